@@ -1,0 +1,50 @@
+#include "bank/soru.h"
+
+#include <memory>
+
+#include "bank/sorular_tablosu.h"
+#include "platform/engine.h"
+#include "platform/text.h"
+
+namespace {
+
+struct Tablo {
+  std::vector<Soru::Satir> rows;
+  std::vector<std::u16string> original;
+};
+
+Tablo Kur() {
+  Tablo t;
+  t.rows.reserve(kSoruSayisi);
+  t.original.reserve(kSoruSayisi);
+  for (int32_t i = 0; i < kSoruSayisi; ++i) {
+    t.rows.push_back({std::u16string(kSorular[i].kelime), std::u16string(kSorular[i].ipucu)});
+    t.original.emplace_back(kSorular[i].kelime);
+  }
+  return t;
+}
+
+std::unique_ptr<Tablo>& Aktif() {
+  static std::unique_ptr<Tablo> t;
+  if (!t) t = std::make_unique<Tablo>(Kur());
+  return t;
+}
+
+}  // namespace
+
+std::vector<Soru::Satir>& Soru::bank() { return Aktif()->rows; }
+
+const std::u16string& Soru::OrijinalKelime(int32_t k) { return Aktif()->original.at(k); }
+
+void Soru::Start() {
+  platform::Engine::Current().LogInfo(u"soru sayısı : " + platform::Decimal(SatirSayisi()));
+}
+
+void Soru::TestTablosu(std::vector<Satir> rows) {
+  auto t = std::make_unique<Tablo>();
+  for (auto& r : rows) t->original.push_back(r[0]);
+  t->rows = std::move(rows);
+  Aktif() = std::move(t);
+}
+
+void Soru::Yenile() { Aktif() = std::make_unique<Tablo>(Kur()); }

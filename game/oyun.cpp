@@ -1,0 +1,127 @@
+// Creation, start-up, the menu and the common helpers of the game controller.
+#include "game/oyun.h"
+
+#include <cmath>
+
+#include "game/kayit.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+#include "platform/text.h"
+
+using platform::Decimal;
+using platform::Engine;
+
+namespace renk {
+bool Eslesir(const platform::Color& a, const platform::Color& b) {
+  float dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b, da = a.a - b.a;
+  return dr * dr + dg * dg + db * db + da * da < 9.9999994e-11f;
+}
+}  // namespace renk
+
+std::u16string SaatMetni(int32_t s) {
+  std::u16string out = Decimal(s / 60) + u":";
+  if (s % 60 < 10) out += u"0";
+  return out + Decimal(s % 60);
+}
+
+std::u16string SaatMetni(float saniye) {
+  // Cut toward zero; out-of-range values clamp instead of being undefined.
+  if (!(saniye > -2147483520.0f)) return SaatMetni(saniye != saniye ? 0 : INT32_MIN);
+  if (saniye > 2147483520.0f) return SaatMetni(INT32_MAX);
+  return SaatMetni(static_cast<int32_t>(saniye));
+}
+
+void Oyun::SinifiSifirla() {
+  oyunDurumu = 10;
+  petekGuncelleSay = 0;
+  kelimeNo = 0;
+  seciliHarf = 0;
+  iPuan = 0;
+  iKelimePuan = 0;
+  iDegistir = 3;
+  iYardim = 3;
+  fSayac = 0;
+  fHarfSay = 4;
+  harfArti = 0.5f;
+  fSure = 300;
+  bekleSay = 0;
+  ibreSay = 37.6f;
+  ibreBoyu = 37.6f;
+  ibreEksilt = 1.0f;
+  fYardimUret = 0;
+  fDegistirUret = 0;
+  sAciklama.clear();
+  sKelime.clear();
+  sCevap.assign(10, u"");
+  iCevapVerenPetek.fill(-1);
+}
+
+void Oyun::Awake() { Engine::Current().targetFrameRate = 30; }
+
+void Oyun::Start() {
+  Engine& e = Engine::Current();
+  e.device().KeepScreenOn(true);
+  for (int i = 0; i < 18; ++i) {
+    txPetek[i] = goPetek[i] ? goPetek[i]->FindLabel() : nullptr;
+    if (i < 10) txCevap[i] = goCevap[i] ? goCevap[i]->FindLabel() : nullptr;
+  }
+  KayitliVerileriYukle();
+  goOynRek->SetActive(kayit::Topla32(rekorNormal, rekorHizli) > 3000);
+  goOyunSesKapali->SetActive(sesKapaliMi);
+  goSesKapali->SetActive(sesKapaliMi);
+  goOyunMuzikKapali->SetActive(muzikKapaliMi);
+  goMuzikKapali->SetActive(muzikKapaliMi);
+  if (!muzikKapaliMi) asMuzik->Play();
+  if (!sesKapaliMi) asHarf->Play();
+  goOyun->SetActive(false);
+  goOyunBitti->SetActive(false);
+  MenuHazirlik();
+  oyunDurumu = 1;
+}
+
+void Oyun::KayitliVerileriYukle() {
+  using namespace kayit;
+  platform::PreferenceStore& p = Engine::Current().prefs();
+  if (p.GetInt(kDestek, 0) <= 1) p.SetInt(kDestek, 0);
+
+  rekorNormal = p.GetInt(kRekorNormal, kBaslangicRekorNormal);
+  int32_t kontrol = OlcekCoz(p.GetInt(kRekorNormalKontrol, M));
+  rekorSureNormal = OlcekCoz(p.GetInt(kRekorSureNormal, M));
+  if (rekorNormal != kontrol || rekorNormal < kBaslangicRekorNormal) {
+    rekorNormal = kBaslangicRekorNormal;
+    rekorSureNormal = kBaslangicRekorSureNormal;
+  }
+  rekorHizli = p.GetInt(kRekorHizli, kBaslangicRekorHizli);
+  kontrol = OlcekCoz(p.GetInt(kRekorHizliKontrol, M));
+  rekorSureHizli = OlcekCoz(p.GetInt(kRekorSureHizli, M));
+  if (rekorHizli != kontrol || rekorHizli < kBaslangicRekorHizli) {
+    rekorHizli = kBaslangicRekorHizli;
+    rekorSureHizli = kBaslangicRekorSureHizli;
+  }
+  iYardim = OlcekCoz(p.GetInt(kYardim, M));
+  fYardimUret = static_cast<float>(OlcekCoz(p.GetInt(kYardimUret, M)));
+  iDegistir = OlcekCoz(p.GetInt(kDegistir, M));
+  sesKapaliMi = p.GetInt(kSesKapali, 0) == 1;
+  muzikKapaliMi = p.GetInt(kMuzikKapali, 0) == 1;
+}
+
+void Oyun::MenuHazirlik() {
+  goMenu->SetActive(true);
+  txMenuDegistirSay->text = Decimal(iDegistir);
+  txMenuYardimSay->text = Decimal(iYardim);
+  tmNormalRekor->text = Decimal(rekorNormal);
+  tmNormalKSure->text = SaatMetni(rekorSureNormal);
+  tmHizliRekor->text = Decimal(rekorHizli);
+  tmHizliKSure->text = SaatMetni(rekorSureHizli);
+}
+
+void Oyun::DegistirArttir() {
+  if (iDegistir <= 98) ++iDegistir;
+  txMenuDegistirSay->text = Decimal(iDegistir);
+  txDegistir->text = Decimal(iDegistir);
+  Engine::Current().prefs().SetInt(kayit::kDegistir, kayit::Olcekle(iDegistir));
+}
+
+std::u16string Oyun::MagazaSayfasi(const std::u16string& paket) const {
+  return magazaAdresi + u"/store/apps/details?id=" + paket;
+}

@@ -1,0 +1,172 @@
+// Oyun, the game controller: the game's state, start-up, the draw of each question, the frame
+// loop, the board refresh, joker production and the player's button operations.
+//
+// Most state is class-wide, because the cells (Petek) and the advertising manager read and
+// change it directly; there is exactly one game controller.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/scene.h"
+
+namespace platform {
+class Engine;
+}
+
+// Marker colours: image colours that also carry the state of a cell or slot.
+namespace renk {
+inline constexpr platform::Color kDuz{1.0f, 1.0f, 1.0f, 250.0f / 255.0f};
+inline constexpr platform::Color kYesil{125.0f / 255.0f, 1.0f, 125.0f / 255.0f, 250.0f / 255.0f};
+inline constexpr platform::Color kKirmizi{1.0f, 125.0f / 255.0f, 125.0f / 255.0f, 250.0f / 255.0f};
+inline constexpr platform::Color kElenmis{254.0f / 255.0f, 254.0f / 255.0f, 254.0f / 255.0f,
+                                          250.0f / 255.0f};
+// Equal when the summed squared differences of the four components are below 9.9999994e-11.
+bool Eslesir(const platform::Color& a, const platform::Color& b);
+}  // namespace renk
+
+// Whole seconds as m:ss; a float time is cut toward zero first.
+std::u16string SaatMetni(int32_t saniye);
+std::u16string SaatMetni(float saniye);
+
+class Oyun {
+ public:
+  // ---- class-wide state ----
+  static inline int32_t oyunDurumu = 10;
+  static inline int32_t petekGuncelleSay = 0;
+  static inline int32_t kelimeNo = 0;
+  static inline int32_t seciliHarf = 0;
+  static inline int32_t iPuan = 0;
+  static inline int32_t iKelimePuan = 0;
+  static inline int32_t iDegistir = 3;
+  static inline int32_t iYardim = 3;
+  static inline float fSayac = 0;
+  static inline float fHarfSay = 4;
+  static inline float harfArti = 0.5f;
+  static inline float fSure = 300;
+  static inline float bekleSay = 0;
+  static inline float ibreSay = 37.6f;
+  static inline float ibreBoyu = 37.6f;
+  static inline float ibreEksilt = 1.0f;
+  static inline float fYardimUret = 0;
+  static inline float fDegistirUret = 0;
+  static inline std::u16string sAciklama;
+  static inline std::u16string sKelime;
+  static inline std::vector<std::u16string> sCevap = std::vector<std::u16string>(10);
+  static inline std::array<int32_t, 10> iCevapVerenPetek{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+
+  // The class initialiser again, as a new process would run it (tests start from here).
+  static void SinifiSifirla();
+
+  // ---- instance state ----
+  int32_t rekorNormal = 0, rekorHizli = 0;
+  int32_t rekorSureNormal = 0, rekorSureHizli = 0;
+
+ private:
+  int32_t eskiTime = 0;
+
+ public:
+  bool cevapSilMi = false;
+  bool sesKapaliMi = false;
+  bool muzikKapaliMi = false;
+  bool yardimBasildiMi = false;
+
+  platform::Sound *asMuzik = nullptr, *asHarf = nullptr, *asTahmin = nullptr,
+                  *asDogru = nullptr, *asYanlis = nullptr, *asPas = nullptr, *asDur = nullptr,
+                  *asSureBitti = nullptr, *asOyunBitti = nullptr, *asAlkis = nullptr;
+
+  platform::GameObject *goOynRek = nullptr, *goDegistirKazanBtn = nullptr,
+                       *goBilgiPanel = nullptr, *goDestek = nullptr, *goKupa = nullptr,
+                       *goOyun = nullptr, *goOyun_Alt = nullptr, *goOyun_Ust = nullptr,
+                       *goMenu = nullptr, *goOyunBitti = nullptr;
+  platform::GameObject *goRekST = nullptr, *goRekDK = nullptr, *goRekBB = nullptr,
+                       *goRekSB = nullptr;
+  platform::GameObject *goSesKapali = nullptr, *goMuzikKapali = nullptr,
+                       *goOyunSesKapali = nullptr, *goOyunMuzikKapali = nullptr;
+  platform::GameObject *goCarkB = nullptr, *goCarkK = nullptr, *goBegeni = nullptr,
+                       *goImlec = nullptr;
+  platform::GameObject *goDegistir = nullptr, *goBedavaDegistir = nullptr, *goYardim = nullptr,
+                       *goDur = nullptr, *goSil = nullptr, *goPas = nullptr, *goHarfAl = nullptr;
+  platform::GameObject* goIbre = nullptr;
+  std::array<platform::GameObject*, 18> goPetek{};
+  std::array<platform::GameObject*, 10> goCevap{};
+
+  platform::Label* txAciklama = nullptr;
+  platform::TextMesh *tmObPuan = nullptr, *tmObSure = nullptr, *tmObRekorSure = nullptr;
+  platform::TextMesh *tmHizliKSure = nullptr, *tmNormalKSure = nullptr, *tmHizliRekor = nullptr,
+                     *tmNormalRekor = nullptr;
+  platform::Label *txGeriSay = nullptr, *txPuan = nullptr, *txKelimePuan = nullptr;
+  platform::Label *txInternet = nullptr, *txUretim = nullptr;
+  platform::Label *txYardim = nullptr, *txDegistir = nullptr, *txYardimSure = nullptr;
+  platform::Label *txMenuYardimSay = nullptr, *txMenuYardimSure = nullptr,
+                  *txMenuDegistirSay = nullptr;
+
+ private:
+  std::array<platform::Label*, 18> txPetek{};
+  std::array<platform::Label*, 10> txCevap{};
+
+ public:
+  std::array<std::u16string, 18> sPetek{};
+
+ private:
+  void* _gps = nullptr;  // the leaderboard component; kept for the scene's shape, never used
+
+ public:
+  // ---- engine calls ----
+  void Awake();  // creation
+  void Start();  // before the first tick
+  void FixedUpdate();
+
+  // ---- operations ----
+  void DegistirArttir();
+  void KelimeYenile();
+  void OyunaBasla();
+  void HizliOyunaBasla();
+  void OyunBittiHazirlik();
+
+  // Buttons of the question.
+  void HarfAlButon();
+  void YardimButon();
+  void DegistirButon();
+  void PasButon();
+  void DurButon();
+  void CevapSilButon();
+
+  // Buttons around the game.
+  void MenuButon();
+  void DestekButon(const std::u16string& s);
+  void MuzikButon();
+  void SesButon();
+  void BilgiButon();
+  void Kapat();
+  void VelmoraOyunlar(const std::u16string& sHangisi);
+
+  // Store addresses, set with the scene.
+  std::u16string magazaAdresi = u"https://play.google.com";
+  std::u16string gelistiriciKimligi = u"Velmora+Oyunlar";
+  std::u16string paketDorvanti = u"com.velmora.dorvanti";
+  std::u16string paketZibrano = u"com.velmora.zibrano";
+  std::u16string paketQuallet = u"com.quallet.game";
+  std::u16string paketTandepo = u"com.tandepo.blocks";
+  std::u16string paketFlorbesi = u"com.velmora.florbesi";
+  std::u16string MagazaSayfasi(const std::u16string& paket) const;
+
+  int32_t EskiTime() const { return eskiTime; }
+  const std::array<platform::Label*, 18>& TxPetek() const { return txPetek; }
+  const std::array<platform::Label*, 10>& TxCevap() const { return txCevap; }
+
+ private:
+  void MenuHazirlik();
+  void YeniOyun();
+  void KayitliVerileriYukle();
+  void JokerUretimi();
+  void PetekYenile();
+  void Imlec();
+  void SaniyelikIsler();
+  void DurumIsleri();
+  std::u16string GeriSayimMetni() const;
+  bool DestekTeklifEdilirMi();
+  bool SesAcik() const { return !sesKapaliMi; }
+  int32_t L() const { return static_cast<int32_t>(fHarfSay); }
+};

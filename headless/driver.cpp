@@ -1,0 +1,289 @@
+#include "headless/driver.h"
+
+#include <charconv>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include "bank/soru.h"
+#include "game/oyun.h"
+#include "headless/json.h"
+#include "platform/input.h"
+#include "platform/prefs.h"
+#include "platform/prefs_sqlite.h"
+#include "platform/text.h"
+
+using platform::FromUtf8;
+
+namespace {
+
+bool ParseInt(const std::string& s, long long& out) {
+  if (s.empty()) return false;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+std::string Trim(const std::string& s) {
+  size_t a = s.find_first_not_of(" \t\r");
+  if (a == std::string::npos) return "";
+  size_t b = s.find_last_not_of(" \t\r");
+  return s.substr(a, b - a + 1);
+}
+
+void Walk(platform::GameObject& o, const std::function<void(platform::GameObject&)>& fn) {
+  for (auto& c : o.Children()) {
+    fn(*c);
+    Walk(*c, fn);
+  }
+}
+
+}  // namespace
+
+Driver::Driver(std::ostream& out, std::ostream& err)
+    : out_(out), err_(err), engine_(std::make_unique<platform::Engine>()) {
+  engine_->services().device = &device_;
+  // A driver is one run of the app: class-wide state and the bank start fresh.
+  Oyun::SinifiSifirla();
+  Soru::Yenile();
+}
+
+Driver::~Driver() {
+  engine_.reset();  // components go before the store they write to
+  store_.reset();
+}
+
+platform::PreferenceStore& Driver::Store() {
+  if (!store_) store_ = std::make_unique<platform::MemoryPreferenceStore>();
+  engine_->services().prefs = store_.get();
+  return *store_;
+}
+
+bool Driver::Fail(int lineNo, const std::string& message) {
+  err_ << "line " << lineNo << ": " << message << "\n";
+  return false;
+}
+
+void Driver::Warn(const std::string& message) { err_ << "warning: " << message << "\n"; }
+
+int Driver::Run(std::istream& script) {
+  std::string line;
+  int lineNo = 0;
+  while (std::getline(script, line)) {
+    ++lineNo;
+    if (!Step(line, lineNo)) return 1;
+  }
+  return 0;
+}
+
+bool Driver::Start() {
+  Store();
+  sahne_ = SahneKur(*engine_);
+  engine_->StartPending();
+  started_ = true;
+  return true;
+}
+
+bool Driver::Step(const std::string& raw, int lineNo) {
+  std::string line = Trim(raw);
+  if (line.empty() || line[0] == '#') return true;
+  std::istringstream in(line);
+  std::string step;
+  in >> step;
+  std::string rest;
+  std::getline(in, rest);
+  rest = Trim(rest);
+  std::string arg1, arg2;
+  {
+    std::istringstream r(rest);
+    r >> arg1;
+    std::getline(r, arg2);
+    arg2 = Trim(arg2);
+  }
+  long long n = 0;
+  auto needStarted = [&] {
+    if (!started_) Fail(lineNo, "'" + step + "' needs 'start' first");
+    return started_;
+  };
+
+  if (step == "seed") {
+    if (!ParseInt(rest, n)) return Fail(lineNo, "seed needs a number, got '" + rest + "'");
+    engine_->GetRandom().Seed(static_cast<uint64_t>(n));
+    return true;
+  }
+  if (step == "store") {
+    if (started_) return Fail(lineNo, "'store' must come before 'start'");
+    if (rest.empty()) return Fail(lineNo, "store needs a file path");
+    engine_->services().prefs = nullptr;
+    store_.reset();
+    store_ = std::make_unique<platform::SqlitePreferenceStore>(
+        rest, [this](const std::string& m) { device_.Log(platform::LogLevel::Error, m); });
+    engine_->services().prefs = store_.get();
+    return true;
+  }
+  if (step == "set-int") {
+    if (arg1.empty() || !ParseInt(arg2, n) || n < INT32_MIN || n > INT32_MAX)
+      return Fail(lineNo, "set-int needs a key and a 32-bit number");
+    Store().SetInt(arg1, static_cast<int32_t>(n));
+    return true;
+  }
+  if (step == "set-text") {
+    if (arg1.empty()) return Fail(lineNo, "set-text needs a key");
+    Store().SetString(arg1, FromUtf8(arg2));
+    return true;
+  }
+  if (step == "online") {
+    if (rest != "0" && rest != "1") return Fail(lineNo, "online needs 0 or 1");
+    device_.online = rest == "1";
+    return true;
+  }
+  if (step == "start") {
+    if (started_) return Fail(lineNo, "the game has already started");
+    return Start();
+  }
+  if (step == "tick") {
+    if (!needStarted()) return false;
+    if (!ParseInt(rest.empty() ? "1" : rest, n) || n < 0)
+      return Fail(lineNo, "tick needs a count of ticks, got '" + rest + "'");
+    for (long long i = 0; i < n; ++i) {
+      engine_->StepHeadless();
+      if (afterTick) afterTick();
+    }
+    return true;
+  }
+  if (step == "press") {
+    if (!needStarted()) return false;
+    if (arg1.empty()) return Fail(lineNo, "press needs an object name or @Operation");
+    std::u16string text = FromUtf8(arg2);
+    const std::u16string* t = arg2.empty() ? nullptr : &text;
+    if (arg1[0] == '@') return PressOperation(arg1.substr(1), t, lineNo);
+    return PressPath(arg1, t, lineNo);
+  }
+  if (step == "cell" || step == "slot") {
+    if (!needStarted()) return false;
+    long long maxIndex = step == "cell" ? 17 : 9;
+    if (!ParseInt(rest, n) || n < 0 || n > maxIndex)
+      return Fail(lineNo, step + " needs an index 0.." + std::to_string(maxIndex));
+    return PressPath(std::string(step == "cell" ? "cells/" : "slots/") + std::to_string(n),
+                     nullptr, lineNo);
+  }
+  if (step == "dump") {
+    if (!needStarted()) return false;
+    out_ << DumpJson() << "\n";
+    return true;
+  }
+  return Fail(lineNo, "unknown step '" + step + "'");
+}
+
+bool Driver::PressPath(const std::string& path, const std::u16string* text, int lineNo) {
+  platform::GameObject* o = platform::FindByPath(engine_->Root(), path);
+  if (!o) return Fail(lineNo, "no object '" + path + "'");
+  switch (platform::Press(*o, text)) {
+    case platform::PressResult::Pressed: return true;
+    case platform::PressResult::NoButton: return Fail(lineNo, "'" + path + "' has no button");
+    case platform::PressResult::Hidden: Warn("'" + path + "' is hidden; nothing happens"); break;
+    case platform::PressResult::NotInteractable:
+      Warn("'" + path + "' is not interactable; nothing happens");
+      break;
+  }
+  return true;
+}
+
+bool Driver::PressOperation(const std::string& op, const std::u16string* text, int lineNo) {
+  platform::GameObject* pick = nullptr;
+  platform::GameObject* anyBound = nullptr;
+  Walk(engine_->Root(), [&](platform::GameObject& o) {
+    if (!o.button || o.button->operation != op) return;
+    if (!anyBound) anyBound = &o;
+    if (!o.ActiveInHierarchy() || pick) return;
+    if (!text || o.button->argument == *text) pick = &o;
+  });
+  if (!anyBound) return Fail(lineNo, "no button is bound to " + op);
+  if (!pick) {
+    Warn("no shown button bound to " + op +
+         (text ? " with '" + platform::ToUtf8(*text) + "'" : std::string()) +
+         "; nothing happens");
+    return true;
+  }
+  // The text chose the button; the press passes the button's own bound text.
+  if (platform::Press(*pick, nullptr) == platform::PressResult::NotInteractable)
+    Warn("the button bound to " + op + " is not interactable; nothing happens");
+  return true;
+}
+
+std::string Driver::DumpJson() {
+  using json::Number;
+  using json::Quote;
+  Oyun& o = *sahne_.oyun;
+  std::ostringstream j;
+  auto I = [&](const char* name, long long v) { j << Quote(name) << ":" << v << ","; };
+  auto F = [&](const char* name, float v) { j << Quote(name) << ":" << Number(v) << ","; };
+  auto S = [&](const char* name, const std::u16string& v) { j << Quote(name) << ":" << Quote(v) << ","; };
+  auto B = [&](const char* name, bool v) { j << Quote(name) << ":" << (v ? "true" : "false") << ","; };
+  j << "{";
+  I("oyunDurumu", Oyun::oyunDurumu);
+  I("petekGuncelleSay", Oyun::petekGuncelleSay);
+  I("kelimeNo", Oyun::kelimeNo);
+  I("seciliHarf", Oyun::seciliHarf);
+  I("iPuan", Oyun::iPuan);
+  I("iKelimePuan", Oyun::iKelimePuan);
+  I("iDegistir", Oyun::iDegistir);
+  I("iYardim", Oyun::iYardim);
+  F("fSayac", Oyun::fSayac);
+  F("fHarfSay", Oyun::fHarfSay);
+  F("harfArti", Oyun::harfArti);
+  F("fSure", Oyun::fSure);
+  F("bekleSay", Oyun::bekleSay);
+  F("ibreSay", Oyun::ibreSay);
+  F("ibreBoyu", Oyun::ibreBoyu);
+  F("ibreEksilt", Oyun::ibreEksilt);
+  F("fYardimUret", Oyun::fYardimUret);
+  F("fDegistirUret", Oyun::fDegistirUret);
+  S("sAciklama", Oyun::sAciklama);
+  S("sKelime", Oyun::sKelime);
+  j << Quote("sCevap") << ":[";
+  for (size_t i = 0; i < Oyun::sCevap.size(); ++i) j << (i ? "," : "") << Quote(Oyun::sCevap[i]);
+  j << "]," << Quote("iCevapVerenPetek") << ":[";
+  for (size_t i = 0; i < 10; ++i) j << (i ? "," : "") << Oyun::iCevapVerenPetek[i];
+  j << "],";
+  I("rekorNormal", o.rekorNormal);
+  I("rekorHizli", o.rekorHizli);
+  I("rekorSureNormal", o.rekorSureNormal);
+  I("rekorSureHizli", o.rekorSureHizli);
+  I("eskiTime", o.EskiTime());
+  B("cevapSilMi", o.cevapSilMi);
+  B("sesKapaliMi", o.sesKapaliMi);
+  B("muzikKapaliMi", o.muzikKapaliMi);
+  B("yardimBasildiMi", o.yardimBasildiMi);
+  j << Quote("sPetek") << ":[";
+  for (size_t i = 0; i < 18; ++i) j << (i ? "," : "") << Quote(o.sPetek[i]);
+  j << "],";
+
+  platform::GameObject& root = engine_->Root();
+  std::string labels, shown, interactable;
+  Walk(root, [&](platform::GameObject& g) {
+    bool any = g.label || g.textMesh || g.ActiveInHierarchy() || g.button;
+    if (!any) return;
+    std::string path = platform::UniquePath(root, g);
+    if (g.label) labels += (labels.empty() ? "" : ",") + Quote(path) + ":" + Quote(g.label->text);
+    if (g.textMesh)
+      labels += (labels.empty() ? "" : ",") + Quote(path) + ":" + Quote(g.textMesh->text);
+    if (g.ActiveInHierarchy()) {
+      shown += (shown.empty() ? "" : ",") + Quote(path);
+      if (g.button && g.button->interactable)
+        interactable += (interactable.empty() ? "" : ",") + Quote(path);
+    }
+  });
+  j << Quote("labels") << ":{" << labels << "},";
+  j << Quote("shown") << ":[" << shown << "],";
+  j << Quote("interactable") << ":[" << interactable << "],";
+  j << Quote("prefs") << ":{";
+  bool first = true;
+  for (auto& [key, value] : Store().All()) {
+    j << (first ? "" : ",") << Quote(key) << ":";
+    first = false;
+    if (auto* v = std::get_if<int32_t>(&value)) j << *v;
+    else j << Quote(std::get<std::u16string>(value));
+  }
+  j << "}}";
+  return j.str();
+}

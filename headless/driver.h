@@ -1,0 +1,51 @@
+// The headless driver: runs the game from a script of one step per line, deterministically,
+// and prints what `dump` and the listings ask for. The desktop app reuses it for --script.
+#pragma once
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "scene/sahne.h"
+
+namespace platform {
+class PreferenceStore;
+}
+
+class Driver {
+ public:
+  Driver(std::ostream& out, std::ostream& err);
+  ~Driver();
+
+  // Runs every line; stops at the first step that cannot run. Returns the exit code.
+  int Run(std::istream& script);
+  // One step; false (with a message on err) when it cannot run.
+  bool Step(const std::string& line, int lineNo);
+
+  platform::Engine& engine() { return *engine_; }
+  platform::HeadlessDevice& device() { return device_; }
+  const Sahne& sahne() const { return sahne_; }
+  bool Started() const { return started_; }
+  std::string DumpJson();
+
+  // Called after every tick the driver runs (the desktop app draws here).
+  std::function<void()> afterTick;
+
+ private:
+  bool Fail(int lineNo, const std::string& message);
+  void Warn(const std::string& message);
+  platform::PreferenceStore& Store();
+  bool Start();
+  bool PressPath(const std::string& path, const std::u16string* text, int lineNo);
+  bool PressOperation(const std::string& op, const std::u16string* text, int lineNo);
+
+  std::ostream& out_;
+  std::ostream& err_;
+  platform::HeadlessDevice device_;
+  std::unique_ptr<platform::PreferenceStore> store_;
+  std::unique_ptr<platform::Engine> engine_;
+  Sahne sahne_;
+  bool started_ = false;
+};

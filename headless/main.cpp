@@ -1,0 +1,22 @@
+// dorvanti-headless: runs the game from a script without a window. See README for the steps.
+#include <fstream>
+#include <iostream>
+
+#include "headless/driver.h"
+
+int main(int argc, char** argv) {
+  if (argc > 2) {
+    std::cerr << "usage: dorvanti-headless [SCRIPT]   (reads standard input without SCRIPT)\n";
+    return 2;
+  }
+  Driver driver(std::cout, std::cerr);
+  if (argc == 2) {
+    std::ifstream f(argv[1]);
+    if (!f) {
+      std::cerr << "cannot read script " << argv[1] << "\n";
+      return 2;
+    }
+    return driver.Run(f);
+  }
+  return driver.Run(std::cin);
+}

@@ -1,0 +1,198 @@
+#include "platform/engine.h"
+
+#include <cstdio>
+
+#include "platform/text.h"
+
+namespace platform {
+
+namespace {
+Engine* g_current = nullptr;
+}
+
+uint64_t Random::Next() {
+  // splitmix64: small, fast and the same on every compiler.
+  uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+int32_t Random::Range(int32_t a, int32_t b) {
+  if (b <= a) return a;
+  const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(b) - a);
+  // Rejection keeps every value equally likely.
+  const uint64_t limit = UINT64_MAX - UINT64_MAX % span;
+  uint64_t r;
+  do r = Next();
+  while (r >= limit);
+  return static_cast<int32_t>(a + static_cast<int64_t>(r % span));
+}
+
+void HeadlessDevice::Log(LogLevel level, std::string_view line) {
+  logLines.emplace_back(level, std::string(line));
+  if (logToStderr)
+    std::fprintf(stderr, "%s %.*s\n", level == LogLevel::Error ? "[error]" : "[info]",
+                 static_cast<int>(line.size()), line.data());
+}
+
+void WaitForNextFrame::await_suspend(Task::Handle h) const noexcept {
+  h.promise().wait = Task::promise_type::Wait::NextFrame;
+  h.promise().frame = Engine::Current().FrameCount();
+}
+
+void WaitForSecondsRealtime::await_suspend(Task::Handle h) const noexcept {
+  h.promise().wait = Task::promise_type::Wait::Seconds;
+  h.promise().until = Engine::Current().GetClock().RealTime() + seconds;
+}
+
+Engine::Engine() : root_(std::make_unique<GameObject>("")) {
+  previous_ = g_current;
+  g_current = this;
+}
+
+Engine::~Engine() {
+  for (auto& t : tasks_) t.handle.destroy();
+  tasks_.clear();
+  behaviours_.clear();
+  root_.reset();
+  g_current = previous_;
+}
+
+Engine& Engine::Current() { return *g_current; }
+Engine* Engine::CurrentOrNull() { return g_current; }
+
+GameObject* Engine::Find(std::string_view name) const {
+  if (name.find('/') != std::string_view::npos) return root_->Find(name);
+  return root_->FindDeep(name);
+}
+
+void Engine::AddBehaviour(Behaviour b) { behaviours_.push_back(std::move(b)); }
+
+void Engine::RemoveBehavioursOf(const GameObject* owner) {
+  std::erase_if(behaviours_, [owner](const Behaviour& b) { return b.owner == owner; });
+}
+
+void Engine::ClearScene() {
+  auto survives = [](const GameObject* o) {
+    for (; o; o = o->Parent())
+      if (o->dontDestroyOnLoad) return true;
+    return false;
+  };
+  std::erase_if(behaviours_, [&](const Behaviour& b) { return b.owner && !survives(b.owner); });
+  root_->RemoveChildrenIf([](const GameObject& c) { return !c.dontDestroyOnLoad; });
+}
+
+void Engine::RunStarts() {
+  // Starts may add behaviours; index so the vector can grow underneath.
+  for (size_t i = 0; i < behaviours_.size(); ++i) {
+    if (behaviours_[i].started) continue;
+    behaviours_[i].started = true;
+    if (behaviours_[i].start) {
+      auto fn = behaviours_[i].start;
+      fn();
+    }
+  }
+  if (!focusReported_) {
+    // The engine reports the focus state once at start, then on every change.
+    focusReported_ = true;
+    ReportFocus(focused_);
+  }
+}
+
+void Engine::Tick() {
+  RunStarts();
+  for (size_t i = 0; i < behaviours_.size(); ++i)
+    if (behaviours_[i].started && behaviours_[i].fixedUpdate) behaviours_[i].fixedUpdate();
+  clock_.CountTick();
+}
+
+void Engine::Frame() {
+  RunStarts();
+  for (size_t i = 0; i < behaviours_.size(); ++i)
+    if (behaviours_[i].started && behaviours_[i].update) behaviours_[i].update();
+  ResumeTasks(false);
+  ResumeTasks(true);
+  ++frames_;
+}
+
+void Engine::StepHeadless() {
+  Tick();
+  clock_.AdvanceReal(clock_.TickLength());
+  const double interval = 1.0 / (targetFrameRate > 0 ? targetFrameRate : 60);
+  while (clock_.RealTime() + 1e-9 >= nextFrameAt_ + interval) {
+    nextFrameAt_ += interval;
+    Frame();
+  }
+}
+
+void Engine::ReportFocus(bool focused) {
+  focused_ = focused;
+  for (size_t i = 0; i < behaviours_.size(); ++i)
+    if (behaviours_[i].focus) behaviours_[i].focus(focused);
+}
+
+TaskId Engine::StartTask(Task task) {
+  Task::Handle h = task.Release();
+  if (h.done()) {
+    h.destroy();
+    return 0;
+  }
+  TaskId id = nextTask_++;
+  tasks_.push_back({id, h});
+  return id;
+}
+
+void Engine::StopTask(TaskId id) {
+  for (auto it = tasks_.begin(); it != tasks_.end(); ++it)
+    if (it->id == id) {
+      it->handle.destroy();
+      tasks_.erase(it);
+      return;
+    }
+}
+
+bool Engine::TaskRunning(TaskId id) const {
+  for (auto& t : tasks_)
+    if (t.id == id) return true;
+  return false;
+}
+
+void Engine::ResumeTasks(bool endOfFrame) {
+  using W = Task::promise_type::Wait;
+  // Tasks resumed here may start or stop others; work on ids, not iterators.
+  std::vector<TaskId> ids;
+  for (auto& t : tasks_) ids.push_back(t.id);
+  for (TaskId id : ids) {
+    Task::Handle h{};
+    for (auto& t : tasks_)
+      if (t.id == id) h = t.handle;
+    if (!h) continue;
+    auto& p = h.promise();
+    bool ready = false;
+    if (endOfFrame) {
+      ready = p.wait == W::EndOfFrame;
+    } else if (p.wait == W::NextFrame) {
+      ready = frames_ > p.frame;
+    } else if (p.wait == W::Seconds) {
+      ready = clock_.RealTime() >= p.until;
+    } else if (p.wait == W::Until) {
+      ready = p.condition && p.condition();
+    }
+    if (!ready) continue;
+    p.wait = W::None;
+    p.condition = nullptr;
+    h.resume();
+    if (h.done()) StopTask(id);
+  }
+}
+
+void Engine::LogInfo(std::u16string_view line) {
+  if (services_.device) services_.device->Log(LogLevel::Info, ToUtf8(line));
+}
+
+void Engine::LogError(std::u16string_view line) {
+  if (services_.device) services_.device->Log(LogLevel::Error, ToUtf8(line));
+}
+
+}  // namespace platform

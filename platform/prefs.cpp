@@ -1,0 +1,28 @@
+#include "platform/prefs.h"
+
+namespace platform {
+
+int32_t MemoryPreferenceStore::GetInt(std::string_view key, int32_t fallback) {
+  auto it = values_.find(key);
+  if (it == values_.end()) return fallback;
+  if (auto* v = std::get_if<int32_t>(&it->second)) return *v;
+  return fallback;  // a text under an integer key reads as absent
+}
+
+void MemoryPreferenceStore::SetInt(std::string_view key, int32_t value) {
+  values_.insert_or_assign(std::string(key), value);
+}
+
+std::u16string MemoryPreferenceStore::GetString(std::string_view key,
+                                                std::u16string_view fallback) {
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::u16string(fallback);
+  if (auto* v = std::get_if<std::u16string>(&it->second)) return *v;
+  return std::u16string(fallback);
+}
+
+void MemoryPreferenceStore::SetString(std::string_view key, std::u16string_view value) {
+  values_.insert_or_assign(std::string(key), std::u16string(value));
+}
+
+}  // namespace platform

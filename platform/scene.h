@@ -1,0 +1,174 @@
+// Scene objects and the components the engine gives them. Plain data: the game changes the
+// fields, the renderer and the headless driver read them.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+struct Vec3 {
+  float x = 0, y = 0, z = 0;
+};
+
+// Image colours are RGBA floats 0..1, as the engine reports them.
+struct Color {
+  float r = 1, g = 1, b = 1, a = 1;
+};
+
+// Normalised screen rectangle (0..1), origin bottom-left.
+struct Rect {
+  float x = 0, y = 0, width = 1, height = 1;
+};
+
+struct Button {
+  bool interactable = true;
+  std::string operation;     // name of the bound operation, for tools and the driver's @Name
+  std::u16string argument;   // text passed with the press, where the operation takes one
+  std::function<void(const std::u16string&)> onClick;
+};
+
+struct Image {
+  Color color;
+};
+
+struct Label {
+  std::u16string text;
+};
+
+struct TextMesh {
+  std::u16string text;
+};
+
+struct Sprite {
+  bool flipY = false;
+};
+
+struct Camera {
+  Rect viewport;
+};
+
+class Clock;
+
+// "Is playing" follows the clip's length on the engine's clock, with or without a device,
+// because the game's rules (slot easing, warning restarts) depend on it.
+class Sound {
+ public:
+  Sound(const Clock* clock, float clipLength, bool loop = false)
+      : clock_(clock), clipLength_(clipLength), loop_(loop) {}
+  void Play();
+  void Stop();
+  bool IsPlaying() const;
+  float volume = 1.0f;
+  float ClipLength() const { return clipLength_; }
+  bool Loops() const { return loop_; }
+  // Counts plays so the audio back end can start a voice for each new one.
+  uint32_t PlayCount() const { return playCount_; }
+  std::string clipName;
+
+ private:
+  const Clock* clock_;
+  float clipLength_;
+  bool loop_;
+  bool playing_ = false;
+  double startedAt_ = 0;
+  uint32_t playCount_ = 0;
+};
+
+// How the renderer draws an object. The game never reads it.
+struct Look {
+  enum class Shape { None, Rect, RoundRect, Circle, Hexagon, Polygon, Needle };
+  Shape shape = Shape::None;
+  float width = 0, height = 0;  // in scene units, before the object's scale
+  float radius = 0;             // corner radius, or circle radius
+  Color fill{1, 1, 1, 1};
+  Color stroke{0, 0, 0, 0};
+  float strokeWidth = 0;
+  bool useImageColor = false;  // multiply fill by the Image colour
+  std::vector<std::pair<float, float>> points;  // for Polygon, in local units
+  // Text of the object's Label/TextMesh.
+  float fontSize = 24;
+  Color textColor{1, 1, 1, 1};
+  enum class Align { Left, Center, Right } align = Align::Center;
+  float textWidth = 0;  // wrap width; 0 = no wrap
+  bool bold = false;
+  bool clipChildren = false;
+  float pivotY = 0.5f;  // 0.5 = centre; 1 = the object's position is its top edge
+  int order = 0;        // draw order among siblings
+};
+
+class GameObject {
+ public:
+  explicit GameObject(std::string name, GameObject* parent = nullptr)
+      : name(std::move(name)), parent_(parent) {}
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+
+  std::string name;
+  Vec3 localPosition;
+  Vec3 localScale{1, 1, 1};
+  float rotationZ = 0;  // degrees
+  bool dontDestroyOnLoad = false;
+
+  bool ActiveSelf() const { return active_; }
+  void SetActive(bool on) { active_ = on; }
+  bool ActiveInHierarchy() const;
+
+  GameObject* Parent() const { return parent_; }
+  const std::vector<std::unique_ptr<GameObject>>& Children() const { return children_; }
+  GameObject& AddChild(std::string childName);
+  // Direct child by name, or a path "a/b/c" below this object.
+  GameObject* Find(std::string_view path) const;
+  // Depth-first search of the whole subtree (this object excluded).
+  GameObject* FindDeep(std::string_view name) const;
+  std::string Path() const;
+  void Rotate(float degreesZ) { rotationZ += degreesZ; }
+  template <class Pred>
+  void RemoveChildrenIf(Pred pred) {
+    std::erase_if(children_, [&](const std::unique_ptr<GameObject>& c) { return pred(*c); });
+  }
+
+  std::unique_ptr<Button> button;
+  std::unique_ptr<Image> image;
+  std::unique_ptr<Label> label;
+  std::unique_ptr<TextMesh> textMesh;
+  std::unique_ptr<Sprite> sprite;
+  std::unique_ptr<Sound> sound;
+  std::unique_ptr<Camera> camera;
+  std::unique_ptr<Look> look;
+
+  // The first Label found on the object or below it.
+  Label* FindLabel();
+
+  // Game components (Oyun, Petek, ...) owned by the object.
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args) {
+    auto p = std::make_shared<T>(std::forward<Args>(args)...);
+    T& ref = *p;
+    components_.emplace_back(std::type_index(typeid(T)), std::move(p));
+    return ref;
+  }
+  template <class T>
+  T* GetComponent() const {
+    for (auto& [type, ptr] : components_)
+      if (type == std::type_index(typeid(T))) return static_cast<T*>(ptr.get());
+    return nullptr;
+  }
+  template <class T>
+  void RemoveComponent() {
+    std::erase_if(components_, [](auto& c) { return c.first == std::type_index(typeid(T)); });
+  }
+
+ private:
+  bool active_ = true;
+  GameObject* parent_;
+  std::vector<std::unique_ptr<GameObject>> children_;
+  std::vector<std::pair<std::type_index, std::shared_ptr<void>>> components_;
+};
+
+}  // namespace platform

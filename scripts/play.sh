@@ -1,0 +1,15 @@
+#!/bin/sh
+# Builds the game and starts it.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+sh scripts/deps.sh build-essential cmake pkg-config libsqlite3-dev libsdl2-dev libsdl2-ttf-dev \
+  libpng-dev fonts-dejavu-core
+build=$root/build
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DDORVANTI_TESTS=OFF -DDORVANTI_BENCH=OFF
+cmake --build "$build" -j"$(nproc)"
+if [ -x "$build/desktop/dorvanti" ]; then
+  exec "$build/desktop/dorvanti" "$@"
+fi
+# No window yet: run the game headless to the menu and show what it reached.
+printf 'start\ntick 50\ndump\n' | "$build/dorvanti-headless"

@@ -1,0 +1,14 @@
+#!/bin/sh
+# Builds everything with the sanitizers and runs every test, benchmark smoke run and check.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+sh scripts/deps.sh build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
+  libsqlite3-dev libsdl2-dev libsdl2-ttf-dev libpng-dev fonts-dejavu-core xvfb \
+  emscripten nodejs npm
+build=$root/build-test
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DDORVANTI_SANITIZE=ON
+cmake --build "$build" -j"$(nproc)"
+(cd "$build" && ctest --output-on-failure -j"$(nproc)")
+sh scripts/em_check.sh "$build"
+echo "all tests passed"
