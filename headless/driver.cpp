@@ -45,6 +45,12 @@ Driver::Driver(std::ostream& out, std::ostream& err)
   // A driver is one run of the app: class-wide state and the bank start fresh.
   Oyun::SinifiSifirla();
   Soru::Yenile();
+  AddPlayerSteps(*this);
+  AddServiceSteps(*this);
+}
+
+void Driver::AddStep(const std::string& name, StepFn fn, bool needsStart) {
+  extra_[name] = {std::move(fn), needsStart};
 }
 
 Driver::~Driver() {
@@ -170,6 +176,10 @@ bool Driver::Step(const std::string& raw, int lineNo) {
     if (!needStarted()) return false;
     out_ << DumpJson() << "\n";
     return true;
+  }
+  if (auto it = extra_.find(step); it != extra_.end()) {
+    if (it->second.needsStart && !needStarted()) return false;
+    return it->second.fn(*this, rest, lineNo);
   }
   return Fail(lineNo, "unknown step '" + step + "'");
 }

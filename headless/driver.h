@@ -2,6 +2,7 @@
 // and prints what `dump` and the listings ask for. The desktop app reuses it for --script.
 #pragma once
 #include <functional>
+#include <map>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -13,6 +14,11 @@
 namespace platform {
 class PreferenceStore;
 }
+
+class Driver;
+// Step groups register themselves here (see driver_*.cpp); called by the constructor.
+void AddPlayerSteps(Driver& d);
+void AddServiceSteps(Driver& d);
 
 class Driver {
  public:
@@ -33,13 +39,24 @@ class Driver {
   // Called after every tick the driver runs (the desktop app draws here).
   std::function<void()> afterTick;
 
- private:
+  // Further steps: `args` is the rest of the line. Return false after Fail() when it cannot run.
+  using StepFn = std::function<bool(Driver&, const std::string& args, int lineNo)>;
+  void AddStep(const std::string& name, StepFn fn, bool needsStart = true);
   bool Fail(int lineNo, const std::string& message);
   void Warn(const std::string& message);
-  platform::PreferenceStore& Store();
-  bool Start();
+  // Press by path or @Operation, as the press step does.
   bool PressPath(const std::string& path, const std::u16string* text, int lineNo);
   bool PressOperation(const std::string& op, const std::u16string* text, int lineNo);
+  std::ostream& out() { return out_; }
+
+ private:
+  platform::PreferenceStore& Store();
+  bool Start();
+  struct Extra {
+    StepFn fn;
+    bool needsStart;
+  };
+  std::map<std::string, Extra> extra_;
 
   std::ostream& out_;
   std::ostream& err_;

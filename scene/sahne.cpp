@@ -161,6 +161,9 @@ Sahne SahneKur(platform::Engine& e) {
   s.playServis = &playObj.AddComponent<PlayServis>();
   GameObject& paylasObj = Obj(root, "Paylas", 0, 0);
   s.paylas = &paylasObj.AddComponent<Paylas>();
+  GameObject& reklamObj = Obj(root, "ReklamYonetici", 0, 0);
+  (void)reklamObj;  // the advertising manager's object; it survives scene loads
+  reklamObj.dontDestroyOnLoad = true;
   GameObject& hatirlatObj = Obj(root, "HatirlatMesaj", 0, 0);
   s.hatirlat = &hatirlatObj.AddComponent<HatirlatMesaj>();
 
