@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/coro.h"
+#include "platform/overlay.h"
 #include "platform/scene.h"
 
 namespace platform {
@@ -216,6 +217,7 @@ class Engine {
   const Clock& GetClock() const { return clock_; }
   Random& GetRandom() { return random_; }
   Services& services() { return services_; }
+  OverlayStack& overlays() { return overlays_; }
   Device& device() { return *services_.device; }
   PreferenceStore& prefs() { return *services_.prefs; }
 
@@ -243,6 +245,7 @@ class Engine {
   Clock clock_;
   Random random_;
   Services services_;
+  OverlayStack overlays_;
   bool focused_ = true;
   bool focusReported_ = false;
   uint64_t frames_ = 0;
