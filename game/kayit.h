@@ -4,7 +4,8 @@
 // again beside a check copy. M = 1453 keeps every product inside 32 bits with room to spare:
 // the best possible score is 9800 (two words of each length 4..10 at 100 points a letter),
 // 9800 x 1453 = 14,239,400; a production counter of 2400 s gives 3,487,200; even a help stock
-// pushed to a million by repeated support answers stays below 2^31 / 1453 = 1,477,967.
+// pushed to a million by repeated support answers stays below the largest value that fits,
+// (2^31 - 1) / 1453 = 1,477,965.
 // Stored values can still be anything (an edited or damaged file), so the arithmetic on them
 // wraps as 32-bit two's complement, as the saved format describes, never overflowing in C++.
 #pragma once

@@ -31,6 +31,13 @@ std::u16string SaatMetni(float saniye) {
   return SaatMetni(static_cast<int32_t>(saniye));
 }
 
+std::u16string CevapBirlesik(bool isaretleriAt) {
+  std::u16string out;
+  for (size_t i = 0; i < 10 && i < Oyun::sCevap.size(); ++i)
+    if (!(isaretleriAt && Oyun::sCevap[i] == u" ")) out += Oyun::sCevap[i];
+  return out;
+}
+
 void Oyun::SinifiSifirla() {
   oyunDurumu = 10;
   petekGuncelleSay = 0;

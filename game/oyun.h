@@ -29,6 +29,10 @@ bool Eslesir(const platform::Color& a, const platform::Color& b);
 // Whole seconds as m:ss; a float time is cut toward zero first.
 std::u16string SaatMetni(int32_t saniye);
 std::u16string SaatMetni(float saniye);
+// The entries of answer slots 0..9 joined, optionally leaving out the cleared-slot marker.
+std::u16string CevapBirlesik(bool isaretleriAt);
+// The letters a board is filled from: the answer's, then the filler alphabet's others.
+std::u16string OyunHarfHavuzu(const std::u16string& kelime);
 
 class Oyun {
  public:

@@ -119,8 +119,8 @@ bool Driver::Step(const std::string& raw, int lineNo) {
   if (step == "store") {
     if (started_) return Fail(lineNo, "'store' must come before 'start'");
     if (rest.empty()) return Fail(lineNo, "store needs a file path");
-    engine_->services().prefs = nullptr;
-    store_.reset();
+    // Swapping stores now would drop what earlier steps wrote to the first one.
+    if (store_) return Fail(lineNo, "'store' must come before any step that uses the store");
     store_ = std::make_unique<platform::SqlitePreferenceStore>(
         rest, [this](const std::string& m) { device_.Log(platform::LogLevel::Error, m); });
     engine_->services().prefs = store_.get();
@@ -200,14 +200,17 @@ bool Driver::PressPath(const std::string& path, const std::u16string* text, int 
 
 bool Driver::PressOperation(const std::string& op, const std::u16string* text, int lineNo) {
   platform::GameObject* pick = nullptr;
-  platform::GameObject* anyBound = nullptr;
+  bool anyBound = false;
   Walk(engine_->Root(), [&](platform::GameObject& o) {
     if (!o.button || o.button->operation != op) return;
-    if (!anyBound) anyBound = &o;
-    if (!o.ActiveInHierarchy() || pick) return;
-    if (!text || o.button->argument == *text) pick = &o;
+    if (text && o.button->argument != *text) return;
+    anyBound = true;
+    if (!pick && o.ActiveInHierarchy()) pick = &o;
   });
-  if (!anyBound) return Fail(lineNo, "no button is bound to " + op);
+  // A text that no button carries is a mistake in the script, not a tap on nothing.
+  if (!anyBound)
+    return Fail(lineNo, "no button is bound to " + op +
+                            (text ? " with '" + platform::ToUtf8(*text) + "'" : std::string()));
   if (!pick) {
     Warn("no shown button bound to " + op +
          (text ? " with '" + platform::ToUtf8(*text) + "'" : std::string()) +

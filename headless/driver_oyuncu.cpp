@@ -1,4 +1,173 @@
-// Steps of a player: tapping letters and playing whole games as a scripted player.
-#include "headless/driver.h"
+// Steps of a player: tapping a letter, and whole games played by a scripted player through the
+// same button path a tap takes.
+#include <sstream>
+#include <string>
+#include <vector>
 
-void AddPlayerSteps(Driver&) {}
+#include "game/oyun.h"
+#include "headless/driver.h"
+#include "headless/json.h"
+#include "platform/input.h"
+#include "platform/text.h"
+
+using platform::GameObject;
+
+namespace {
+
+GameObject* TappableCell(Oyun& oyun, const std::u16string& letter) {
+  for (GameObject* c : oyun.goPetek) {
+    platform::Label* l = c->FindLabel();
+    if (c->ActiveInHierarchy() && c->button->interactable && l && l->text == letter) return c;
+  }
+  return nullptr;
+}
+
+void Tick(Driver& d) {
+  d.engine().StepHeadless();
+  if (d.afterTick) d.afterTick();
+}
+
+// Every shown, interactable button a random player may press: everything but quitting, the
+// store links and the support answers (answered separately).
+std::vector<GameObject*> Pressable(GameObject& root) {
+  std::vector<GameObject*> out;
+  std::vector<GameObject*> stack{&root};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    for (auto& c : o->Children()) stack.push_back(c.get());
+    if (!o->button || !o->button->interactable || !o->ActiveInHierarchy()) continue;
+    const std::string& op = o->button->operation;
+    if (op == "Kapat" || op == "VelmoraOyunlar" || op == "DestekButon") continue;
+    out.push_back(o);
+  }
+  return out;
+}
+
+struct Oyuncu {
+  Driver& d;
+  bool perfect;
+  bool fast;
+  platform::Random rnd;
+
+  Oyun& oyun() { return *d.sahne().oyun; }
+
+  bool SupportShown() { return oyun().goDestek->ActiveInHierarchy(); }
+
+  void AnswerSupport() {
+    std::u16string later = u"sonra hatırlat";
+    d.PressOperation("DestekButon", &later, 0);
+  }
+
+  // Brings the game back to the menu (state 1).
+  bool ToMenu(int& budget) {
+    while (Oyun::oyunDurumu != 1 && budget-- > 0) {
+      if (SupportShown()) AnswerSupport();
+      if (Oyun::oyunDurumu == 21 || (Oyun::oyunDurumu >= 9 && Oyun::oyunDurumu <= 16))
+        d.PressOperation("MenuButon", nullptr, 0);
+      Tick(d);
+    }
+    return Oyun::oyunDurumu == 1;
+  }
+
+  void PerfectMove() {
+    const int32_t L = static_cast<int32_t>(Oyun::fHarfSay);
+    if (Oyun::oyunDurumu == 10) {
+      d.PressOperation("DurButon", nullptr, 0);
+      return;
+    }
+    if (Oyun::oyunDurumu != 12 || Oyun::bekleSay != 0) return;
+    int32_t k = Oyun::seciliHarf;
+    for (int32_t i = 0; i < L; ++i) {
+      if (k >= 0 && k < static_cast<int32_t>(Oyun::sCevap.size()) &&
+          (Oyun::sCevap[k].empty() || Oyun::sCevap[k] == u" "))
+        break;
+      k = k >= L - 1 ? 0 : k + 1;
+    }
+    if (k < 0 || k >= static_cast<int32_t>(Oyun::sKelime.size())) return;
+    if (GameObject* c = TappableCell(oyun(), Oyun::sKelime.substr(k, 1))) platform::Press(*c);
+  }
+
+  void RandomMove() {
+    std::vector<GameObject*> all = Pressable(d.engine().Root());
+    if (all.empty()) return;
+    platform::Press(*all[rnd.Range(0, static_cast<int32_t>(all.size()))]);
+  }
+
+  // One game from the menu; returns its JSON line, or "" when it got stuck.
+  std::string Game() {
+    int budget = 200000;
+    if (!ToMenu(budget)) return "";
+    d.PressOperation(fast ? "HizliOyunaBasla" : "OyunaBasla", nullptr, 0);
+    std::vector<int32_t> lengths;
+    std::string end;
+    int32_t previous = Oyun::oyunDurumu;
+    int wait = 0;
+    while (budget-- > 0) {
+      if (SupportShown()) AnswerSupport();
+      if (Oyun::oyunDurumu == 21) {
+        end = "over";
+        break;
+      }
+      if (Oyun::oyunDurumu == 1 || Oyun::oyunDurumu == 0 || Oyun::oyunDurumu == 23) {
+        end = "menu";
+        break;
+      }
+      if (wait > 0) {
+        --wait;
+      } else if (perfect) {
+        PerfectMove();
+      } else {
+        RandomMove();
+        wait = rnd.Range(0, 12);
+      }
+      Tick(d);
+      if (Oyun::oyunDurumu == 16 && previous != 16) lengths.push_back(static_cast<int32_t>(Oyun::fHarfSay));
+      previous = Oyun::oyunDurumu;
+    }
+    if (end.empty()) return "";
+    std::ostringstream j;
+    j << "{\"mode\": " << json::Quote(fast ? "fast" : "normal") << ", \"lengths\": [";
+    for (size_t i = 0; i < lengths.size(); ++i) j << (i ? ", " : "") << lengths[i];
+    const float sure = Oyun::fSure;
+    j << "], \"score\": " << Oyun::iPuan << ", \"timeLeft\": "
+      << (sure > 0 ? static_cast<int32_t>(sure) : 0)
+      << ", \"record\": " << (oyun().goKupa->ActiveSelf() && end == "over" ? "true" : "false")
+      << ", \"end\": " << json::Quote(end) << "}";
+    return j.str();
+  }
+};
+
+}  // namespace
+
+void AddPlayerSteps(Driver& driver) {
+  driver.AddStep("letter", [](Driver& d, const std::string& args, int lineNo) {
+    std::u16string letter = platform::FromUtf8(args);
+    if (letter.size() != 1) return d.Fail(lineNo, "letter needs one letter, got '" + args + "'");
+    letter[0] = platform::TurkishUpper(letter[0]);
+    GameObject* c = TappableCell(*d.sahne().oyun, letter);
+    if (!c) {
+      d.Warn("no tappable cell shows " + platform::ToUtf8(letter));
+      return true;
+    }
+    platform::Press(*c);
+    return true;
+  });
+
+  driver.AddStep("play", [](Driver& d, const std::string& args, int lineNo) {
+    std::istringstream in(args);
+    std::string who, mode;
+    long long n = -1;
+    in >> who >> mode >> n;
+    if ((who != "perfect" && who != "random") || (mode != "normal" && mode != "fast") || n < 0 ||
+        in.fail())
+      return d.Fail(lineNo, "play needs perfect|random normal|fast N");
+    Oyuncu p{d, who == "perfect", mode == "fast", platform::Random(d.engine().GetRandom().Next())};
+    for (long long i = 0; i < n; ++i) {
+      std::string line = p.Game();
+      if (line.empty()) return d.Fail(lineNo, "game " + std::to_string(i + 1) + " did not end");
+      d.out() << line << "\n";
+    }
+    return true;
+  });
+}

@@ -1,0 +1,86 @@
+// The controls of a question: letter hint, help and swap jokers, pass and stop.
+#include "game/kayit.h"
+#include "game/oyun.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+#include "platform/text.h"
+#include "services/reklam_yonetici.h"
+
+using platform::Decimal;
+using platform::Engine;
+
+namespace {
+void BasmaEtkisi(platform::GameObject* o) { o->localScale = {0.9f, 0.9f, 1}; }
+}  // namespace
+
+void Oyun::HarfAlButon() {
+  if (bekleSay != 0) return;
+  const int32_t L = this->L();
+  bool bosVar = false;
+  for (int32_t i = 0; i < L && static_cast<size_t>(i) < sCevap.size(); ++i)
+    bosVar = bosVar || sCevap[i].empty();
+  // With no empty slot left the draw below would never end; there is nothing to give.
+  if (!bosVar || L > static_cast<int32_t>(sKelime.size())) return;
+  Engine& e = Engine::Current();
+  if (!sesKapaliMi) asHarf->Play();
+  BasmaEtkisi(goHarfAl);
+  int32_t i = e.GetRandom().Range(0, L);
+  while (!sCevap[i].empty()) {
+    i = e.GetRandom().Range(0, L);
+    e.LogInfo(Decimal(i));
+  }
+  sCevap[i] = sKelime.substr(static_cast<size_t>(i), 1);
+  goCevap[i]->image->color = renk::kYesil;
+  goCevap[i]->localScale = {0.5f, 0.5f, 1};
+  iKelimePuan -= 100;
+  txKelimePuan->text = Decimal(iKelimePuan);
+  if (CevapBirlesik(false) == sKelime) {
+    oyunDurumu = 14;
+    seciliHarf = 0;
+  }
+  petekGuncelleSay = 200;
+}
+
+void Oyun::YardimButon() {
+  if (iYardim <= 0) return;
+  for (int32_t i = 0; i < 18; ++i) {
+    if (sKelime.find(sPetek[i]) != std::u16string::npos) continue;
+    goPetek[i]->button->interactable = false;
+    goPetek[i]->image->color = renk::kElenmis;
+  }
+  BasmaEtkisi(goYardim);
+  iYardim -= 1;
+  Engine::Current().prefs().SetInt(kayit::kYardim, kayit::Olcekle(iYardim));
+  txYardim->text = Decimal(iYardim);
+  yardimBasildiMi = true;
+  petekGuncelleSay = 200;
+  ReklamYonetici::InsterstitialGoster(false);
+}
+
+void Oyun::DegistirButon() {
+  if (iDegistir <= 0) return;
+  BasmaEtkisi(goDegistir);
+  oyunDurumu = 9;
+  iDegistir -= 1;
+  Engine::Current().prefs().SetInt(kayit::kDegistir, kayit::Olcekle(iDegistir));
+  txDegistir->text = Decimal(iDegistir);
+  petekGuncelleSay = 200;
+}
+
+void Oyun::PasButon() {
+  const int32_t p = oyunDurumu == 12 ? -iKelimePuan : 0;
+  iPuan += p;
+  iKelimePuan = p;
+  txPuan->text = Decimal(iPuan);
+  BasmaEtkisi(goPas);
+  bekleSay = 0;
+  oyunDurumu = 16;
+  petekGuncelleSay = 200;
+}
+
+void Oyun::DurButon() {
+  oyunDurumu = 11;
+  seciliHarf = 0;
+  if (!sesKapaliMi) asDur->Play();
+  petekGuncelleSay = 200;
+}

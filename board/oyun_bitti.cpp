@@ -1,0 +1,37 @@
+// The end of a game: the record of the mode, its jokers, the closing sound and the trophy.
+#include "game/kayit.h"
+#include "game/oyun.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+
+void Oyun::OyunBittiHazirlik() {
+  using namespace kayit;
+  asTahmin->Stop();
+  const bool hizli = harfArti == 1.0f;
+  int32_t& rekor = hizli ? rekorHizli : rekorNormal;
+  int32_t& rekorSure = hizli ? rekorSureHizli : rekorSureNormal;
+  const int32_t varsayilan = hizli ? kBaslangicRekorHizli : kBaslangicRekorNormal;
+  if (iPuan > rekor || (iPuan == rekor && fSure > static_cast<float>(rekorSure))) {
+    rekor = iPuan;
+    rekorSure = static_cast<int32_t>(fSure);  // a game clock never leaves [-1, 300]
+    DegistirArttir();
+    if (iYardim <= 98) iYardim += 1;
+    platform::PreferenceStore& p = platform::Engine::Current().prefs();
+    p.SetInt(kYardim, Olcekle(iYardim));
+    p.SetInt(hizli ? kRekorHizli : kRekorNormal, rekor);
+    p.SetInt(hizli ? kRekorHizliKontrol : kRekorNormalKontrol, Olcekle(rekor));
+    p.SetInt(hizli ? kRekorSureHizli : kRekorSureNormal, Olcekle(rekorSure));
+    if (!sesKapaliMi) asOyunBitti->Play();
+    goKupa->SetActive(true);
+    oyunDurumu = 20;
+    return;
+  }
+  if (!sesKapaliMi) {
+    if (fSure <= 0 || iPuan <= varsayilan) {
+      asSureBitti->Play();
+    } else {
+      asOyunBitti->Play();
+    }
+  }
+  oyunDurumu = 20;
+}

@@ -1,0 +1,168 @@
+// Starting a game and preparing each question: the draw, the history and the board fill.
+#include <algorithm>
+
+#include "bank/soru.h"
+#include "game/kayit.h"
+#include "game/oyun.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
+#include "platform/text.h"
+
+using platform::Decimal;
+using platform::Engine;
+
+namespace {
+
+constexpr char16_t kDolguAlfabesi[] = u"AEİRLIDKNMYUSTBOÜŞZGHÇĞCVPÖFJ";
+
+std::u16string GecmisGirdisi(int32_t satir) { return u"*" + Decimal(int64_t{satir} + 10000); }
+
+// The answer's letters, then the alphabet's letters that do not occur in it, in alphabet order.
+std::u16string HarfHavuzu(const std::u16string& kelime) {
+  std::u16string kalan = kDolguAlfabesi;
+  for (char16_t c : kelime) std::erase(kalan, c);
+  return kelime + kalan;
+}
+
+}  // namespace
+
+std::u16string OyunHarfHavuzu(const std::u16string& kelime) { return HarfHavuzu(kelime); }
+
+void Oyun::OyunaBasla() {
+  if (oyunDurumu == 21 && harfArti == 1.0f) {
+    HizliOyunaBasla();
+    return;
+  }
+  harfArti = 0.5f;
+  fSure = 300;
+  YeniOyun();
+}
+
+void Oyun::HizliOyunaBasla() {
+  harfArti = 1.0f;
+  fSure = 150;
+  YeniOyun();
+}
+
+bool Oyun::DestekTeklifEdilirMi() {
+  Engine& e = Engine::Current();
+  return e.prefs().GetInt(kayit::kDestek, 0) == 0 && goOyunBitti->ActiveInHierarchy() &&
+         goKupa->ActiveInHierarchy() && e.device().NetworkReachable();
+}
+
+void Oyun::YeniOyun() {
+  bekleSay = 0;
+  goBilgiPanel->SetActive(false);
+  if (DestekTeklifEdilirMi()) {
+    goOyunBitti->SetActive(false);
+    goDestek->SetActive(true);
+    return;
+  }
+  asMuzik->volume = 0.07f;
+  iPuan = 0;
+  txPuan->text = Decimal(iPuan);
+  fHarfSay = 4;
+  txDegistir->text = Decimal(iDegistir);
+  txYardim->text = Decimal(iYardim);
+  KelimeYenile();
+  if (oyunDurumu == 1) {
+    oyunDurumu = 2;
+  } else if (oyunDurumu == 21) {
+    oyunDurumu = 22;
+  }
+}
+
+// Picks a bank row of length L. Rejection over all rows keeps every eligible row equally
+// likely; when the run has used up a length, the draw falls back, in order, on rows not drawn
+// in this run (ignoring the stored history) and then on any row whose original word has that
+// length, so it always ends with a playable word.
+static int32_t SatirSec(int32_t L, const std::u16string& gecmis, platform::Random& rnd) {
+  auto& bank = Soru::bank();
+  const int32_t n = static_cast<int32_t>(Soru::SatirSayisi());
+  if (n <= 0) return -1;
+  auto uygun = [&](int32_t k) {
+    return static_cast<int32_t>(bank[k][0].size()) == L &&
+           gecmis.find(GecmisGirdisi(k)) == std::u16string::npos;
+  };
+  // With hundreds of eligible rows this ends within a few dozen tries; the bound only matters
+  // once a length is nearly used up.
+  const int64_t deneme = int64_t{n} * 4;
+  for (int64_t t = 0; t < deneme; ++t) {
+    int32_t k = rnd.Range(0, n);
+    if (uygun(k)) return k;
+  }
+  std::vector<int32_t> aday;
+  for (int32_t k = 0; k < n; ++k)
+    if (uygun(k)) aday.push_back(k);
+  if (aday.empty())
+    for (int32_t k = 0; k < n; ++k)
+      if (static_cast<int32_t>(bank[k][0].size()) == L) aday.push_back(k);
+  if (aday.empty())
+    for (int32_t k = 0; k < n; ++k)
+      if (static_cast<int32_t>(Soru::OrijinalKelime(k).size()) == L) aday.push_back(k);
+  if (aday.empty()) return -1;
+  return aday[rnd.Range(0, static_cast<int32_t>(aday.size()))];
+}
+
+void Oyun::KelimeYenile() {
+  Engine& e = Engine::Current();
+  platform::PreferenceStore& p = e.prefs();
+  if (!sesKapaliMi) asHarf->Play();
+  yardimBasildiMi = false;
+  sCevap.assign(11, u"");
+  iCevapVerenPetek.fill(-1);
+  goBegeni->SetActive(false);
+
+  std::u16string gecmis[11];
+  for (int32_t len = 4; len <= 10; ++len)
+    gecmis[len] = p.GetString(kayit::GecmisAnahtari(len), kayit::kGecmisVarsayilan);
+
+  const int32_t L = this->L();
+  const std::u16string bos;
+  const std::u16string& buGecmis = (L >= 4 && L <= 10) ? gecmis[L] : bos;
+  int32_t k = SatirSec(L, buGecmis, e.GetRandom());
+  if (k < 0) {
+    // No row of this length exists at all (only a broken bank can get here): keep the board.
+    e.LogError(u"no question of length " + Decimal(L));
+    return;
+  }
+  kelimeNo = k;
+
+  std::u16string yeni = buGecmis;
+  if (yeni.size() >= 251) yeni.erase(0, 6);
+  yeni += GecmisGirdisi(k);
+  p.SetString(kayit::GecmisAnahtari(L), yeni);
+  e.LogInfo(u"cikan" + Decimal(L) + u" : " + yeni);
+
+  auto& bank = Soru::bank();
+  sKelime = Soru::OrijinalKelime(k);
+  bank[k][0] = u"*";
+  sAciklama = bank[k][1] + u".";
+  txAciklama->text = sAciklama;
+
+  iKelimePuan = L * 100;
+  seciliHarf = 0;
+  txKelimePuan->text = Decimal(iKelimePuan);
+
+  ibreSay = ibreBoyu;
+  goIbre->localScale = {ibreSay, 39, 1};
+
+  const std::u16string havuz = HarfHavuzu(sKelime);
+  sPetek.fill(u"");
+  int32_t c = e.GetRandom().Range(0, 18);
+  for (int32_t i = 0; i < 18; ++i) {
+    platform::GameObject* hucre = goPetek[i];
+    hucre->button->interactable = false;
+    hucre->localScale = {0.4f, 0.4f, 1};
+    hucre->image->color = renk::kDuz;
+    while (!sPetek[c].empty()) c = e.GetRandom().Range(0, 18);
+    // The pool has at least 19 letters for any answer of up to 10.
+    sPetek[c] = havuz.substr(static_cast<size_t>(i), 1);
+    if (i <= 9) {
+      goCevap[i]->image->color = renk::kDuz;
+      goCevap[i]->localScale = {0.5f, 0.5f, 1};
+    }
+  }
+  petekGuncelleSay = 200;
+  e.LogInfo(sKelime);
+}
