@@ -9,6 +9,11 @@ sh scripts/deps.sh build-essential cmake pkg-config libgtest-dev libgmock-dev li
 build=$root/build-test
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DDORVANTI_SANITIZE=ON
 cmake --build "$build" -j"$(nproc)"
+# The spelling list the bank is checked against (used by the tests only, never shipped).
+if [ ! -f "$build/npm/node_modules/nlptoolkit-dictionary/turkish_dictionary.txt" ]; then
+  mkdir -p "$build/npm"
+  npm install --prefix "$build/npm" --no-audit --no-fund nlptoolkit-dictionary@1.0.16
+fi
 (cd "$build" && ctest --output-on-failure -j"$(nproc)")
 sh scripts/em_check.sh "$build"
 echo "all tests passed"

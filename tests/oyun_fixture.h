@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <vector>
 #include <sstream>
 #include <string>
 
@@ -13,6 +14,8 @@
 #include "platform/input.h"
 #include "platform/prefs.h"
 #include "platform/text.h"
+
+inline std::string U8(const std::u16string& s) { return platform::ToUtf8(s); }
 
 class OyunTest : public ::testing::Test {
  protected:
@@ -44,9 +47,53 @@ class OyunTest : public ::testing::Test {
     return false;
   }
 
+  // Ticks until the condition holds; false after `limit` ticks.
+  template <class F>
+  bool TickUntil(F cond, int limit = 20000) {
+    for (int i = 0; i < limit; ++i) {
+      if (cond()) return true;
+      driver.engine().StepHeadless();
+      if (driver.afterTick) driver.afterTick();
+    }
+    return cond();
+  }
+  bool UntilState(int state, int limit = 20000) {
+    return TickUntil([state] { return Oyun::oyunDurumu == state; }, limit);
+  }
+  // From a fresh start to thinking on the first question.
+  void StartGame(bool fast = false) {
+    Run({"start", fast ? "press @HizliOyunaBasla" : "press @OyunaBasla"});
+    ASSERT_TRUE(UntilState(10));
+  }
+  // Stop, wait for answering, then tap the answer's letters one per tick.
+  void StopAndType(const std::u16string& word) {
+    Run({"press @DurButon"});
+    ASSERT_TRUE(UntilState(12));
+    for (char16_t c : word) Run({"letter " + U8(std::u16string(1, c)), "tick 1"});
+  }
+  platform::Color colour(const std::string& path) { return obj(path).image->color; }
+
   std::ostringstream out, err;
   Driver driver;
   int line = 0;
 };
 
-inline std::string U8(const std::u16string& s) { return platform::ToUtf8(s); }
+// A small bank of the real one's shape: four words of every length 4..10, DAVUL first (the
+// default history entry names row 0).
+inline std::vector<Soru::Satir> KucukBanka() {
+  const char16_t* words[] = {u"DAVUL",      u"BANK",      u"KALE",       u"ELMA",       u"MASA",
+                             u"KİTAP",      u"ARMUT",     u"ÇORBA",      u"KAPLAN",     u"BALKON",
+                             u"ZEYTİN",     u"YILDIZ",    u"PENCERE",    u"KARINCA",    u"HASTANE",
+                             u"DOMATES",    u"TAHSİLAT",  u"HIÇKIRIK",   u"TAMTAKIR",   u"PORTAKAL",
+                             u"BUZDOLABI",  u"KÜTÜPHANE", u"GÖKKUŞAĞI",  u"PAZARTESİ",  u"DERTLENMEK",
+                             u"BİLGİSAYAR", u"KAPLUMBAĞA", u"ANAHTARLIK"};
+  std::vector<Soru::Satir> rows;
+  for (const char16_t* w : words) rows.push_back({w, u"ipucu " + std::u16string(w).substr(0, 2)});
+  return rows;
+}
+
+inline std::u16string Gecmis(std::initializer_list<int> rows) {
+  std::u16string s;
+  for (int r : rows) s += u"*" + platform::Decimal(10000 + r);
+  return s;
+}

@@ -1,0 +1,84 @@
+// Costs of the game's own work: a word draw, a tick, a whole game.
+#include <benchmark/benchmark.h>
+
+#include <sstream>
+
+#include "bank/soru.h"
+#include "game/oyun.h"
+#include "headless/driver.h"
+
+namespace {
+
+struct Oturum {
+  std::ostringstream out, err;
+  Driver driver{out, err};
+  Oturum() {
+    driver.device().logToStderr = false;
+    driver.device().online = false;
+    driver.Step("start", 1);
+  }
+  Oyun& oyun() { return *driver.sahne().oyun; }
+};
+
+void BM_KelimeCekFreshBank(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Oturum o;
+    Oyun::fHarfSay = 5;
+    state.ResumeTiming();
+    o.oyun().KelimeYenile();
+    benchmark::DoNotOptimize(Oyun::kelimeNo);
+  }
+}
+BENCHMARK(BM_KelimeCekFreshBank);
+
+void BM_KelimeCekAfter250Draws(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Oturum o;
+    Oyun::fHarfSay = 4;
+    for (int i = 0; i < 250; ++i) o.oyun().KelimeYenile();
+    state.ResumeTiming();
+    o.oyun().KelimeYenile();
+    benchmark::DoNotOptimize(Oyun::kelimeNo);
+  }
+}
+BENCHMARK(BM_KelimeCekAfter250Draws);
+
+void BM_TickBoardRefreshing(benchmark::State& state) {
+  Oturum o;
+  o.driver.Step("press @OyunaBasla", 2);
+  o.driver.Step("tick 60", 3);
+  o.driver.Step("press @DurButon", 4);
+  o.driver.Step("tick 2", 5);
+  for (auto _ : state) {
+    Oyun::petekGuncelleSay = 200;
+    Oyun::ibreSay = Oyun::ibreBoyu;  // stay in answering
+    o.oyun().FixedUpdate();
+  }
+}
+BENCHMARK(BM_TickBoardRefreshing);
+
+void BM_TickIdle(benchmark::State& state) {
+  Oturum o;
+  o.driver.Step("press @OyunaBasla", 2);
+  o.driver.Step("tick 400", 3);
+  Oyun::fSure = 1e9f;
+  for (auto _ : state) {
+    Oyun::petekGuncelleSay = 0;
+    o.oyun().FixedUpdate();
+  }
+}
+BENCHMARK(BM_TickIdle);
+
+void BM_WholeGamePerfectNormal(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Oturum o;
+    state.ResumeTiming();
+    o.driver.Step("play perfect normal 1", 2);
+  }
+}
+BENCHMARK(BM_WholeGamePerfectNormal)->Unit(benchmark::kMillisecond);
+
+}  // namespace

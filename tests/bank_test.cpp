@@ -1,0 +1,175 @@
+// The built-in question bank: its shape, its letters, its clues, and every word a headword of
+// the Turkish dictionary list.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "bank/soru.h"
+#include "oyun_fixture.h"
+#include "platform/text.h"
+
+namespace {
+
+const std::u16string kAlfabe = u"AEİRLIDKNMYUSTBOÜŞZGHÇĞCVPÖFJ";
+
+std::u16string TrKucuk(const std::u16string& s) {
+  std::u16string out;
+  for (char16_t c : s) {
+    switch (c) {
+      case u'İ': out += u'i'; break;
+      case u'I': out += u'ı'; break;
+      case u'Ç': out += u'ç'; break;
+      case u'Ğ': out += u'ğ'; break;
+      case u'Ö': out += u'ö'; break;
+      case u'Ş': out += u'ş'; break;
+      case u'Ü': out += u'ü'; break;
+      case u'Â': out += u'a'; break;
+      case u'Î': out += u'i'; break;
+      case u'Û': out += u'u'; break;
+      case u'â': out += u'a'; break;
+      case u'î': out += u'i'; break;
+      case u'û': out += u'u'; break;
+      default: out += (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+    }
+  }
+  return out;
+}
+
+class BankTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Soru::Yenile(); }
+  const std::vector<Soru::Satir>& rows() { return Soru::bank(); }
+};
+
+}  // namespace
+
+TEST_F(BankTest, RowCountsPerLengthAndTheFixedRows) {
+  ASSERT_EQ(Soru::SatirSayisi(), 2661);
+  std::map<size_t, int> perLength;
+  for (auto& r : rows()) perLength[r[0].size()]++;
+  const std::map<size_t, int> want = {{4, 488}, {5, 547}, {6, 379}, {7, 308},
+                                      {8, 311}, {9, 311}, {10, 317}};
+  EXPECT_EQ(perLength, want);
+  struct Fixed {
+    int row;
+    const char16_t* word;
+    const char16_t* clue;
+  };
+  const Fixed fixed[] = {
+      {0, u"DAVUL",
+       u"Bir kasnağın iki yanına deri geçirilerek yapılan, tokmak ve değnekle çalınan çalgı anlamına gelen kelime"},
+      {6, u"TAHSİLAT",
+       u"Alacakların toplanması veya süresi içinde ödenmeyenlerin yasal yollarla alınması anlamında Arapça kökenli kelime"},
+      {9, u"BANK", u"Çoğunlukla parklarda bahçelerde bulunan oturulacak sıra"},
+      {2656, u"DERTLENMEK", u"Efkârla dolmak, üzüntüye kapılmak, kaygılanmak"},
+      {2660, u"HIÇKIRIK",
+       u"Diyaframın kasılmasıyla hava akciğerlere geçerken boğazdan çıkan ve düzgün aralıklarla tekrarlanan ses"},
+  };
+  for (const Fixed& f : fixed) {
+    EXPECT_EQ(rows()[f.row][0], f.word) << f.row;
+    EXPECT_EQ(rows()[f.row][1], f.clue) << f.row;
+  }
+}
+
+TEST_F(BankTest, LengthsAreMixedThroughTheTable) {
+  // No long run of one length: the draw's rejection sampling relies on a mixed table only for
+  // speed, but a sorted table would mean the file was assembled wrongly.
+  size_t run = 1, longest = 1;
+  for (size_t i = 1; i < rows().size(); ++i) {
+    run = rows()[i][0].size() == rows()[i - 1][0].size() ? run + 1 : 1;
+    longest = std::max(longest, run);
+  }
+  EXPECT_LT(longest, 12u);
+}
+
+TEST_F(BankTest, WordsUseTheAlphabetAndCluesFollowTheirRules) {
+  for (size_t i = 0; i < rows().size(); ++i) {
+    const std::u16string& w = rows()[i][0];
+    const std::u16string& c = rows()[i][1];
+    SCOPED_TRACE("row " + std::to_string(i) + " " + platform::ToUtf8(w));
+    for (char16_t ch : w) EXPECT_NE(kAlfabe.find(ch), std::u16string::npos);
+    EXPECT_GE(c.size(), 8u);
+    EXPECT_LE(c.size(), 148u);
+    EXPECT_NE(c.back(), u'.');
+    EXPECT_EQ(c.find(u'\n'), std::u16string::npos);
+    EXPECT_EQ(c.find(u'\t'), std::u16string::npos);
+    EXPECT_NE(c.front(), u' ');
+    EXPECT_NE(c.back(), u' ');
+    // The answer must not give itself away.
+    EXPECT_EQ(TrKucuk(c).find(TrKucuk(w)), std::u16string::npos);
+    EXPECT_LT(10000 + i, 100000u);  // history entries stay six units wide
+  }
+}
+
+TEST_F(BankTest, SomeWordsComeTwiceWithDifferentCluesNoneThrice) {
+  std::map<std::u16string, std::vector<std::u16string>> byWord;
+  for (auto& r : rows()) byWord[r[0]].push_back(r[1]);
+  int twice = 0;
+  for (auto& [w, clues] : byWord) {
+    EXPECT_LE(clues.size(), 2u) << platform::ToUtf8(w);
+    if (clues.size() == 2) {
+      ++twice;
+      EXPECT_NE(clues[0], clues[1]) << platform::ToUtf8(w);
+    }
+  }
+  EXPECT_GE(twice, 5);
+  EXPECT_LE(twice, 26);
+}
+
+// The headword list of the npm package nlptoolkit-dictionary, installed by the test command.
+TEST_F(BankTest, EveryWordIsAHeadwordOfTheDictionaryList) {
+  std::ifstream dict(DORVANTI_DICTIONARY);
+  ASSERT_TRUE(dict) << "missing " << DORVANTI_DICTIONARY
+                    << "; the test command installs it with npm (scripts/test.sh)";
+  std::map<std::u16string, std::set<std::string>> tags;
+  std::string line;
+  while (std::getline(dict, line)) {
+    std::istringstream in(line);
+    std::string head, tag;
+    in >> head;
+    std::set<std::string>& t = tags[TrKucuk(platform::FromUtf8(head))];
+    while (in >> tag) t.insert(tag);
+  }
+  ASSERT_GT(tags.size(), 50000u);
+  std::set<std::u16string> exceptions;
+  std::ifstream ex(DORVANTI_SOURCE_DIR "/bank/sozluk_istisnalari.txt");
+  while (std::getline(ex, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    exceptions.insert(platform::FromUtf8(line.substr(0, line.find('\t'))));
+  }
+  auto common = [&](const std::u16string& w) {
+    auto it = tags.find(w);
+    if (it == tags.end()) return false;
+    for (const std::string& t : it->second)
+      if (t != "IS_OA" && t != "IS_KIS") return true;  // not only a proper noun or abbreviation
+    return false;
+  };
+  auto back = [](const std::u16string& root) {
+    for (auto it = root.rbegin(); it != root.rend(); ++it) {
+      if (std::u16string(u"aıou").find(*it) != std::u16string::npos) return true;
+      if (std::u16string(u"eiöü").find(*it) != std::u16string::npos) return false;
+    }
+    return false;
+  };
+  for (auto& r : rows()) {
+    const std::u16string w = TrKucuk(r[0]);
+    if (exceptions.count(r[0])) continue;
+    bool ok = common(w);
+    if (!ok && w.size() > 3 && (w.ends_with(u"mak") || w.ends_with(u"mek"))) {
+      const std::u16string root = w.substr(0, w.size() - 3);
+      auto it = tags.find(root);
+      ok = it != tags.end() && it->second.count("CL_FIIL") &&
+           w.ends_with(back(root) ? u"mak" : u"mek");
+    }
+    EXPECT_TRUE(ok) << platform::ToUtf8(r[0]) << " is not in the dictionary list";
+  }
+}
+
+TEST_F(OyunTest, SoruLogsTheNumberOfQuestions) {
+  Run({"start"});
+  EXPECT_TRUE(logged("soru sayısı : 2661"));
+}
