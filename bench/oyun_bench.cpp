@@ -6,6 +6,7 @@
 #include "bank/soru.h"
 #include "game/oyun.h"
 #include "headless/driver.h"
+#include "platform/prefs.h"
 
 namespace {
 
@@ -20,22 +21,31 @@ struct Oturum {
   Oyun& oyun() { return *driver.sahne().oyun; }
 };
 
+// A new app run as far as the draw goes: the full bank and the default histories.
+void YeniCalisma(Oturum& o) {
+  Soru::Yenile();
+  for (int len = 4; len <= 10; ++len)
+    o.driver.engine().prefs().SetString("cikan" + std::to_string(len), u"*10000");
+}
+
 void BM_KelimeCekFreshBank(benchmark::State& state) {
+  Oturum o;
   for (auto _ : state) {
     state.PauseTiming();
-    Oturum o;
+    YeniCalisma(o);
     Oyun::fHarfSay = 5;
     state.ResumeTiming();
     o.oyun().KelimeYenile();
     benchmark::DoNotOptimize(Oyun::kelimeNo);
   }
 }
-BENCHMARK(BM_KelimeCekFreshBank);
+BENCHMARK(BM_KelimeCekFreshBank)->Iterations(3000);
 
 void BM_KelimeCekAfter250Draws(benchmark::State& state) {
+  Oturum o;
   for (auto _ : state) {
     state.PauseTiming();
-    Oturum o;
+    YeniCalisma(o);
     Oyun::fHarfSay = 4;
     for (int i = 0; i < 250; ++i) o.oyun().KelimeYenile();
     state.ResumeTiming();
@@ -43,7 +53,7 @@ void BM_KelimeCekAfter250Draws(benchmark::State& state) {
     benchmark::DoNotOptimize(Oyun::kelimeNo);
   }
 }
-BENCHMARK(BM_KelimeCekAfter250Draws);
+BENCHMARK(BM_KelimeCekAfter250Draws)->Iterations(300);
 
 void BM_TickBoardRefreshing(benchmark::State& state) {
   Oturum o;

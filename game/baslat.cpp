@@ -15,7 +15,11 @@ namespace {
 
 constexpr char16_t kDolguAlfabesi[] = u"AEİRLIDKNMYUSTBOÜŞZGHÇĞCVPÖFJ";
 
-std::u16string GecmisGirdisi(int32_t satir) { return u"*" + Decimal(int64_t{satir} + 10000); }
+std::u16string GecmisGirdisi(int32_t satir) {
+  std::u16string girdi = u"*";
+  girdi += Decimal(int64_t{satir} + 10000);
+  return girdi;
+}
 
 // The answer's letters, then the alphabet's letters that do not occur in it, in alphabet order.
 std::u16string HarfHavuzu(const std::u16string& kelime) {
@@ -81,8 +85,16 @@ static int32_t SatirSec(int32_t L, const std::u16string& gecmis, platform::Rando
   const int32_t n = static_cast<int32_t>(Soru::SatirSayisi());
   if (n <= 0) return -1;
   auto uygun = [&](int32_t k) {
-    return static_cast<int32_t>(bank[k][0].size()) == L &&
-           gecmis.find(GecmisGirdisi(k)) == std::u16string::npos;
+    if (static_cast<int32_t>(bank[k][0].size()) != L) return false;
+    // The entry "*" + (10000 + k), built without allocating: this runs for many candidates.
+    char16_t girdi[8];
+    int32_t v = k + 10000, n = 0;
+    char16_t rakam[8];
+    do rakam[n++] = static_cast<char16_t>(u'0' + v % 10), v /= 10;
+    while (v > 0);
+    girdi[0] = u'*';
+    for (int32_t i = 0; i < n; ++i) girdi[1 + i] = rakam[n - 1 - i];
+    return gecmis.find(girdi, 0, static_cast<size_t>(n + 1)) == std::u16string::npos;
   };
   // With hundreds of eligible rows this ends within a few dozen tries; the bound only matters
   // once a length is nearly used up.

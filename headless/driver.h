@@ -13,6 +13,7 @@
 
 namespace platform {
 class PreferenceStore;
+struct FakeServices;
 }
 
 class Driver;
@@ -32,6 +33,8 @@ class Driver {
 
   platform::Engine& engine() { return *engine_; }
   platform::HeadlessDevice& device() { return device_; }
+  // The ad network, game services, bridge and scheduler the run uses; tests steer them.
+  platform::FakeServices& fakes() { return *fakes_; }
   const Sahne& sahne() const { return sahne_; }
   bool Started() const { return started_; }
   std::string DumpJson();
@@ -62,6 +65,7 @@ class Driver {
   std::ostream& err_;
   platform::HeadlessDevice device_;
   std::unique_ptr<platform::PreferenceStore> store_;
+  std::unique_ptr<platform::FakeServices> fakes_;
   std::unique_ptr<platform::Engine> engine_;
   Sahne sahne_;
   bool started_ = false;

@@ -1,5 +1,6 @@
 #include "platform/engine.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/text.h"
@@ -8,7 +9,10 @@ namespace platform {
 
 namespace {
 Engine* g_current = nullptr;
-}
+// Headless real time is a sum of ticks, a few nanoseconds off after an hour; a microsecond of
+// slack keeps a wait of 1.3 s from missing the frame at 1.3 s.
+constexpr double kTimeSlack = 1e-6;
+}  // namespace
 
 uint64_t Random::Next() {
   // splitmix64: small, fast and the same on every compiler.
@@ -30,6 +34,8 @@ int32_t Random::Range(int32_t a, int32_t b) {
 }
 
 void HeadlessDevice::Log(LogLevel level, std::string_view line) {
+  // Long headless runs log every draw; keep the recent part so memory stays bounded.
+  if (logLines.size() >= 20000) logLines.erase(logLines.begin(), logLines.begin() + 10000);
   logLines.emplace_back(level, std::string(line));
   if (logToStderr)
     std::fprintf(stderr, "%s %.*s\n", level == LogLevel::Error ? "[error]" : "[info]",
@@ -37,8 +43,11 @@ void HeadlessDevice::Log(LogLevel level, std::string_view line) {
 }
 
 void WaitForNextFrame::await_suspend(Task::Handle h) const noexcept {
+  // Suspended inside a frame, the next frame is the one after it; suspended between frames
+  // (from a tick or a press), it is the coming one.
+  Engine& e = Engine::Current();
   h.promise().wait = Task::promise_type::Wait::NextFrame;
-  h.promise().frame = Engine::Current().FrameCount();
+  h.promise().frame = e.FrameCount() + (e.InFrame() ? 1 : 0);
 }
 
 void WaitForSecondsRealtime::await_suspend(Task::Handle h) const noexcept {
@@ -83,6 +92,20 @@ void Engine::ClearScene() {
   root_->RemoveChildrenIf([](const GameObject& c) { return !c.dontDestroyOnLoad; });
 }
 
+void Engine::Destroy(GameObject* object) {
+  if (!object || object == root_.get() || !object->Parent()) return;
+  std::vector<const GameObject*> gone;
+  auto collect = [&gone](const GameObject* o, auto& self) -> void {
+    gone.push_back(o);
+    for (auto& c : o->Children()) self(c.get(), self);
+  };
+  collect(object, collect);
+  std::erase_if(behaviours_, [&gone](const Behaviour& b) {
+    return std::find(gone.begin(), gone.end(), b.owner) != gone.end();
+  });
+  object->Parent()->RemoveChildrenIf([object](const GameObject& c) { return &c == object; });
+}
+
 void Engine::RunStarts() {
   // Starts may add behaviours; index so the vector can grow underneath.
   for (size_t i = 0; i < behaviours_.size(); ++i) {
@@ -96,7 +119,7 @@ void Engine::RunStarts() {
   if (!focusReported_) {
     // The engine reports the focus state once at start, then on every change.
     focusReported_ = true;
-    ReportFocus(focused_);
+    DeliverFocus();
   }
 }
 
@@ -108,28 +131,46 @@ void Engine::Tick() {
 }
 
 void Engine::Frame() {
+  inFrame_ = true;
   RunStarts();
   for (size_t i = 0; i < behaviours_.size(); ++i)
     if (behaviours_[i].started && behaviours_[i].update) behaviours_[i].update();
   ResumeTasks(false);
   ResumeTasks(true);
   ++frames_;
+  inFrame_ = false;
 }
 
 void Engine::StepHeadless() {
+  overlays_.Expire(clock_.RealTime());
+  if (overlays_.Blocking()) {
+    PassRealTime(clock_.TickSeconds());
+    return;
+  }
   Tick();
-  clock_.AdvanceReal(clock_.TickLength());
+  clock_.AdvanceReal(clock_.TickSeconds());
   const double interval = 1.0 / (targetFrameRate > 0 ? targetFrameRate : 60);
-  while (clock_.RealTime() + 1e-9 >= nextFrameAt_ + interval) {
+  while (clock_.RealTime() + kTimeSlack >= nextFrameAt_ + interval) {
     nextFrameAt_ += interval;
     Frame();
   }
 }
 
+void Engine::PassRealTime(double seconds) {
+  clock_.AdvanceReal(seconds);
+  nextFrameAt_ += seconds;
+}
+
 void Engine::ReportFocus(bool focused) {
+  // Before the start report only the state is kept; after it, only changes are reported.
+  bool changed = focused != focused_;
   focused_ = focused;
+  if (focusReported_ && changed) DeliverFocus();
+}
+
+void Engine::DeliverFocus() {
   for (size_t i = 0; i < behaviours_.size(); ++i)
-    if (behaviours_[i].focus) behaviours_[i].focus(focused);
+    if (behaviours_[i].focus) behaviours_[i].focus(focused_);
 }
 
 TaskId Engine::StartTask(Task task) {
@@ -144,6 +185,11 @@ TaskId Engine::StartTask(Task task) {
 }
 
 void Engine::StopTask(TaskId id) {
+  if (id != 0 && id == resuming_) {
+    // A task cannot be destroyed while it runs; it ends at its next wait.
+    stopResuming_ = true;
+    return;
+  }
   for (auto it = tasks_.begin(); it != tasks_.end(); ++it)
     if (it->id == id) {
       it->handle.destroy();
@@ -173,17 +219,20 @@ void Engine::ResumeTasks(bool endOfFrame) {
     if (endOfFrame) {
       ready = p.wait == W::EndOfFrame;
     } else if (p.wait == W::NextFrame) {
-      ready = frames_ > p.frame;
+      ready = frames_ >= p.frame;
     } else if (p.wait == W::Seconds) {
-      ready = clock_.RealTime() >= p.until;
+      ready = clock_.RealTime() + kTimeSlack >= p.until;
     } else if (p.wait == W::Until) {
       ready = p.condition && p.condition();
     }
     if (!ready) continue;
     p.wait = W::None;
     p.condition = nullptr;
+    resuming_ = id;
+    stopResuming_ = false;
     h.resume();
-    if (h.done()) StopTask(id);
+    resuming_ = 0;
+    if (h.done() || stopResuming_) StopTask(id);
   }
 }
 

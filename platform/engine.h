@@ -22,10 +22,14 @@ class NotificationScheduler;
 
 class Clock {
  public:
-  float TickLength() const { return tickLength_; }
-  void SetTickLength(float t) { tickLength_ = t; }
-  // Running time of the app: the fixed ticks done so far times the tick length.
-  double Time() const { return static_cast<double>(ticks_) * tickLength_; }
+  // The game adds the tick length to its float timers, so it sees a float.
+  float TickLength() const { return static_cast<float>(tickSeconds_); }
+  double TickSeconds() const { return tickSeconds_; }
+  void SetTickLength(double seconds) { tickSeconds_ = seconds; }
+  // Running time of the app: the fixed ticks done so far times the tick length. Counted from
+  // the decimal tick, so that a whole second falls on the tick that reaches it: 50 ticks of
+  // 0.02 s make 1 s, where 50 float ticks (0.0199999996 each) would make 0.99999998.
+  double Time() const { return static_cast<double>(ticks_) * tickSeconds_; }
   // Real seconds since start. Headless it advances with the simulated ticks.
   double RealTime() const { return realTime_; }
   void AdvanceReal(double seconds) { realTime_ += seconds; }
@@ -33,7 +37,7 @@ class Clock {
   void CountTick() { ++ticks_; }
 
  private:
-  float tickLength_ = 0.02f;
+  double tickSeconds_ = 0.02;
   uint64_t ticks_ = 0;
   double realTime_ = 0;
 };
@@ -194,14 +198,20 @@ class Engine {
   void RemoveBehavioursOf(const GameObject* owner);
   // Destroys every object not marked to survive a scene load, with its behaviours.
   void ClearScene();
+  // Destroys one object with its children and their behaviours, at once.
+  void Destroy(GameObject* object);
 
   // One fixed tick: first starts, then every fixedUpdate.
   void Tick();
   // One frame: starts, updates, then tasks.
   void Frame();
   // Headless pacing: one tick, real time advances by the tick, and a frame runs whenever the
-  // frame interval of the target rate has passed, as the app's loop would.
+  // frame interval of the target rate has passed, as the app's loop would. While a blocking
+  // overlay is up (a full-screen ad), only real time passes, as the app's loop stands still.
   void StepHeadless();
+  // Real time passes with no tick and no frame (the app was away); frames keep their pace
+  // afterwards instead of catching up.
+  void PassRealTime(double seconds);
 
   // Runs the start work of every component that has not started yet (before the first tick).
   void StartPending() { RunStarts(); }
@@ -225,6 +235,7 @@ class Engine {
   int screenWidth = 1080;
   int screenHeight = 1920;
   uint64_t FrameCount() const { return frames_; }
+  bool InFrame() const { return inFrame_; }
 
   // Logging shortcuts used by the components.
   void LogInfo(std::u16string_view line);
@@ -232,6 +243,7 @@ class Engine {
 
  private:
   void RunStarts();
+  void DeliverFocus();
   void ResumeTasks(bool endOfFrame);
 
   std::unique_ptr<GameObject> root_;
@@ -249,6 +261,9 @@ class Engine {
   bool focused_ = true;
   bool focusReported_ = false;
   uint64_t frames_ = 0;
+  bool inFrame_ = false;
+  TaskId resuming_ = 0;
+  bool stopResuming_ = false;
   double nextFrameAt_ = 0;
   Engine* previous_ = nullptr;
 };

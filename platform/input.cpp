@@ -67,7 +67,10 @@ std::string UniquePath(GameObject& root, GameObject& object) {
     std::vector<std::string_view> tail(parts.end() - static_cast<long>(n), parts.end());
     if (Count(root, tail) == 1) {
       std::string out;
-      for (auto p : tail) out += (out.empty() ? "" : "/") + std::string(p);
+      for (auto p : tail) {
+        if (!out.empty()) out += '/';
+        out += p;
+      }
       return out;
     }
   }

@@ -45,59 +45,92 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::string path,
                                              std::function<void(const std::string&)> log)
     : path_(std::move(path)), log_(std::move(log)) {
   MakeDirs(path_);
-  if (Open()) return;
-  // Damaged or not a database: keep it for the player, under a name nobody else uses.
+  int rc = Inspect();
+  if (rc == SQLITE_OK) rc = Open();
+  if (rc == SQLITE_OK) return;
   Close();
+  if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+    // Another copy of the game holds the file for longer than we wait: the file is sound, so
+    // it must not be moved aside under that copy's feet.
+    Fail("preference file " + path_ + " stayed busy; keeping values in memory for this run");
+    return;
+  }
   if (Exists(path_)) {
+    // Damaged or not a database: keep it for the player, under a name nobody else uses. Its
+    // journal goes with it, since the latest saves may live there.
     std::string aside = path_ + ".damaged-" + std::to_string(std::time(nullptr));
     for (int n = 1; Exists(aside); ++n) aside = path_ + ".damaged-" + std::to_string(n);
     if (std::rename(path_.c_str(), aside.c_str()) == 0) {
-      std::remove((path_ + "-wal").c_str());
-      std::remove((path_ + "-shm").c_str());
+      for (const char* suffix : {"-wal", "-shm", "-journal"})
+        if (Exists(path_ + suffix)) std::rename((path_ + suffix).c_str(), (aside + suffix).c_str());
       Fail("preference file " + path_ + " was damaged; moved aside to " + aside +
            " and starting with defaults");
     } else {
-      Fail("preference file " + path_ + " is damaged and cannot be moved aside; keeping values "
+      Fail("preference file " + path_ +
+           " is damaged and cannot be moved aside; keeping values "
            "in memory for this run");
       return;
     }
   }
-  if (!Open()) {
+  if (Open() != SQLITE_OK) {
     Close();
     Fail("cannot open preference file " + path_ + "; keeping values in memory for this run");
   }
 }
 
-SqlitePreferenceStore::~SqlitePreferenceStore() { Close(); }
+SqlitePreferenceStore::~SqlitePreferenceStore() {
+  Close();
+}
 
 void SqlitePreferenceStore::Fail(const std::string& what) {
   if (log_) log_(what);
 }
 
-bool SqlitePreferenceStore::Open() {
-  if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                      nullptr) != SQLITE_OK)
-    return false;
+int SqlitePreferenceStore::Inspect() {
+  if (!Exists(path_)) return SQLITE_OK;
+  // A read-only look: a read-write connection to a damaged file deletes its journal when it
+  // closes, and the journal may hold the latest saves.
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_stmt* check = nullptr;
+    rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
+    if (rc == SQLITE_OK) {
+      rc = sqlite3_step(check);
+      if (rc == SQLITE_ROW) {
+        auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        rc = verdict && std::string(verdict) == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
+      }
+    }
+    sqlite3_finalize(check);
+  }
+  sqlite3_close(db);
+  return rc & 0xff;
+}
+
+int SqlitePreferenceStore::Open() {
+  int rc =
+      sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) return rc & 0xff;
   // Two copies of the game may share the file: wait for each other's writes.
   sqlite3_busy_timeout(db_, 5000);
+  // WAL with FULL sync: each set is one committed transaction, on disk when it returns.
   const char* setup =
       "PRAGMA journal_mode=WAL;"
       "PRAGMA synchronous=FULL;"
       "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
       " ival INTEGER, sval TEXT);";
-  if (sqlite3_exec(db_, setup, nullptr, nullptr, nullptr) != SQLITE_OK) return false;
-  sqlite3_stmt* check = nullptr;
-  bool ok = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
-            sqlite3_step(check) == SQLITE_ROW &&
-            std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
-  sqlite3_finalize(check);
-  if (!ok) return false;
-  return sqlite3_prepare_v2(db_, "SELECT kind, ival, sval FROM prefs WHERE key = ?1", -1, &get_,
-                            nullptr) == SQLITE_OK &&
-         sqlite3_prepare_v2(db_,
-                            "INSERT INTO prefs (key, kind, ival, sval) VALUES (?1, ?2, ?3, ?4) "
-                            "ON CONFLICT(key) DO UPDATE SET kind = ?2, ival = ?3, sval = ?4",
-                            -1, &put_, nullptr) == SQLITE_OK;
+  rc = sqlite3_exec(db_, setup, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return rc & 0xff;
+  rc = sqlite3_prepare_v2(db_, "SELECT kind, ival, sval FROM prefs WHERE key = ?1", -1, &get_,
+                          nullptr);
+  if (rc != SQLITE_OK) return rc & 0xff;
+  rc = sqlite3_prepare_v2(db_,
+                          "INSERT INTO prefs (key, kind, ival, sval) VALUES (?1, ?2, ?3, ?4) "
+                          "ON CONFLICT(key) DO UPDATE SET kind = ?2, ival = ?3, sval = ?4",
+                          -1, &put_, nullptr);
+  return rc & 0xff;
 }
 
 void SqlitePreferenceStore::Close() {

@@ -35,7 +35,9 @@ class SqlitePreferenceStore : public PreferenceStore {
   static std::string DefaultPath();
 
  private:
-  bool Open();
+  // Both return SQLite's primary result code.
+  int Inspect();
+  int Open();
   void Close();
   void Fail(const std::string& what);
   void Put(std::string_view key, int kind, int64_t ival, const std::string& sval);

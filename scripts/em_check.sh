@@ -8,10 +8,12 @@ out=$build/em-check
 mkdir -p "$out"
 export NODE_PATH=/usr/share/nodejs
 failed=0
-sources=$(cd "$root" && ls platform/*.cpp game/*.cpp board/*.cpp bank/soru.cpp services/*.cpp scene/*.cpp \
+sources=$(cd "$root" && ls platform/*.cpp game/*.cpp board/*.cpp bank/soru.cpp services/*.cpp scene/*.cpp render/*.cpp \
   | grep -v -E '_(sqlite|desktop)\.cpp$')
 for src in $sources; do
-  if ! em++ -std=c++20 -Wall -Wextra -I"$root" -I"$build/generated" -c "$root/$src" -o "$out/$(echo "$src" | tr / _).o"; then
+  # Coroutines can only come from <experimental/coroutine> in this libc++; its deprecation
+  # notice at every co_await is not ours to fix.
+  if ! em++ -std=c++20 -Wall -Wextra -Wno-deprecated-experimental-coroutine -I"$root" -I"$build/generated" -c "$root/$src" -o "$out/$(echo "$src" | tr / _).o"; then
     echo "em++ failed: $src" >&2
     failed=1
   fi

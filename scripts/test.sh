@@ -5,7 +5,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 sh scripts/deps.sh build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
   libsqlite3-dev libsdl2-dev libsdl2-ttf-dev libpng-dev fonts-dejavu-core xvfb \
-  emscripten nodejs npm
+  emscripten nodejs npm chromium python3-fonttools
 build=$root/build-test
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DDORVANTI_SANITIZE=ON
 cmake --build "$build" -j"$(nproc)"
@@ -16,4 +16,14 @@ if [ ! -f "$build/npm/node_modules/nlptoolkit-dictionary/turkish_dictionary.txt"
 fi
 (cd "$build" && ctest --output-on-failure -j"$(nproc)")
 sh scripts/em_check.sh "$build"
+# The browser version, built with the same generated question table, tested in Chromium.
+sh web/build.sh "$build"
+node "$build/web/wasm/web_unit_tests.js"
+if [ ! -d "$build/web/node/node_modules/playwright-core" ]; then
+  mkdir -p "$build/web/node"
+  npm install --prefix "$build/web/node" --no-audit --no-fund playwright-core@1.66.1
+fi
+DORVANTI_WEB_SITE="$build/web/site" DORVANTI_WEB_OUT="$build/web/test" \
+  DORVANTI_NODE_MODULES="$build/web/node" node web/tests/browser_test.mjs
+DORVANTI_NODE_MODULES="$build/web/node" node web/bench/bench.mjs "$build/web/site" 1
 echo "all tests passed"

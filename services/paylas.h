@@ -1,10 +1,30 @@
-// Share: recommends the game through the phone's share sheet.
+// Share: recommends the game through the phone's share sheet, one sheet per press.
 #pragma once
+#include <string>
+
+#include "platform/engine.h"
 
 class Paylas {
  public:
   bool paylasiliyorMu = false;
   bool isFocus = false;
-  void PaylasButon() {}
-  void OnFocus(bool f) { isFocus = f; }
+
+  // The store page of the game itself, set with the scene.
+  std::u16string magazaAdresi = u"https://play.google.com";
+  std::u16string paketAdi = u"com.velmora.dorvanti";
+
+  Paylas() = default;
+  ~Paylas();
+  Paylas(const Paylas&) = delete;
+  Paylas& operator=(const Paylas&) = delete;
+
+  void PaylasButon();
+  void OnFocus(bool odakta) { isFocus = odakta; }
+
+  // The title, a space, a line feed, a space, then the store address.
+  std::u16string PaylasimMetni() const;
+
+ private:
+  platform::Task PaylasEkran();
+  platform::TaskId gorev_ = 0;
 };

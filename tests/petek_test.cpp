@@ -222,6 +222,8 @@ TEST_F(PetekTest, EliminatedCellsStayOutOfPlayAfterStop) {
   for (int i = 0; i < 18; ++i) {
     const bool inWord = Oyun::sKelime.find(oyun().sPetek[i]) != std::u16string::npos;
     EXPECT_EQ(oyun().goPetek[i]->button->interactable, inWord) << i;
-    if (!inWord) EXPECT_NEAR(oyun().goPetek[i]->localScale.x, 0.7f, 0.01f);
+    if (!inWord) {
+      EXPECT_NEAR(oyun().goPetek[i]->localScale.x, 0.7f, 0.01f);
+    }
   }
 }

@@ -1,0 +1,67 @@
+// The game's typeface: DejaVu Sans (regular and bold), which has every Turkish letter, found on
+// the system, and the text drawn with it as coverage masks kept for reuse.
+#pragma once
+#include <cstdint>
+#include <list>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "render/canvas.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace desktop {
+
+struct FontFiles {
+  std::string regular, bold;
+};
+
+// The regular and bold files: `regular` when given (its -Bold sibling, or itself, for bold),
+// else the DejaVu Sans files of fonts-dejavu-core, else what fontconfig names for DejaVu Sans.
+// False, with the reason, when none is found.
+bool FindFonts(const std::string& regular, FontFiles& out, std::string& error);
+
+// A text drawn white: one coverage byte per pixel.
+struct TextMask {
+  int width = 0, height = 0;
+  int pixelSize = 0;  // the font size it was drawn at
+  std::vector<uint8_t> coverage;
+};
+
+class Fonts {
+ public:
+  Fonts() = default;
+  ~Fonts();
+  Fonts(const Fonts&) = delete;
+  Fonts& operator=(const Fonts&) = delete;
+
+  // Reads both files and checks that they draw every Turkish letter. Needs TTF_Init.
+  bool Load(const FontFiles& files, std::string& error);
+
+  // The mask of a text in a style; kept until many other texts have been drawn.
+  const TextMask& Mask(std::u16string_view text, const render::TextStyle& style);
+
+ private:
+  TTF_Font* FontAt(int pixelSize, bool bold);
+  TextMask Draw(const std::string& utf8, int pixelSize, bool bold, int wrap, render::Align align);
+
+  std::vector<unsigned char> regular_, bold_;
+  bool fakeBold_ = false;
+  std::map<std::pair<int, bool>, TTF_Font*> open_;
+  struct Entry {
+    TextMask mask;
+    std::list<std::string>::iterator age;
+  };
+  std::unordered_map<std::string, Entry> cache_;
+  std::list<std::string> ages_;  // most recently used first
+  size_t cachedBytes_ = 0;
+  TextMask empty_;
+};
+
+// Font size in whole pixels for a wanted size; sizes are shared so masks can be reused.
+int PixelSizeFor(float size);
+
+}  // namespace desktop

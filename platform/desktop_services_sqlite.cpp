@@ -1,0 +1,287 @@
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "platform/desktop_services.h"
+#include "platform/engine.h"
+#include "platform/prefs_sqlite.h"
+#include "platform/text.h"
+
+namespace platform {
+
+namespace {
+
+// One prepared statement, finalised however the block is left. Every outside value is bound.
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) {
+    if (db && sqlite3_prepare_v2(db, sql, -1, &s_, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(s_);
+      s_ = nullptr;
+    }
+  }
+  ~Statement() { sqlite3_finalize(s_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  explicit operator bool() const { return s_ != nullptr; }
+  Statement& Text(int i, const std::string& v) {
+    sqlite3_bind_text(s_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  Statement& Text(int i, const std::u16string& v) { return Text(i, ToUtf8(v)); }
+  Statement& Int(int i, int64_t v) {
+    sqlite3_bind_int64(s_, i, v);
+    return *this;
+  }
+  bool Row() { return s_ && sqlite3_step(s_) == SQLITE_ROW; }
+  bool Run() { return s_ && sqlite3_step(s_) == SQLITE_DONE; }
+  int64_t ColumnInt(int i) { return sqlite3_column_int64(s_, i); }
+  std::u16string ColumnText(int i) {
+    auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s_, i));
+    return FromUtf8(t ? t : "");
+  }
+  std::string ColumnUtf8(int i) {
+    auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s_, i));
+    return t ? t : "";
+  }
+
+ private:
+  sqlite3_stmt* s_ = nullptr;
+};
+
+void LogError(const std::string& line) {
+  if (Engine* e = Engine::CurrentOrNull()) e->LogError(FromUtf8(line));
+}
+
+bool CreateTable(sqlite3* db, const char* sql, const char* what) {
+  if (db && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  LogError(std::string("cannot keep ") + what + ": " + (db ? sqlite3_errmsg(db) : "no database"));
+  return false;
+}
+
+std::u16string ClockText(int64_t seconds) {
+  std::u16string s = Decimal(seconds / 60) + u":";
+  if (seconds % 60 < 10) s += u"0";
+  return s + Decimal(seconds % 60);
+}
+
+int64_t SystemSeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+std::u16string LoginName() {
+  for (const char* var : {"USER", "USERNAME", "LOGNAME"})
+    if (const char* v = std::getenv(var); v && *v) return FromUtf8(v);
+  return u"Oyuncu";
+}
+
+}  // namespace
+
+// ---- leaderboards -------------------------------------------------------------------------
+
+SqliteGameServices::SqliteGameServices(sqlite3* db, std::u16string player)
+    : db_(db), player_(std::move(player)) {}
+
+SqliteGameServices::~SqliteGameServices() = default;
+
+bool SqliteGameServices::Ready() {
+  if (!ready_)
+    ready_ = CreateTable(db_,
+                         "CREATE TABLE IF NOT EXISTS leaderboard_scores ("
+                         " board TEXT NOT NULL, player TEXT NOT NULL, value INTEGER NOT NULL,"
+                         " reported_at INTEGER NOT NULL)",
+                         "leaderboard scores");
+  return ready_;
+}
+
+void SqliteGameServices::Activate() {
+  Ready();
+}
+
+void SqliteGameServices::Authenticate(std::function<void(bool)> done) {
+  // The local profile is always there to sign in to.
+  signedIn_ = true;
+  if (done) done(true);
+}
+
+void SqliteGameServices::ReportScore(int64_t value, const std::string& boardId,
+                                     std::function<void(bool)> done) {
+  bool ok = false;
+  if (signedIn_ && Ready()) {
+    Statement s(db_,
+                "INSERT INTO leaderboard_scores (board, player, value, reported_at)"
+                " VALUES (?1, ?2, ?3, ?4)");
+    ok = s && s.Text(1, boardId).Text(2, player_).Int(3, value).Int(4, SystemSeconds()).Run();
+    if (!ok) LogError(std::string("cannot keep a score: ") + sqlite3_errmsg(db_));
+  }
+  if (done) done(ok);
+}
+
+void SqliteGameServices::NameBoard(const std::string& boardId, std::u16string title) {
+  for (auto& [id, t] : titles_)
+    if (id == boardId) {
+      t = std::move(title);
+      return;
+    }
+  titles_.emplace_back(boardId, std::move(title));
+}
+
+std::vector<SqliteGameServices::Entry> SqliteGameServices::Best(const std::string& boardId,
+                                                                int limit) {
+  std::vector<Entry> out;
+  if (!Ready()) return out;
+  Statement s(db_,
+              "SELECT player, MAX(value) AS best FROM leaderboard_scores WHERE board = ?1"
+              " GROUP BY player ORDER BY best DESC LIMIT ?2");
+  if (!s) return out;
+  s.Text(1, boardId).Int(2, limit);
+  while (s.Row()) out.push_back({s.ColumnText(0), s.ColumnInt(1)});
+  return out;
+}
+
+void SqliteGameServices::ShowLeaderboardUI() {
+  Engine* e = Engine::CurrentOrNull();
+  if (!e) return;
+  // Named boards first, in the order they were named, then any other board with scores.
+  std::vector<std::pair<std::string, std::u16string>> boards = titles_;
+  if (Ready()) {
+    Statement s(db_, "SELECT DISTINCT board FROM leaderboard_scores ORDER BY board");
+    while (s.Row()) {
+      std::string id = s.ColumnUtf8(0);
+      bool known = false;
+      for (auto& b : boards) known = known || b.first == id;
+      if (!known) boards.emplace_back(id, FromUtf8(id.empty() ? "?" : id));
+    }
+  }
+  Overlay o;
+  o.kind = Overlay::Kind::Leaderboard;
+  o.title = u"Liderlik tabloları";
+  o.blocksGame = true;
+  for (auto& [id, title] : boards) {
+    if (!o.lines.empty()) o.lines.push_back(u"");
+    o.lines.push_back(title);
+    std::vector<Entry> best = Best(id);
+    if (best.empty()) o.lines.push_back(u"Henüz skor yok");
+    int rank = 0;
+    for (const Entry& en : best) {
+      // The reported value is score x 1000 + seconds left.
+      o.lines.push_back(Decimal(++rank) + u". " + en.player + u"   " + Decimal(en.value / 1000) +
+                        u" puan, " + ClockText(en.value % 1000));
+    }
+  }
+  if (boards.empty()) o.lines.push_back(u"Henüz skor yok");
+  e->overlays().Push(std::move(o));
+}
+
+// ---- reminders ----------------------------------------------------------------------------
+
+SqliteNotificationScheduler::SqliteNotificationScheduler(sqlite3* db,
+                                                         std::function<int64_t()> nowSeconds)
+    : db_(db), now_(nowSeconds ? std::move(nowSeconds) : SystemSeconds) {}
+
+bool SqliteNotificationScheduler::Ready() {
+  if (!ready_)
+    ready_ = CreateTable(db_,
+                         "CREATE TABLE IF NOT EXISTS reminders ("
+                         " id INTEGER NOT NULL, scheduled_at INTEGER NOT NULL,"
+                         " due_at INTEGER NOT NULL, title TEXT NOT NULL, body TEXT NOT NULL,"
+                         " ticker TEXT NOT NULL, large_icon TEXT NOT NULL)",
+                         "reminders");
+  return ready_;
+}
+
+void SqliteNotificationScheduler::CancelAll() {
+  if (!Ready()) return;
+  Statement s(db_, "DELETE FROM reminders");
+  if (!s.Run()) LogError(std::string("cannot cancel the reminders: ") + sqlite3_errmsg(db_));
+}
+
+void SqliteNotificationScheduler::Schedule(int64_t delaySeconds, const Notification& n) {
+  if (!Ready()) return;
+  const int64_t now = now_();
+  Statement s(db_,
+              "INSERT INTO reminders (id, scheduled_at, due_at, title, body, ticker, large_icon)"
+              " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+  bool ok = s && s.Int(1, n.id)
+                     .Int(2, now)
+                     .Int(3, now + delaySeconds)
+                     .Text(4, n.title)
+                     .Text(5, n.text)
+                     .Text(6, n.ticker)
+                     .Text(7, n.largeIcon)
+                     .Run();
+  if (!ok) LogError(std::string("cannot keep a reminder: ") + sqlite3_errmsg(db_));
+}
+
+std::vector<SqliteNotificationScheduler::Stored> SqliteNotificationScheduler::Pending() {
+  std::vector<Stored> out;
+  if (!Ready()) return out;
+  Statement s(db_,
+              "SELECT id, scheduled_at, due_at, title, body FROM reminders"
+              " ORDER BY due_at, rowid");
+  while (s.Row())
+    out.push_back({static_cast<int32_t>(s.ColumnInt(0)), s.ColumnInt(1), s.ColumnInt(2),
+                   s.ColumnText(3), s.ColumnText(4)});
+  return out;
+}
+
+std::vector<SqliteNotificationScheduler::Stored> SqliteNotificationScheduler::TakeDue() {
+  std::vector<Stored> due;
+  const int64_t now = now_();
+  for (Stored& r : Pending())
+    if (r.dueAt <= now) due.push_back(std::move(r));
+  if (due.empty()) return due;
+  Statement s(db_, "DELETE FROM reminders WHERE due_at <= ?1");
+  if (!(s && s.Int(1, now).Run()))
+    LogError(std::string("cannot clear the shown reminders: ") + sqlite3_errmsg(db_));
+  return due;
+}
+
+// ---- the factory --------------------------------------------------------------------------
+
+DesktopServices::DesktopServices(SqlitePreferenceStore& store,
+                                 std::function<bool(const std::string&)> setClipboard,
+                                 DesktopServiceOptions options)
+    : ads_(options.ads), bridge_(std::move(setClipboard), options.focusReturnAfter) {
+  sqlite3* db = store.Handle();
+  if (!db && sqlite3_open(":memory:", &own_) == SQLITE_OK) db = own_;
+  games_ = std::make_unique<SqliteGameServices>(
+      db, options.player.empty() ? LoginName() : options.player);
+  reminders_ = std::make_unique<SqliteNotificationScheduler>(db, options.nowSeconds);
+}
+
+DesktopServices::~DesktopServices() {
+  games_.reset();
+  reminders_.reset();
+  if (own_) sqlite3_close(own_);
+}
+
+void DesktopServices::Install(Engine& engine) {
+  Services& s = engine.services();
+  s.ads = &ads_;
+  s.gameServices = games_.get();
+  s.bridge = &bridge_;
+  s.notifications = reminders_.get();
+
+  std::vector<SqliteNotificationScheduler::Stored> due = reminders_->TakeDue();
+  if (due.empty()) return;
+  Overlay o;
+  o.kind = Overlay::Kind::Notice;
+  o.title = due.front().title;
+  o.closeLabel = u"Tamam";
+  o.blocksGame = false;
+  o.expiresAt = engine.GetClock().RealTime() + 8.0;
+  for (auto& r : due) {
+    bool seen = false;
+    for (auto& l : o.lines) seen = seen || l == r.text;
+    if (!seen) o.lines.push_back(r.text);
+  }
+  engine.overlays().Push(std::move(o));
+  engine.LogInfo(u"reminders that fell due while the game was closed: " +
+                 Decimal(static_cast<int64_t>(due.size())));
+}
+
+}  // namespace platform

@@ -1,0 +1,304 @@
+#include "render/display_list.h"
+
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+namespace render {
+
+namespace {
+
+// Mixes a word at a time (the finaliser of MurmurHash3): every op of every frame is hashed.
+struct Hasher {
+  uint64_t h = 0x9E3779B97F4A7C15ull;
+  void Word(uint64_t v) {
+    h ^= v;
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
+  }
+  void Bytes(const void* p, size_t n) {
+    auto* b = static_cast<const unsigned char*>(p);
+    for (; n >= 8; n -= 8, b += 8) {
+      uint64_t v;
+      std::memcpy(&v, b, 8);
+      Word(v);
+    }
+    uint64_t rest = n;
+    for (size_t i = 0; i < n; ++i) rest = rest << 8 | b[i];
+    Word(rest);
+  }
+  void F(float v) {
+    uint32_t u;
+    std::memcpy(&u, &v, sizeof u);
+    Word(u);
+  }
+  void C(const Color& c) { F(c.r), F(c.g), F(c.b), F(c.a); }
+};
+
+Box Grow(const Box& b, float by) { return {b.x - by, b.y - by, b.w + 2 * by, b.h + 2 * by}; }
+
+Box Whole(const Box& b) {
+  float l = std::floor(b.x), t = std::floor(b.y);
+  return {l, t, std::ceil(b.Right()) - l, std::ceil(b.Bottom()) - t};
+}
+
+Box PointsBounds(std::span<const Point> pts) {
+  if (pts.empty()) return {};
+  float l = pts[0].x, r = pts[0].x, t = pts[0].y, b = pts[0].y;
+  for (const Point& p : pts) {
+    l = std::min(l, p.x), r = std::max(r, p.x);
+    t = std::min(t, p.y), b = std::max(b, p.y);
+  }
+  return {l, t, r - l, b - t};
+}
+
+}  // namespace
+
+void DisplayList::Begin(int width, int height) {
+  ops_.clear();
+  width_ = width;
+  height_ = height;
+  clips_.assign(1, Box{0, 0, static_cast<float>(width), static_cast<float>(height)});
+}
+
+void DisplayList::Add(Op op, Box touched) {
+  // Antialiased edges reach a pixel beyond the geometry.
+  op.bounds = Grow(touched, 2).Intersect(clips_.back());
+  Hasher h;
+  h.Word(static_cast<uint64_t>(op.kind));
+  h.C(op.color);
+  for (float v : op.f) h.F(v);
+  h.F(op.width);
+  h.F(op.style.size);
+  h.C(op.style.color);
+  h.Word(static_cast<uint64_t>(op.style.align) << 1 | (op.style.bold ? 1 : 0));
+  h.F(op.style.wrapWidth);
+  h.Bytes(op.points.data(), op.points.size() * sizeof(Point));
+  h.Bytes(op.text.data(), op.text.size() * sizeof(char16_t));
+  h.F(op.bounds.x), h.F(op.bounds.y), h.F(op.bounds.w), h.F(op.bounds.h);
+  op.hash = h.h;
+  ops_.push_back(std::move(op));
+}
+
+void DisplayList::FillPolygon(std::span<const Point> points, Color color) {
+  Op op(Kind::FillPolygon, color);
+  op.points.assign(points.begin(), points.end());
+  Add(std::move(op), PointsBounds(points));
+}
+
+void DisplayList::StrokePolygon(std::span<const Point> points, float width, Color color) {
+  Op op(Kind::StrokePolygon, color);
+  op.points.assign(points.begin(), points.end());
+  op.width = width;
+  Add(std::move(op), Grow(PointsBounds(points), width));
+}
+
+void DisplayList::FillRoundRect(const Box& box, float radius, Color color) {
+  Op op(Kind::FillRoundRect, color);
+  op.f[0] = box.x; op.f[1] = box.y; op.f[2] = box.w; op.f[3] = box.h; op.f[4] = radius;
+  Add(std::move(op), box);
+}
+
+void DisplayList::StrokeRoundRect(const Box& box, float radius, float width, Color color) {
+  Op op(Kind::StrokeRoundRect, color);
+  op.f[0] = box.x; op.f[1] = box.y; op.f[2] = box.w; op.f[3] = box.h; op.f[4] = radius;
+  op.width = width;
+  Add(std::move(op), Grow(box, width));
+}
+
+void DisplayList::FillCircle(Point centre, float radius, Color color) {
+  Op op(Kind::FillCircle, color);
+  op.f[0] = centre.x; op.f[1] = centre.y; op.f[2] = radius;
+  Add(std::move(op), {centre.x - radius, centre.y - radius, 2 * radius, 2 * radius});
+}
+
+void DisplayList::StrokeCircle(Point centre, float radius, float width, Color color) {
+  Op op(Kind::StrokeCircle, color);
+  op.f[0] = centre.x; op.f[1] = centre.y; op.f[2] = radius;
+  op.width = width;
+  float r = radius + width;
+  Add(std::move(op), {centre.x - r, centre.y - r, 2 * r, 2 * r});
+}
+
+void DisplayList::DrawText(std::u16string_view text, Point at, const TextStyle& style) {
+  Point size = measure_.MeasureText(text, style);
+  float x0 = style.align == Align::Left    ? at.x
+             : style.align == Align::Right ? at.x - size.x
+                                           : at.x - size.x / 2;
+  Op op(Kind::Text, style.color);
+  op.f[0] = at.x;
+  op.f[1] = at.y;
+  op.style = style;
+  op.text.assign(text.begin(), text.end());
+  // Glyphs may overhang their advance box a little.
+  Add(std::move(op), Grow({x0, at.y - size.y / 2, size.x, size.y}, style.size * 0.15f));
+}
+
+Point DisplayList::MeasureText(std::u16string_view text, const TextStyle& style) {
+  return measure_.MeasureText(text, style);
+}
+
+void DisplayList::PushClip(const Box& box) {
+  Op op(Kind::PushClip, {});
+  op.f[0] = box.x; op.f[1] = box.y; op.f[2] = box.w; op.f[3] = box.h;
+  ops_.push_back(std::move(op));
+  clips_.push_back(clips_.back().Intersect(box));
+}
+
+void DisplayList::PopClip() {
+  ops_.push_back(Op(Kind::PopClip, {}));
+  if (clips_.size() > 1) clips_.pop_back();
+}
+
+void DisplayList::Replay(const Op& op, Canvas& t) const {
+  const Box box{op.f[0], op.f[1], op.f[2], op.f[3]};
+  switch (op.kind) {
+    case Kind::FillPolygon: t.FillPolygon(op.points, op.color); break;
+    case Kind::StrokePolygon: t.StrokePolygon(op.points, op.width, op.color); break;
+    case Kind::FillRoundRect: t.FillRoundRect(box, op.f[4], op.color); break;
+    case Kind::StrokeRoundRect: t.StrokeRoundRect(box, op.f[4], op.width, op.color); break;
+    case Kind::FillCircle: t.FillCircle({op.f[0], op.f[1]}, op.f[2], op.color); break;
+    case Kind::StrokeCircle: t.StrokeCircle({op.f[0], op.f[1]}, op.f[2], op.width, op.color); break;
+    case Kind::Text: t.DrawText(op.text, {op.f[0], op.f[1]}, op.style); break;
+    case Kind::PushClip: t.PushClip(box); break;
+    case Kind::PopClip: t.PopClip(); break;
+  }
+}
+
+std::vector<Box> DisplayList::Merge(std::vector<Box> boxes, const Box& limit) {
+  for (Box& b : boxes) b = Whole(b).Intersect(limit);
+  std::erase_if(boxes, [](const Box& b) { return b.Empty(); });
+  // Join boxes whose union wastes little; a few big boxes redraw faster than many small ones.
+  bool merged = true;
+  while (merged) {
+    merged = false;
+    for (size_t i = 0; i < boxes.size() && !merged; ++i)
+      for (size_t j = i + 1; j < boxes.size() && !merged; ++j) {
+        Box u = boxes[i].Union(boxes[j]);
+        float sum = boxes[i].w * boxes[i].h + boxes[j].w * boxes[j].h;
+        if (boxes[i].Overlaps(boxes[j]) || u.w * u.h <= sum * 1.3f) {
+          boxes[i] = u;
+          boxes.erase(boxes.begin() + static_cast<long>(j));
+          merged = true;
+        }
+      }
+  }
+  if (boxes.size() > 12) {
+    Box all;
+    for (const Box& b : boxes) all = all.Union(b);
+    boxes.assign(1, all);
+  }
+  return boxes;
+}
+
+void DisplayList::DrawAll(Canvas& target, size_t cut) {
+  const Box limit{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
+  target.PushClip(limit);
+  std::vector<Box> open;
+  for (size_t i = 0; i < ops_.size(); ++i) {
+    if (i == cut) {
+      layerKept_ = target.SaveLayer();
+      layerOps_ = layerKept_ ? cut : 0;
+      layerClips_ = open;
+      layerHashes_.clear();
+      for (size_t k = 0; k < layerOps_; ++k) layerHashes_.push_back(ops_[k].hash);
+    }
+    const Op& op = ops_[i];
+    if (op.kind == Kind::PushClip) open.push_back({op.f[0], op.f[1], op.f[2], op.f[3]});
+    if (op.kind == Kind::PopClip && !open.empty()) open.pop_back();
+    Replay(op, target);
+  }
+  target.PopClip();
+}
+
+std::vector<Box> DisplayList::Flush(Canvas& target) {
+  const Box limit{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
+  const bool resized = width_ != previousWidth_ || height_ != previousHeight_;
+  bool full = full_ || resized;
+  // Leading ops the same as in the last picture: the part that stands still.
+  size_t common = 0;
+  if (!resized)
+    while (common < ops_.size() && common < previous_.size() &&
+           ops_[common].hash == previous_[common].hash)
+      ++common;
+  bool layerHolds = layerKept_ && !full && ops_.size() >= layerOps_;
+  for (size_t i = 0; layerHolds && i < layerOps_; ++i) layerHolds = ops_[i].hash == layerHashes_[i];
+
+  std::vector<Box> dirty;
+  if (!full) {
+    if (common == ops_.size() && common == previous_.size()) {
+      previous_.swap(ops_);
+      return {};
+    }
+    // An op that is in one picture and not in the other marks its area, in both pictures.
+    auto unmatched = [&](const std::vector<Op>& from, const std::vector<Op>& against) {
+      std::unordered_map<uint64_t, int> count;
+      for (const Op& op : against) ++count[op.hash];
+      for (const Op& op : from) {
+        if (op.kind == Kind::PushClip || op.kind == Kind::PopClip) continue;
+        auto it = count.find(op.hash);
+        if (it != count.end() && it->second > 0) --it->second;
+        else dirty.push_back(op.bounds);
+      }
+    };
+    unmatched(ops_, previous_);
+    unmatched(previous_, ops_);
+    // Same ops in another order: only a full redraw is sure to be right.
+    if (dirty.empty()) full = true;
+  }
+
+  if (!layerHolds) {
+    // The layer is rebuilt from what stood still since the last picture; it only ever shrinks
+    // from there, so a part that changes now and then soon drops out of it for good.
+    size_t cut = full && !full_ ? 0 : common;
+    if (layerKept_ && !resized) cut = std::min(cut, layerOps_);
+    layerKept_ = false;
+    layerOps_ = 0;
+    if (full || cut >= 4) {
+      DrawAll(target, cut >= 4 ? cut : ops_.size() + 1);
+      full_ = false;
+      previousWidth_ = width_;
+      previousHeight_ = height_;
+      previous_.swap(ops_);
+      return {limit};
+    }
+  }
+
+  if (full) dirty.assign(1, limit);
+  dirty = Merge(std::move(dirty), limit);
+  float area = 0;
+  for (const Box& b : dirty) area += b.w * b.h;
+  if (area > limit.w * limit.h * 0.7f) dirty.assign(1, limit);
+
+  const size_t first = layerHolds ? layerOps_ : 0;
+  for (const Box& b : dirty) {
+    if (layerHolds) target.RestoreLayer(b);
+    target.PushClip(b);
+    int depth = 0;
+    if (layerHolds)
+      for (const Box& c : layerClips_) target.PushClip(c), ++depth;
+    for (size_t i = first; i < ops_.size(); ++i) {
+      const Op& op = ops_[i];
+      const bool clip = op.kind == Kind::PushClip || op.kind == Kind::PopClip;
+      if (!clip && !op.bounds.Overlaps(b)) continue;
+      if (op.kind == Kind::PushClip) ++depth;
+      if (op.kind == Kind::PopClip) {
+        if (depth == 0) continue;
+        --depth;
+      }
+      Replay(op, target);
+    }
+    for (; depth > 0; --depth) target.PopClip();
+    target.PopClip();
+  }
+  full_ = false;
+  previousWidth_ = width_;
+  previousHeight_ = height_;
+  previous_.swap(ops_);
+  return dirty;
+}
+
+}  // namespace render

@@ -1,0 +1,111 @@
+#include "render/input.h"
+
+#include <string>
+
+#include "platform/input.h"
+#include "platform/text.h"
+
+namespace render {
+
+namespace {
+
+using platform::GameObject;
+
+bool Tappable(const GameObject& o) {
+  return o.button && o.button->interactable && o.ActiveInHierarchy();
+}
+
+GameObject* FirstBoundTo(GameObject& at, std::string_view operation) {
+  for (auto& c : at.Children()) {
+    if (c->button && c->button->operation == operation && Tappable(*c)) return c.get();
+    if (GameObject* g = FirstBoundTo(*c, operation)) return g;
+  }
+  return nullptr;
+}
+
+bool PressPath(platform::Engine& engine, std::string_view path) {
+  GameObject* o = platform::FindByPath(engine.Root(), path);
+  return o && platform::Press(*o) == platform::PressResult::Pressed;
+}
+
+}  // namespace
+
+void Pointer::Down(const SceneRenderer& picture, platform::Engine& engine, Point p) {
+  down_ = true;
+  downOn_ = nullptr;
+  downOnOverlay_ = 0;
+  if (engine.overlays().Top() && (engine.overlays().Blocking() || picture.OverlayAt(p))) {
+    downOnOverlay_ = picture.OverlayCloseAt(p);
+    return;
+  }
+  downOn_ = picture.ButtonAt(p);
+}
+
+bool Pointer::Up(const SceneRenderer& picture, platform::Engine& engine, Point p) {
+  if (!down_) return false;
+  down_ = false;
+  if (engine.overlays().Top() && (engine.overlays().Blocking() || picture.OverlayAt(p))) {
+    uint64_t id = picture.OverlayCloseAt(p);
+    return id && id == downOnOverlay_ && engine.overlays().Close(id);
+  }
+  GameObject* target = picture.ButtonAt(p);
+  // Only the pointer is compared here: the object pressed at the start may be gone.
+  if (!target || target != downOn_) return false;
+  return platform::Press(*target) == platform::PressResult::Pressed;
+}
+
+bool PressKey(platform::Engine& engine, Key key) {
+  platform::OverlayStack& overlays = engine.overlays();
+  if (const platform::Overlay* top = overlays.Top()) {
+    if (key == Key::Menu)
+      return engine.GetClock().RealTime() >= top->closableAt && overlays.Close(top->id);
+    if (overlays.Blocking()) return false;
+  }
+  switch (key) {
+    case Key::Delete: return PressPath(engine, "goSil");
+    case Key::Stop: return PressPath(engine, "goDur");
+    case Key::Menu: {
+      GameObject* o = FirstBoundTo(engine.Root(), "MenuButon");
+      return o && platform::Press(*o) == platform::PressResult::Pressed;
+    }
+  }
+  return false;
+}
+
+bool TypeLetter(platform::Engine& engine, char16_t letter) {
+  if (engine.overlays().Blocking()) return false;
+  const char16_t wanted = platform::TurkishUpper(letter);
+  GameObject& root = engine.Root();
+  for (int i = 0; i < 18; ++i) {
+    GameObject* cell = platform::FindByPath(root, "cells/" + std::to_string(i));
+    if (!cell || !Tappable(*cell)) continue;
+    platform::Label* label = cell->FindLabel();
+    if (!label || label->text.size() != 1 || platform::TurkishUpper(label->text[0]) != wanted)
+      continue;
+    return platform::Press(*cell) == platform::PressResult::Pressed;
+  }
+  return false;
+}
+
+void TypingQueue::Push(std::u16string_view text) {
+  for (char16_t c : text)
+    if (c > u' ') pending_.push_back(c);
+}
+
+void TypingQueue::AfterTick(platform::Engine& engine) {
+  if (wait_ > 0) {
+    --wait_;
+    return;
+  }
+  // A letter no cell shows is dropped at once and costs no pause.
+  while (!pending_.empty()) {
+    char16_t c = pending_.front();
+    pending_.erase(pending_.begin());
+    if (TypeLetter(engine, c)) {
+      wait_ = kTicksBetweenLetters - 1;
+      return;
+    }
+  }
+}
+
+}  // namespace render

@@ -1,0 +1,521 @@
+#include "render/scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/text.h"
+
+namespace render {
+
+namespace {
+
+using platform::GameObject;
+using platform::Look;
+
+constexpr float kPi = 3.14159265358979f;
+// A button that cannot be pressed now is drawn faded by this much.
+constexpr float kDisabledOpacity = 0.5f;
+
+// Overlay colours: the app's own, drawn above whatever the scene looks like.
+constexpr Color kBand{0.035f, 0.04f, 0.07f, 1};
+constexpr Color kDim{0.02f, 0.03f, 0.06f, 0.72f};
+constexpr Color kCard{0.13f, 0.16f, 0.29f, 1};
+constexpr Color kCardEdge{1.0f, 0.76f, 0.20f, 1};
+constexpr Color kRow{0.18f, 0.22f, 0.38f, 1};
+constexpr Color kAccent{1.0f, 0.76f, 0.20f, 1};
+constexpr Color kInk{0.10f, 0.10f, 0.16f, 1};
+constexpr Color kText{1, 1, 1, 1};
+constexpr Color kMuted{0.72f, 0.76f, 0.90f, 1};
+constexpr Color kWaiting{0.35f, 0.38f, 0.50f, 1};
+
+Color Times(Color a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Faded(Color c, float opacity) {
+  c.a *= opacity;
+  return c;
+}
+
+Affine Local(const GameObject& o) {
+  float rad = o.rotationZ * kPi / 180.0f;
+  float cs = std::cos(rad), sn = std::sin(rad);
+  Affine m;
+  m.a = cs * o.localScale.x;
+  m.b = sn * o.localScale.x;
+  m.c = -sn * o.localScale.y;
+  m.d = cs * o.localScale.y;
+  m.tx = o.localPosition.x;
+  m.ty = o.localPosition.y;
+  return m;
+}
+
+bool AxisAligned(const Affine& m) { return std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f; }
+
+int OrderOf(const GameObject& o) { return o.look ? o.look->order : 0; }
+
+// Children in drawing order: stable, by `order`.
+std::vector<GameObject*> Sorted(const GameObject& o) {
+  std::vector<GameObject*> out;
+  out.reserve(o.Children().size());
+  for (auto& c : o.Children()) out.push_back(c.get());
+  std::stable_sort(out.begin(), out.end(),
+                   [](GameObject* x, GameObject* y) { return OrderOf(*x) < OrderOf(*y); });
+  return out;
+}
+
+const std::u16string* TextOf(const GameObject& o) {
+  if (o.label) return &o.label->text;
+  if (o.textMesh) return &o.textMesh->text;
+  return nullptr;
+}
+
+float CentreY(const Look& l) { return (0.5f - l.pivotY) * l.height; }
+
+// The object's own outline in local units (y up), before any transform.
+std::vector<Point> LocalOutline(const GameObject& o) {
+  const Look& l = *o.look;
+  const float cy = CentreY(l);
+  const float hw = l.width * 0.5f, hh = l.height * 0.5f;
+  std::vector<Point> pts;
+  switch (l.shape) {
+    case Look::Shape::None: break;
+    case Look::Shape::Rect: pts = {{-hw, cy - hh}, {hw, cy - hh}, {hw, cy + hh}, {-hw, cy + hh}}; break;
+    case Look::Shape::RoundRect:
+      pts = RoundedPolygon({{-hw, cy - hh}, {hw, cy - hh}, {hw, cy + hh}, {-hw, cy + hh}},
+                           std::min(l.radius, std::min(hw, hh)));
+      break;
+    case Look::Shape::Circle: {
+      float rx = l.width > 0 ? hw : l.radius, ry = l.height > 0 ? hh : l.radius;
+      pts = EllipsePoints({0, cy}, rx, ry, 40);
+      break;
+    }
+    case Look::Shape::Hexagon: {
+      auto corners = HexagonCorners(l.width, l.height);
+      for (auto& p : corners) p.y += cy;
+      pts = RoundedPolygon(corners, l.radius);
+      break;
+    }
+    case Look::Shape::Polygon: {
+      std::vector<Point> corners;
+      const bool flip = o.sprite && o.sprite->flipY;
+      for (auto& [x, y] : l.points) corners.push_back({x, flip ? 2 * cy - (y + cy) : y + cy});
+      pts = l.radius > 0 ? RoundedPolygon(corners, l.radius) : corners;
+      break;
+    }
+    case Look::Shape::Needle:
+      pts = {{0, cy - hh}, {l.width, cy - hh}, {l.width, cy + hh}, {0, cy + hh}};
+      break;
+  }
+  return pts;
+}
+
+bool Inside(const std::vector<Point>& poly, Point p) {
+  bool in = false;
+  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+    const Point& a = poly[i];
+    const Point& b = poly[j];
+    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+      in = !in;
+  }
+  return in;
+}
+
+Box BoundsOf(const std::vector<Point>& pts) {
+  if (pts.empty()) return {};
+  float l = pts[0].x, r = pts[0].x, t = pts[0].y, b = pts[0].y;
+  for (const Point& p : pts) {
+    l = std::min(l, p.x);
+    r = std::max(r, p.x);
+    t = std::min(t, p.y);
+    b = std::max(b, p.y);
+  }
+  return {l, t, r - l, b - t};
+}
+
+std::vector<Point> Transformed(const Affine& m, const std::vector<Point>& pts) {
+  std::vector<Point> out;
+  out.reserve(pts.size());
+  for (const Point& p : pts) out.push_back(m.Apply(p));
+  return out;
+}
+
+// Estimated size of a text in units: no font is needed, and the guess errs on the large side.
+Point EstimateText(const std::u16string& text, const Look& l) {
+  size_t lines = 1, longest = 0, current = 0;
+  for (char16_t ch : text) {
+    if (ch == u'\n') {
+      ++lines;
+      current = 0;
+    } else {
+      longest = std::max(longest, ++current);
+    }
+  }
+  float w = static_cast<float>(longest) * l.fontSize * 0.62f;
+  if (l.textWidth > 0 && w > l.textWidth) {
+    lines += static_cast<size_t>(w / l.textWidth);
+    w = l.textWidth;
+  }
+  float h = static_cast<float>(lines) * l.fontSize * 1.2f;
+  if (l.shape == Look::Shape::None && l.width > 0) w = std::min(w, l.width);
+  if (l.shape == Look::Shape::None && l.height > 0) h = std::min(h, l.height);
+  return {w, h};
+}
+
+void GatherBounds(const GameObject& o, const Affine& parent, bool withHidden, Box& out) {
+  if (!withHidden && !o.ActiveSelf()) return;
+  Affine m = parent.Then(Local(o));
+  if (o.look && o.look->shape != Look::Shape::None) {
+    std::vector<Point> pts = Transformed(m, LocalOutline(o));
+    Box b = BoundsOf(pts);
+    float sw = o.look->strokeWidth * 0.5f;
+    out = out.Union({b.x - sw, b.y - sw, b.w + 2 * sw, b.h + 2 * sw});
+  }
+  if (const std::u16string* t = TextOf(o); t && !t->empty()) {
+    Look l = o.look ? *o.look : Look{};
+    Point size = EstimateText(*t, l);
+    float cy = CentreY(l);
+    float x0 = l.align == Look::Align::Left ? 0 : l.align == Look::Align::Right ? -size.x : -size.x / 2;
+    std::vector<Point> corners = {{x0, cy - size.y / 2},
+                                  {x0 + size.x, cy - size.y / 2},
+                                  {x0 + size.x, cy + size.y / 2},
+                                  {x0, cy + size.y / 2}};
+    out = out.Union(BoundsOf(Transformed(m, corners)));
+  }
+  for (auto& c : o.Children()) GatherBounds(*c, m, withHidden, out);
+}
+
+}  // namespace
+
+Affine Affine::Then(const Affine& in) const {
+  Affine r;
+  r.a = a * in.a + c * in.b;
+  r.b = b * in.a + d * in.b;
+  r.c = a * in.c + c * in.d;
+  r.d = b * in.c + d * in.d;
+  r.tx = a * in.tx + c * in.ty + tx;
+  r.ty = b * in.tx + d * in.ty + ty;
+  return r;
+}
+
+Affine WorldTransform(const GameObject& o) {
+  Affine m = Local(o);
+  for (const GameObject* p = o.Parent(); p; p = p->Parent()) m = Local(*p).Then(m);
+  return m;
+}
+
+Box UnitBounds(const GameObject& o, bool withHidden) {
+  Affine parent = o.Parent() ? WorldTransform(*o.Parent()) : Affine{};
+  Box out;
+  GatherBounds(o, parent, withHidden, out);
+  return out;
+}
+
+Frame FitFrame(const platform::Rect& vp, int windowWidth, int windowHeight) {
+  const float w = static_cast<float>(windowWidth), h = static_cast<float>(windowHeight);
+  Box area{vp.x * w, (1.0f - vp.y - vp.height) * h, vp.width * w, vp.height * h};
+  Frame f;
+  f.scale = std::max(0.0f, std::min(area.w / kFrameWidth, area.h / kFrameHeight));
+  const float fw = kFrameWidth * f.scale, fh = kFrameHeight * f.scale;
+  f.box = {area.x + (area.w - fw) * 0.5f, area.y + (area.h - fh) * 0.5f, fw, fh};
+  return f;
+}
+
+std::vector<Point> RoundedPolygon(const std::vector<Point>& corners, float radius) {
+  const size_t n = corners.size();
+  if (radius <= 0 || n < 3) return corners;
+  std::vector<Point> out;
+  out.reserve(n * 6);
+  for (size_t i = 0; i < n; ++i) {
+    const Point& p = corners[i];
+    const Point& prev = corners[(i + n - 1) % n];
+    const Point& next = corners[(i + 1) % n];
+    float ax = prev.x - p.x, ay = prev.y - p.y, bx = next.x - p.x, by = next.y - p.y;
+    float la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+    if (la < 1e-6f || lb < 1e-6f) {
+      out.push_back(p);
+      continue;
+    }
+    ax /= la, ay /= la, bx /= lb, by /= lb;
+    float cosT = std::clamp(ax * bx + ay * by, -1.0f, 1.0f);
+    float theta = std::acos(cosT);  // inner angle at the corner
+    if (theta < 1e-3f || theta > kPi - 1e-3f) {
+      out.push_back(p);
+      continue;
+    }
+    // Cut back along both edges so that a circle of the radius touches them.
+    float t = std::min({radius / std::tan(theta / 2), la / 2, lb / 2});
+    float r = t * std::tan(theta / 2);
+    Point p1{p.x + ax * t, p.y + ay * t}, p2{p.x + bx * t, p.y + by * t};
+    float mx = ax + bx, my = ay + by, ml = std::hypot(mx, my);
+    float dist = r / std::sin(theta / 2);
+    Point centre{p.x + mx / ml * dist, p.y + my / ml * dist};
+    float a1 = std::atan2(p1.y - centre.y, p1.x - centre.x);
+    float a2 = std::atan2(p2.y - centre.y, p2.x - centre.x);
+    float sweep = a2 - a1;
+    while (sweep > kPi) sweep -= 2 * kPi;
+    while (sweep < -kPi) sweep += 2 * kPi;
+    int steps = std::max(2, static_cast<int>(std::ceil(std::fabs(sweep) / (kPi / 14))));
+    for (int s = 0; s <= steps; ++s) {
+      float ang = a1 + sweep * static_cast<float>(s) / static_cast<float>(steps);
+      out.push_back({centre.x + r * std::cos(ang), centre.y + r * std::sin(ang)});
+    }
+  }
+  return out;
+}
+
+std::vector<Point> HexagonCorners(float w, float h) {
+  const float hw = w * 0.5f, hh = h * 0.5f;
+  return {{0, hh}, {-hw, hh * 0.5f}, {-hw, -hh * 0.5f}, {0, -hh}, {hw, -hh * 0.5f}, {hw, hh * 0.5f}};
+}
+
+std::vector<Point> EllipsePoints(Point c, float rx, float ry, int segments) {
+  std::vector<Point> out;
+  out.reserve(static_cast<size_t>(segments));
+  for (int i = 0; i < segments; ++i) {
+    float ang = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
+    out.push_back({c.x + rx * std::cos(ang), c.y + ry * std::sin(ang)});
+  }
+  return out;
+}
+
+void SceneRenderer::Draw(platform::Engine& engine, Canvas& canvas, int windowWidth,
+                         int windowHeight) {
+  canvas_ = &canvas;
+  shapes_.clear();
+  overlays_.clear();
+  window_ = {0, 0, static_cast<float>(windowWidth), static_cast<float>(windowHeight)};
+
+  GameObject& root = engine.Root();
+  platform::Rect viewport;
+  for (auto& c : root.Children())
+    if (c->camera) {
+      viewport = c->camera->viewport;
+      break;
+    }
+  frame_ = FitFrame(viewport, windowWidth, windowHeight);
+  toPixels_ = {frame_.scale,
+               0,
+               0,
+               -frame_.scale,
+               frame_.box.x + kFrameWidth * 0.5f * frame_.scale,
+               frame_.box.y + kFrameHeight * 0.5f * frame_.scale};
+
+  canvas.FillRoundRect(window_, 0, kBand);
+  if (frame_.box.Empty()) return;
+  canvas.PushClip(frame_.box);
+  for (GameObject* c : Sorted(root)) DrawObject(*c, toPixels_, 1.0f);
+  if (const platform::Overlay* top = engine.overlays().Top())
+    DrawOverlay(*top, engine.GetClock().RealTime());
+  canvas.PopClip();
+}
+
+void SceneRenderer::DrawObject(GameObject& o, const Affine& parent, float opacity) {
+  if (!o.ActiveSelf()) return;
+  const Affine m = parent.Then(Local(o));
+  if (std::fabs(m.a * m.d - m.b * m.c) < 1e-9f) return;  // scaled to nothing
+  if (o.button && !o.button->interactable) opacity *= kDisabledOpacity;
+
+  std::vector<GameObject*> children = Sorted(o);
+  auto firstFront = std::find_if(children.begin(), children.end(),
+                                 [](GameObject* c) { return OrderOf(*c) >= 0; });
+  for (auto it = children.begin(); it != firstFront; ++it) DrawObject(**it, m, opacity);
+  DrawOwnShape(o, m, opacity);
+  DrawOwnText(o, m, opacity);
+  const bool clip = o.look && o.look->clipChildren && o.look->shape != Look::Shape::None;
+  if (clip) canvas_->PushClip(BoundsOf(Transformed(m, OutlineOf(o))));
+  for (auto it = firstFront; it != children.end(); ++it) DrawObject(**it, m, opacity);
+  if (clip) canvas_->PopClip();
+}
+
+void SceneRenderer::DrawOwnShape(GameObject& o, const Affine& m, float opacity) {
+  if (!o.look || o.look->shape == Look::Shape::None) return;
+  const Look& l = *o.look;
+  Color fill = l.fill;
+  if (l.useImageColor && o.image) fill = Times(fill, o.image->color);
+  fill = Faded(fill, opacity);
+  Color stroke = Faded(l.stroke, opacity);
+  const bool stroked = l.strokeWidth > 0 && stroke.a > 0;
+  const float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+  const float strokePx = l.strokeWidth * (sx + sy) * 0.5f;
+
+  std::vector<Point> outline = Transformed(m, OutlineOf(o));
+  const Box box = BoundsOf(outline);
+  const bool aligned = AxisAligned(m);
+  const float cy = CentreY(l);
+
+  if (l.shape == Look::Shape::Needle) {
+    if (m.a <= 0 || box.w < 0.5f) return;  // an empty needle draws nothing
+    float r = std::min(box.w, box.h) * 0.5f;
+    canvas_->FillRoundRect(box, r, fill);
+    if (stroked) canvas_->StrokeRoundRect(box, r, strokePx, stroke);
+  } else if (aligned && (l.shape == Look::Shape::Rect || l.shape == Look::Shape::RoundRect)) {
+    float r = l.shape == Look::Shape::Rect ? 0 : l.radius * std::min(sx, sy);
+    r = std::min(r, std::min(box.w, box.h) * 0.5f);
+    if (fill.a > 0) canvas_->FillRoundRect(box, r, fill);
+    if (stroked) canvas_->StrokeRoundRect(box, r, strokePx, stroke);
+  } else if (aligned && l.shape == Look::Shape::Circle && std::fabs(box.w - box.h) < 0.5f) {
+    Point c = m.Apply({0, cy});
+    if (fill.a > 0) canvas_->FillCircle(c, box.w * 0.5f, fill);
+    if (stroked) canvas_->StrokeCircle(c, box.w * 0.5f, strokePx, stroke);
+  } else {
+    if (fill.a > 0) canvas_->FillPolygon(outline, fill);
+    if (stroked) canvas_->StrokePolygon(outline, strokePx, stroke);
+  }
+  shapes_.push_back({&o, std::move(outline)});
+}
+
+void SceneRenderer::DrawOwnText(GameObject& o, const Affine& m, float opacity) {
+  const std::u16string* text = TextOf(o);
+  if (!text || text->empty()) return;
+  const Look l = o.look ? *o.look : Look{};
+  const float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+  TextStyle style;
+  style.size = l.fontSize * sy;
+  style.color = Faded(l.textColor, opacity);
+  style.align = l.align == Look::Align::Left    ? Align::Left
+                : l.align == Look::Align::Right ? Align::Right
+                                                : Align::Center;
+  style.wrapWidth = l.textWidth * sx;
+  style.bold = l.bold;
+  if (style.size < 2 || style.color.a <= 0) return;
+  if (l.shape == Look::Shape::None && (l.width > 0 || l.height > 0)) {
+    const float maxW = l.width * sx, maxH = l.height * sy;
+    for (int i = 0; i < 14; ++i) {
+      Point size = canvas_->MeasureText(*text, style);
+      if (!((maxW > 0 && size.x > maxW) || (maxH > 0 && size.y > maxH))) break;
+      style.size *= 0.92f;
+    }
+  }
+  const Point at = m.Apply({0, CentreY(l)});
+  canvas_->DrawText(*text, at, style);
+  if (o.button && (l.shape == Look::Shape::None)) {
+    Point size = canvas_->MeasureText(*text, style);
+    float x0 = style.align == Align::Left ? at.x : style.align == Align::Right ? at.x - size.x : at.x - size.x / 2;
+    float y0 = at.y - size.y / 2;
+    shapes_.push_back({&o, {{x0, y0}, {x0 + size.x, y0}, {x0 + size.x, y0 + size.y}, {x0, y0 + size.y}}});
+  }
+}
+
+void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
+  const float s = frame_.scale;
+  auto at = [&](float x, float y) { return toPixels_.Apply({x, y}); };
+  auto box = [&](float cx, float cy, float w, float h) {
+    Point c = at(cx, cy);
+    return Box{c.x - w * s / 2, c.y - h * s / 2, w * s, h * s};
+  };
+  auto text = [&](const std::u16string& t, float x, float y, float size, Color color, bool bold,
+                  float wrap = 0) {
+    TextStyle st;
+    st.size = size * s;
+    st.color = color;
+    st.bold = bold;
+    st.wrapWidth = wrap * s;
+    canvas_->DrawText(t, at(x, y), st);
+  };
+  const bool closable = now >= ov.closableAt;
+  std::u16string closeText = ov.closeLabel;
+  if (!closable) {
+    int left = static_cast<int>(std::ceil(ov.closableAt - now));
+    closeText += u" (" + platform::Decimal(left) + u")";
+  }
+
+  if (!ov.blocksGame) {
+    // A notice: a toast near the bottom that a tap dismisses.
+    Box area = box(0, -330, 480, 120);
+    canvas_->FillRoundRect(area, 22 * s, {0.06f, 0.07f, 0.12f, 0.94f});
+    canvas_->StrokeRoundRect(area, 22 * s, 2 * s, kCardEdge);
+    text(ov.title, 0, ov.lines.empty() ? -330 : -310, 22, kAccent, true, 440);
+    std::u16string body;
+    for (auto& line : ov.lines) body += (body.empty() ? u"" : u"\n") + line;
+    if (!body.empty()) text(body, 0, -350, 18, kText, false, 440);
+    overlays_.push_back({ov.id, area, area, closable});
+    return;
+  }
+
+  canvas_->FillRoundRect(frame_.box, 0, kDim);
+  const bool ad = ov.kind == platform::Overlay::Kind::Interstitial ||
+                  ov.kind == platform::Overlay::Kind::Rewarded;
+  const bool board = ov.kind == platform::Overlay::Kind::Leaderboard;
+  const float cardH = board ? 760 : ad ? 620 : 360;
+  const float top = cardH / 2;
+  Box card = box(0, 0, 480, cardH);
+  canvas_->FillRoundRect(card, 28 * s, kCard);
+  canvas_->StrokeRoundRect(card, 28 * s, 3 * s, kCardEdge);
+
+  float y = top - 50;
+  if (ad) {
+    Box tag = box(0, y, 130, 34);
+    canvas_->FillRoundRect(tag, 17 * s, kAccent);
+    text(ov.kind == platform::Overlay::Kind::Rewarded ? u"ÖDÜLLÜ REKLAM" : u"REKLAM", 0, y, 15,
+         kInk, true);
+    y -= 70;
+  }
+  text(ov.title, 0, y, board ? 30 : 28, board ? kAccent : kText, true, 430);
+  y -= board ? 60 : 70;
+  if (board) {
+    for (size_t i = 0; i < ov.lines.size() && y > -top + 130; ++i) {
+      Box row = box(0, y, 430, 54);
+      canvas_->FillRoundRect(row, 14 * s, i % 2 ? kCard : kRow);
+      text(ov.lines[i], 0, y, 20, kText, false, 410);
+      y -= 60;
+    }
+  } else {
+    std::u16string body;
+    for (auto& line : ov.lines) body += (body.empty() ? u"" : u"\n") + line;
+    if (!body.empty()) text(body, 0, ad ? y - 70 : y - 20, 21, kMuted, false, 420);
+  }
+  Box close = box(0, -top + 60, 260, 64);
+  canvas_->FillRoundRect(close, 32 * s, closable ? kAccent : kWaiting);
+  text(closeText, 0, -top + 60, 22, closable ? kInk : kMuted, true);
+  overlays_.push_back({ov.id, window_, close, closable});
+}
+
+const std::vector<Point>& SceneRenderer::OutlineOf(const GameObject& o) {
+  const Look& l = *o.look;
+  const bool flipped = o.sprite && o.sprite->flipY;
+  auto same = [&](const Outline& c) {
+    const Look& k = c.look;
+    return c.flipped == flipped && k.shape == l.shape && k.width == l.width &&
+           k.height == l.height && k.radius == l.radius && k.pivotY == l.pivotY &&
+           k.points == l.points;
+  };
+  auto it = outlines_.find(&o);
+  if (it != outlines_.end() && same(it->second)) return it->second.points;
+  if (outlines_.size() > 4096) outlines_.clear();
+  Outline& c = outlines_[&o];
+  c.look = l;
+  c.flipped = flipped;
+  c.points = LocalOutline(o);
+  return c.points;
+}
+
+platform::GameObject* SceneRenderer::ButtonAt(Point p) const {
+  if (!frame_.box.Contains(p)) return nullptr;
+  for (auto it = shapes_.rbegin(); it != shapes_.rend(); ++it) {
+    if (!Inside(it->outline, p)) continue;
+    for (GameObject* o = it->object; o; o = o->Parent())
+      if (o->button) return o;
+    return nullptr;
+  }
+  return nullptr;
+}
+
+uint64_t SceneRenderer::OverlayCloseAt(Point p) const {
+  if (overlays_.empty()) return 0;
+  const OverlayArea& top = overlays_.back();
+  return top.closable && top.close.Contains(p) ? top.id : 0;
+}
+
+uint64_t SceneRenderer::OverlayAt(Point p) const {
+  if (overlays_.empty()) return 0;
+  return overlays_.back().area.Contains(p) ? overlays_.back().id : 0;
+}
+
+std::optional<Point> SceneRenderer::CentreOf(const GameObject& object) const {
+  for (auto it = shapes_.rbegin(); it != shapes_.rend(); ++it)
+    if (it->object == &object) {
+      Box b = BoundsOf(it->outline);
+      return Point{b.x + b.w / 2, b.y + b.h / 2};
+    }
+  return std::nullopt;
+}
+
+}  // namespace render

@@ -1,0 +1,108 @@
+// Draws the scene by walking it, and answers what a point of the window hits. It reads only
+// the engine's plain data (objects, looks, labels, images, sprites, the camera and the
+// overlays); it knows no rule of the game.
+//
+// How a Look is read:
+// - the shape sits on the object's origin, its centre moved by (0.5 - pivotY) x height;
+// - Rect, RoundRect (corner `radius`), Circle (the ellipse inside width x height), Hexagon
+//   (pointy-top, inside width x height, corners rounded by `radius`), Polygon (`points` in local
+//   units, corners rounded by `radius`), Needle (a bar growing rightwards from the origin,
+//   `width` per unit of x scale, round ends);
+// - a sprite flipped in y mirrors the object's own shape, never its children;
+// - a button that is not interactable draws its object and children at reduced opacity;
+// - children are drawn in `order`; those with a negative order go behind their parent's shape;
+// - text is drawn on the shape's centre; a text object with a width or height of its own (and
+//   no shape) shrinks its font until the text fits that box.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine.h"
+#include "render/canvas.h"
+
+namespace render {
+
+inline constexpr float kFrameWidth = 540;
+inline constexpr float kFrameHeight = 960;
+
+// Where the design frame lands in a window: the camera's viewport (normalised, origin
+// bottom-left) in pixels, and the pixels per scene unit.
+struct Frame {
+  Box box;
+  float scale = 1;
+};
+Frame FitFrame(const platform::Rect& viewport, int windowWidth, int windowHeight);
+
+// x' = a x + c y + tx, y' = b x + d y + ty
+struct Affine {
+  float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+  Point Apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+  Affine Then(const Affine& inner) const;  // this after inner
+};
+
+// The object's transform into the frame's units (x right, y up, origin at the centre).
+Affine WorldTransform(const platform::GameObject& object);
+
+// The bounds, in frame units, of everything the object and its children draw. `withHidden`
+// also counts children that are hidden now but may be shown later. Text sizes are estimated
+// from the font size, so the answer does not depend on a font being present.
+Box UnitBounds(const platform::GameObject& object, bool withHidden);
+
+class SceneRenderer {
+ public:
+  // Draws the scene and the top overlay into a window of the given size.
+  void Draw(platform::Engine& engine, Canvas& canvas, int windowWidth, int windowHeight);
+
+  // The button a tap at `p` reaches in the last drawn picture: the topmost shape under the
+  // point decides, and the tap goes to the nearest button on its object or above it. Null
+  // when the topmost shape has no button (a panel's background stops the tap there).
+  platform::GameObject* ButtonAt(Point p) const;
+  // The overlay whose close button is under `p`, or 0.
+  uint64_t OverlayCloseAt(Point p) const;
+  // The overlay area under `p` (the whole window for one that blocks the game), or 0.
+  uint64_t OverlayAt(Point p) const;
+
+  // Pixel centre of the object's shape in the last picture; empty when it was not drawn.
+  std::optional<Point> CentreOf(const platform::GameObject& object) const;
+  const Frame& frame() const { return frame_; }
+
+ private:
+  struct Shape {
+    platform::GameObject* object;
+    std::vector<Point> outline;  // the hit area, in pixels
+  };
+  struct OverlayArea {
+    uint64_t id;
+    Box area;
+    Box close;
+    bool closable;
+  };
+  void DrawObject(platform::GameObject& o, const Affine& parent, float opacity);
+  void DrawOwnShape(platform::GameObject& o, const Affine& m, float opacity);
+  void DrawOwnText(platform::GameObject& o, const Affine& m, float opacity);
+  void DrawOverlay(const platform::Overlay& overlay, double now);
+  // The object's outline in its own units; kept, as most looks never change.
+  const std::vector<Point>& OutlineOf(const platform::GameObject& o);
+
+  Canvas* canvas_ = nullptr;
+  Frame frame_;
+  Affine toPixels_;
+  Box window_;
+  std::vector<Shape> shapes_;  // in drawing order
+  std::vector<OverlayArea> overlays_;
+  struct Outline {
+    platform::Look look;  // what the outline was made from
+    bool flipped = false;
+    std::vector<Point> points;
+  };
+  std::unordered_map<const platform::GameObject*, Outline> outlines_;
+};
+
+// Outlines used by the renderer, in local units (y up).
+std::vector<Point> RoundedPolygon(const std::vector<Point>& corners, float radius);
+std::vector<Point> HexagonCorners(float width, float height);
+std::vector<Point> EllipsePoints(Point centre, float rx, float ry, int segments);
+
+}  // namespace render

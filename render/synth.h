@@ -1,0 +1,22 @@
+// The game's sounds, made in code at start-up so that no audio file ships with the game.
+// Mono samples in [-1, 1] at one fixed rate; the platform's audio device mixes them.
+#pragma once
+#include <string_view>
+#include <vector>
+
+namespace render {
+
+inline constexpr int kSampleRate = 44100;
+
+// Samples in a clip of the given length: the scene's lengths decide when a sound stops playing.
+int SampleCount(float seconds);
+
+// The effect of the named scene sound (the names of scene/sesler.h), exactly `seconds` long,
+// silent at both ends so that starting or cutting it never clicks. An unknown name gets a soft
+// click of the same length.
+std::vector<float> SynthesizeEffect(std::string_view name, float seconds);
+
+// The background music: a loop exactly `seconds` long whose end runs on into its start.
+std::vector<float> SynthesizeMusic(float seconds);
+
+}  // namespace render

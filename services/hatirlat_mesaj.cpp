@@ -1,0 +1,52 @@
+#include "services/hatirlat_mesaj.h"
+
+#include "game/kayit.h"
+#include "platform/notifications.h"
+#include "platform/prefs.h"
+#include "platform/text.h"
+
+using platform::Engine;
+
+namespace {
+
+std::u16string IkiHane(int n) {
+  return (n >= 0 && n < 10 ? u"0" : u"") + platform::Decimal(n);
+}
+
+std::u16string DortHane(int n) {
+  std::u16string s = platform::Decimal(n);
+  while (s.size() < 4) s.insert(s.begin(), u'0');
+  return s;
+}
+
+}  // namespace
+
+std::u16string HatirlatMesaj::TarihMetni(const platform::LocalDate& t) {
+  return IkiHane(t.day) + u" / " + IkiHane(t.month) + u" / " + DortHane(t.year);
+}
+
+void HatirlatMesaj::Start() {
+  Engine& e = Engine::Current();
+  platform::PreferenceStore& p = e.prefs();
+  e.LogInfo(p.GetString(kayit::kHatirlatmaTarihi, kayit::kHatirlatmaTarihiVarsayilan));
+  const std::u16string bugun = TarihMetni(e.device().Today());
+  e.LogInfo(bugun);
+  if (p.GetString(kayit::kHatirlatmaTarihi, kayit::kHatirlatmaTarihiVarsayilan) == bugun) return;
+  p.SetString(kayit::kHatirlatmaTarihi, bugun);
+
+  platform::NotificationScheduler* zamanlayici = e.services().notifications;
+  if (!zamanlayici) return;
+  zamanlayici->CancelAll();
+  for (int32_t saat : kGecikmeSaatleri) {
+    platform::Notification n;
+    n.title = u"Dorvanti";
+    n.text = u"Hadi biraz Rivor Edora yapalım :)";
+    n.ticker = n.text;
+    n.smallIcon = platform::NotificationIcon::Message;
+    n.smallIconColor = {0, 0.6f, 1, 1};
+    n.largeIcon = "app_icon";
+    n.sound = n.vibrate = n.lights = true;
+    n.id = e.GetRandom().Range(0, 2147483647);
+    zamanlayici->Schedule(int64_t{saat} * 3600, n);
+  }
+}

@@ -1,0 +1,323 @@
+// How the scene is drawn: what a look means on the canvas, and that redrawing only what
+// changed gives the same picture as drawing everything.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "render/canvas.h"
+#include "render/display_list.h"
+#include "render/scene_renderer.h"
+
+namespace {
+
+using platform::GameObject;
+using platform::Look;
+using render::Box;
+using render::Point;
+
+// Records what the renderer asks of a canvas.
+struct Call {
+  std::string what;
+  Box box;
+  std::vector<Point> points;
+  platform::Color color;
+  std::u16string text;
+  float size = 0;
+};
+
+class RecordingCanvas : public render::Canvas {
+ public:
+  std::vector<Call> calls;
+  void Add(const char* what, Box b = {}, std::vector<Point> p = {}, platform::Color c = {}) {
+    Call call;
+    call.what = what;
+    call.box = b;
+    call.points = std::move(p);
+    call.color = c;
+    calls.push_back(std::move(call));
+  }
+  void FillPolygon(std::span<const Point> p, platform::Color c) override {
+    Add("polygon", {}, {p.begin(), p.end()}, c);
+  }
+  void StrokePolygon(std::span<const Point> p, float, platform::Color c) override {
+    Add("strokePolygon", {}, {p.begin(), p.end()}, c);
+  }
+  void FillRoundRect(const Box& b, float, platform::Color c) override {
+    Add("rect", b, {}, c);
+  }
+  void StrokeRoundRect(const Box& b, float, float, platform::Color c) override {
+    Add("strokeRect", b, {}, c);
+  }
+  void FillCircle(Point p, float r, platform::Color c) override {
+    Add("circle", {p.x - r, p.y - r, 2 * r, 2 * r}, {}, c);
+  }
+  void StrokeCircle(Point p, float r, float, platform::Color c) override {
+    Add("strokeCircle", {p.x - r, p.y - r, 2 * r, 2 * r}, {}, c);
+  }
+  void DrawText(std::u16string_view t, Point at, const render::TextStyle& s) override {
+    Add("text", {at.x, at.y, 0, 0}, {}, s.color);
+    calls.back().text.assign(t.begin(), t.end());
+    calls.back().size = s.size;
+  }
+  // Every letter half as wide as the font is tall; lines are wrapped at the width.
+  Point MeasureText(std::u16string_view t, const render::TextStyle& s) override {
+    float w = static_cast<float>(t.size()) * s.size * 0.5f;
+    float lines = 1;
+    if (s.wrapWidth > 0 && w > s.wrapWidth) lines = std::ceil(w / s.wrapWidth), w = s.wrapWidth;
+    return {w, lines * s.size * 1.2f};
+  }
+  void PushClip(const Box& b) override { Add("clip", b); }
+  void PopClip() override { Add("unclip"); }
+
+  const Call* Find(const std::string& what, size_t from = 0) const {
+    for (size_t i = from; i < calls.size(); ++i)
+      if (calls[i].what == what) return &calls[i];
+    return nullptr;
+  }
+  int Count(const std::string& what) const {
+    int n = 0;
+    for (const Call& c : calls) n += c.what == what;
+    return n;
+  }
+};
+
+class RenderTest : public ::testing::Test {
+ protected:
+  RenderTest() {
+    GameObject& cam = engine.Root().AddChild("Main Camera");
+    cam.camera = std::make_unique<platform::Camera>();
+  }
+  GameObject& Add(const std::string& name, Look::Shape shape, float w, float h,
+                  GameObject* parent = nullptr) {
+    GameObject& o = (parent ? *parent : engine.Root()).AddChild(name);
+    o.look = std::make_unique<Look>();
+    o.look->shape = shape;
+    o.look->width = w;
+    o.look->height = h;
+    return o;
+  }
+  RecordingCanvas Draw(int w = 540, int h = 960) {
+    RecordingCanvas c;
+    renderer.Draw(engine, c, w, h);
+    return c;
+  }
+  platform::Engine engine;
+  render::SceneRenderer renderer;
+};
+
+}  // namespace
+
+TEST_F(RenderTest, TheFrameFillsTheViewportWithBandsOutsideIt) {
+  struct Case {
+    platform::Rect viewport;
+    int w, h;
+    Box frame;
+  } cases[] = {
+      {{0, 0, 1, 1}, 540, 960, {0, 0, 540, 960}},
+      {{0, 0, 1, 1}, 1080, 1920, {0, 0, 1080, 1920}},
+      // A wide window after the camera fit: bands left and right.
+      {{0.25f, 0, 0.5f, 1}, 1080, 960, {270, 0, 540, 960}},
+      // A tall one: bands above and below (the viewport's y runs from the bottom).
+      {{0, 0.1f, 1, 0.8f}, 540, 1200, {0, 120, 540, 960}},
+  };
+  for (const Case& c : cases) {
+    render::Frame f = render::FitFrame(c.viewport, c.w, c.h);
+    EXPECT_NEAR(f.box.x, c.frame.x, 0.01f);
+    EXPECT_NEAR(f.box.y, c.frame.y, 0.01f);
+    EXPECT_NEAR(f.box.w, c.frame.w, 0.01f);
+    EXPECT_NEAR(f.box.h, c.frame.h, 0.01f);
+  }
+  // The renderer takes the camera's viewport: the scene is clipped to the frame.
+  engine.Root().Find("Main Camera")->camera->viewport = {0.25f, 0, 0.5f, 1};
+  RecordingCanvas c = Draw(1080, 960);
+  const Call* clip = c.Find("clip");
+  ASSERT_NE(clip, nullptr);
+  EXPECT_NEAR(clip->box.x, 270, 0.01f);
+  EXPECT_NEAR(clip->box.w, 540, 0.01f);
+}
+
+TEST_F(RenderTest, PositionsScalesAndPivotsPlaceShapes) {
+  GameObject& panel = Add("panel", Look::Shape::Rect, 200, 100);
+  panel.localPosition = {100, 200, 0};
+  panel.look->pivotY = 1;  // hangs from its position
+  GameObject& child = Add("child", Look::Shape::Rect, 20, 20, &panel);
+  child.localPosition = {-50, -30, 0};
+  panel.localScale = {2, 1, 1};
+  RecordingCanvas c = Draw();
+  // Frame centre at (270, 480); y up in the scene, down on screen. The first rectangle is
+  // the band behind the frame.
+  std::vector<const Call*> rects;
+  for (const Call& call : c.calls)
+    if (call.what == "rect") rects.push_back(&call);
+  ASSERT_EQ(rects.size(), 3u);
+  const Call* p = rects[1];
+  EXPECT_NEAR(p->box.x, 270 + 100 - 200, 0.01f);
+  EXPECT_NEAR(p->box.y, 480 - 200, 0.01f);
+  EXPECT_NEAR(p->box.w, 400, 0.01f);
+  EXPECT_NEAR(p->box.h, 100, 0.01f);
+  const Call* ch = rects[2];
+  EXPECT_NEAR(ch->box.x + ch->box.w / 2, 270 + 100 - 100, 0.01f);
+  EXPECT_NEAR(ch->box.y + ch->box.h / 2, 480 - 200 + 30, 0.01f);
+}
+
+TEST_F(RenderTest, HiddenObjectsAndTheirChildrenAreNotDrawn) {
+  GameObject& a = Add("a", Look::Shape::Circle, 40, 40);
+  Add("b", Look::Shape::Circle, 10, 10, &a);
+  EXPECT_EQ(Draw().Count("circle"), 2);
+  a.SetActive(false);
+  EXPECT_EQ(Draw().Count("circle"), 0);
+}
+
+TEST_F(RenderTest, AFlippedSpriteMirrorsItsOwnShapeOnly) {
+  GameObject& thumb = Add("thumb", Look::Shape::Polygon, 0, 0);
+  thumb.look->points = {{-10, -10}, {10, -10}, {0, 40}};  // points up
+  thumb.sprite = std::make_unique<platform::Sprite>();
+  GameObject& label = thumb.AddChild("puan");
+  label.localPosition = {0, -60, 0};
+  label.textMesh = std::make_unique<platform::TextMesh>();
+  label.textMesh->text = u"+0 Puan";
+  auto tipAndText = [&] {
+    RecordingCanvas c = Draw();
+    const Call* poly = c.Find("polygon");
+    const Call* text = c.Find("text");
+    EXPECT_TRUE(poly && text);
+    float tip = poly->points[2].y;
+    return std::pair{tip, text->box.y};
+  };
+  auto [upTip, upText] = tipAndText();
+  thumb.sprite->flipY = true;
+  auto [downTip, downText] = tipAndText();
+  EXPECT_NEAR(upTip, 480 - 40, 0.01f);
+  EXPECT_NEAR(downTip, 480 + 40, 0.01f);
+  EXPECT_EQ(upText, downText);
+}
+
+TEST_F(RenderTest, ImageColoursDisabledButtonsAndOrderChangeHowThingsLook) {
+  GameObject& slot = Add("slot", Look::Shape::RoundRect, 40, 60);
+  slot.look->fill = {1, 0.5f, 1, 1};
+  slot.look->useImageColor = true;
+  slot.image = std::make_unique<platform::Image>();
+  slot.image->color = {0.5f, 1, 1, 1};
+  GameObject& shadow = Add("golge", Look::Shape::Circle, 10, 10, &slot);
+  shadow.look->order = -1;
+  RecordingCanvas c = Draw();
+  // The shadow comes before its parent's shape, which is tinted by the image colour.
+  ASSERT_EQ(c.Count("circle"), 1);
+  size_t circle = 0, rect = 0;
+  for (size_t i = 0; i < c.calls.size(); ++i) {
+    if (c.calls[i].what == "circle") circle = i;
+    if (c.calls[i].what == "rect" && i > 0) rect = i;
+  }
+  EXPECT_LT(circle, rect);
+  EXPECT_FLOAT_EQ(c.calls[rect].color.r, 0.5f);
+  EXPECT_FLOAT_EQ(c.calls[rect].color.g, 0.5f);
+
+  slot.button = std::make_unique<platform::Button>();
+  slot.button->interactable = false;
+  RecordingCanvas faded = Draw();
+  for (const Call& call : faded.calls) {
+    if (call.what == "circle") {
+      EXPECT_LT(call.color.a, 1.0f);
+    }
+  }
+}
+
+TEST_F(RenderTest, TheNeedleGrowsFromItsLeftEndAndVanishesWhenEmpty) {
+  GameObject& needle = Add("needle", Look::Shape::Needle, 10, 0.4f);
+  needle.localPosition = {-200, 0, 0};
+  needle.localScale = {30, 30, 1};
+  RecordingCanvas c = Draw();
+  const Call* bar = c.Find("rect", 1);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_NEAR(bar->box.x, 70, 0.01f);
+  EXPECT_NEAR(bar->box.w, 300, 0.01f);
+  needle.localScale.x = -1;
+  EXPECT_EQ(Draw().Count("rect"), 1);  // the band behind the frame only
+}
+
+TEST_F(RenderTest, ALongTextShrinksIntoItsBox) {
+  GameObject& clue = engine.Root().AddChild("clue");
+  clue.label = std::make_unique<platform::Label>();
+  clue.label->text = std::u16string(300, u'a');
+  clue.look = std::make_unique<Look>();
+  clue.look->fontSize = 30;
+  clue.look->textWidth = 400;
+  clue.look->height = 150;
+  RecordingCanvas c = Draw();
+  const Call* t = c.Find("text");
+  ASSERT_NE(t, nullptr);
+  render::TextStyle st;
+  st.size = t->size;
+  st.wrapWidth = 400;
+  EXPECT_LT(t->size, 30);
+  EXPECT_LE(c.MeasureText(clue.label->text, st).y, 150);
+}
+
+TEST_F(RenderTest, ATapReachesTheTopmostShapesButton) {
+  GameObject& under = Add("under", Look::Shape::Rect, 100, 100);
+  under.button = std::make_unique<platform::Button>();
+  GameObject& over = Add("over", Look::Shape::Rect, 50, 50);
+  GameObject& inner = Add("inner", Look::Shape::Circle, 20, 20, &over);
+  over.button = std::make_unique<platform::Button>();
+  over.localPosition = {25, 0, 0};
+  Draw();
+  EXPECT_EQ(renderer.ButtonAt({270 - 40, 480}), &under);
+  EXPECT_EQ(renderer.ButtonAt({270 + 25, 480}), &over);  // the child circle: its parent's
+  (void)inner;
+  over.button.reset();  // a shape without a button stops the tap
+  Draw();
+  EXPECT_EQ(renderer.ButtonAt({270 + 10, 480}), nullptr);
+  EXPECT_EQ(renderer.ButtonAt({270 - 300, 480}), nullptr);
+}
+
+// Draws into a plain pixel grid: rectangles only, with the clip honoured, which is all a
+// display list needs to show that partial redraws add up to the whole.
+class GridCanvas : public RecordingCanvas {
+ public:
+  GridCanvas(int w, int h) : w_(w), h_(h), px(static_cast<size_t>(w * h), 0) { clips_.push_back({0, 0, float(w), float(h)}); }
+  void FillRoundRect(const Box& b, float, platform::Color c) override {
+    Box r = b.Intersect(clips_.back());
+    uint32_t v = (static_cast<uint32_t>(c.r * 255) << 16) | (static_cast<uint32_t>(c.g * 255) << 8) |
+                 static_cast<uint32_t>(c.b * 255);
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.Bottom()); ++y)
+      for (int x = static_cast<int>(r.x); x < static_cast<int>(r.Right()); ++x)
+        px[static_cast<size_t>(y * w_ + x)] = v;
+  }
+  void PushClip(const Box& b) override { clips_.push_back(clips_.back().Intersect(b)); }
+  void PopClip() override { clips_.pop_back(); }
+  int w_, h_;
+  std::vector<uint32_t> px;
+  std::vector<Box> clips_;
+};
+
+TEST(DisplayListTest, RedrawingWhatChangedGivesTheWholePicture) {
+  GridCanvas incremental(200, 100), whole(200, 100);
+  render::DisplayList list(incremental);
+  auto scene = [](render::Canvas& c, int step) {
+    c.FillRoundRect({0, 0, 200, 100}, 0, {0.1f, 0.1f, 0.1f, 1});
+    c.FillRoundRect({static_cast<float>(step * 7 % 150), 10, 30, 30}, 0, {1, 0, 0, 1});
+    if (step % 3) c.FillRoundRect({20, 60, 40, 20}, 0, {0, 1, 0, 1});
+    c.FillRoundRect({100, 50, 50, 40}, 0, {0, 0, static_cast<float>(step % 2), 1});
+  };
+  for (int step = 0; step < 40; ++step) {
+    list.Begin(200, 100);
+    scene(list, step);
+    std::vector<Box> changed = list.Flush(incremental);
+    if (step > 0) {
+      float area = 0;
+      for (const Box& b : changed) area += b.w * b.h;
+      EXPECT_LT(area, 200.0f * 100.0f) << "step " << step << " redrew everything";
+    }
+    std::fill(whole.px.begin(), whole.px.end(), 0);
+    scene(whole, step);
+    ASSERT_EQ(incremental.px, whole.px) << "step " << step;
+  }
+  // Nothing changed: nothing is drawn.
+  list.Begin(200, 100);
+  scene(list, 39);
+  EXPECT_TRUE(list.Flush(incremental).empty());
+}

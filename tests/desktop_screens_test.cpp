@@ -1,0 +1,202 @@
+// Pictures of a whole game drawn offscreen by the real renderer: each stage must show
+// something of its own, and the command line must draw the same without a display.
+#ifdef DORVANTI_DESKTOP_APP
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string_view>
+
+#include "desktop/png_file.h"
+#include "desktop_fixture.h"
+#include "platform/text.h"
+
+extern char** environ;
+
+namespace {
+
+std::string ScreensDir() {
+  std::string dir = std::string(DORVANTI_BINARY_DIR) + "/screens";
+  mkdir(dir.c_str(), 0755);
+  return dir;
+}
+
+// A picture is blank when one colour covers nearly all of it or hardly any colours are used.
+void ExpectNotBlank(const std::vector<uint32_t>& px, const std::string& name) {
+  std::map<uint32_t, size_t> count;
+  for (uint32_t p : px) ++count[p];
+  size_t most = 0;
+  for (auto& [c, n] : count) most = std::max(most, n);
+  EXPECT_GT(count.size(), 200u) << name << " uses too few colours";
+  EXPECT_LT(static_cast<double>(most) / static_cast<double>(px.size()), 0.8) << name;
+}
+
+size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  size_t n = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+  return n;
+}
+
+// Runs the app with no display in its environment; returns its exit code.
+int Spawn(std::vector<std::string> args, std::string* errText = nullptr) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e)
+    if (std::string_view(*e).rfind("DISPLAY=", 0) != 0 &&
+        std::string_view(*e).rfind("WAYLAND_DISPLAY=", 0) != 0)
+      env.push_back(*e);
+  env.push_back(nullptr);
+  std::string errFile = std::string(DORVANTI_BINARY_DIR) + "/screens/stderr.txt";
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), env.data());
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (errText) {
+    std::ifstream f(errFile);
+    errText->assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+class DesktopScreens : public DesktopTest {
+ protected:
+  void Shot(const std::string& name) {
+    app.Invalidate();
+    Draw();
+    std::string error;
+    std::string path = ScreensDir() + "/" + std::to_string(shots.size()) + "_" + name + ".png";
+    ASSERT_TRUE(desktop::SavePng(path, static_cast<const uint32_t*>(surface->pixels), kWidth,
+                                 kHeight, surface->pitch / 4, error))
+        << error;
+    shots.push_back({name, Pixels()});
+  }
+  void Letter(char16_t c) { Run({"letter " + platform::ToUtf8(std::u16string(1, c))}); }
+  std::vector<std::pair<std::string, std::vector<uint32_t>>> shots;
+};
+
+TEST_F(DesktopScreens, EveryStageOfAGameLooksDifferentAndIsNotBlank) {
+  Run({"seed 11", "set-int destek 2", "start"});
+  Ticks(60);
+  Shot("menu");
+
+  Run({"press @OyunaBasla"});
+  ASSERT_TRUE(TickUntil(10));
+  Ticks(20);
+  EXPECT_FALSE(Oyun::sAciklama.empty());
+  Shot("thinking");
+
+  // Answering: two letters typed, the cursor under the third slot.
+  const std::u16string word = Oyun::sKelime;
+  const size_t L = word.size();
+  ASSERT_GE(L, 4u);
+  Run({"press @DurButon"});
+  ASSERT_TRUE(TickUntil(12));
+  Ticks(20);
+  Letter(word[0]);
+  Ticks(6);
+  Letter(word[1]);
+  Ticks(6);
+  EXPECT_EQ(Oyun::sCevap[1], word.substr(1, 1));
+  EXPECT_TRUE(Obj("goImlec").ActiveInHierarchy());
+  EXPECT_EQ(Oyun::seciliHarf, 2);
+  Shot("answering");
+
+  // Checking: every letter right but the last, which is a filler letter of the board.
+  for (size_t i = 2; i + 1 < L; ++i) {
+    Letter(word[i]);
+    Ticks(6);
+  }
+  char16_t wrong = 0;
+  for (const std::u16string& c : driver.sahne().oyun->sPetek)
+    if (c.size() == 1 && word.find(c[0]) == std::u16string::npos) wrong = c[0];
+  ASSERT_NE(wrong, 0);
+  Letter(wrong);
+  ASSERT_TRUE(TickUntil(15));
+  EXPECT_TRUE(renk::Eslesir(Obj("slots/0").image->color, renk::kYesil));
+  EXPECT_TRUE(renk::Eslesir(Obj("slots/" + std::to_string(L - 1)).image->color, renk::kKirmizi));
+  Shot("checking");
+
+  // The word result: the last letter put right.
+  ASSERT_TRUE(TickUntil(12));
+  Ticks(10);
+  Letter(word[L - 1]);
+  ASSERT_TRUE(TickUntil(16));
+  Ticks(60);
+  EXPECT_TRUE(Obj("goBegeni").ActiveInHierarchy());
+  Shot("result");
+
+  // Game over with the trophy: a perfect fast game beats the starting record.
+  Run({"play perfect fast 1"});
+  Ticks(100);
+  ASSERT_EQ(Oyun::oyunDurumu, 21);
+  EXPECT_TRUE(Obj("goKupa").ActiveInHierarchy());
+  Shot("game_over");
+
+  for (auto& [name, px] : shots) ExpectNotBlank(px, name);
+  for (size_t i = 0; i < shots.size(); ++i)
+    for (size_t j = i + 1; j < shots.size(); ++j)
+      EXPECT_GT(Differing(shots[i].second, shots[j].second), shots[i].second.size() / 100)
+          << shots[i].first << " and " << shots[j].first << " look the same";
+}
+
+TEST(DesktopCommandLine, ScriptScreenshotIsDrawnWithoutADisplay) {
+  const std::string dir = ScreensDir();
+  const std::string script = dir + "/cli_script.txt", shot = dir + "/cli_menu.png",
+                    mid = dir + "/cli_mid.png";
+  std::ofstream(script) << "start\ntick 40\nscreenshot " << mid << "\npress @OyunaBasla\ntick 100\n";
+  std::remove(shot.c_str());
+  std::remove(mid.c_str());
+  std::string errText;
+  ASSERT_EQ(Spawn({DORVANTI_DESKTOP_APP, "--script", script, "--screenshot", shot, "--size",
+                   "360x640"},
+                  &errText),
+            0)
+      << errText;
+  desktop::Image menu, game;
+  std::string error;
+  ASSERT_TRUE(desktop::LoadPng(mid, menu, error)) << error;
+  ASSERT_TRUE(desktop::LoadPng(shot, game, error)) << error;
+  EXPECT_EQ(game.width, 360);
+  EXPECT_EQ(game.height, 640);
+  EXPECT_GT(Differing(menu.pixels, game.pixels), menu.pixels.size() / 10);
+}
+
+TEST(DesktopCommandLine, BadInputGetsAClearMessageAndAnExitCode) {
+  const std::string dir = ScreensDir();
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const char* says;
+  } cases[] = {
+      {{"--font", "/no/such/font.ttf", "--script", "/dev/null", "--screenshot", dir + "/x.png"}, 1,
+       "cannot read the font file"},
+      {{"--script", dir + "/no_such_script.txt", "--screenshot", dir + "/x.png"}, 2,
+       "cannot read script"},
+      {{"--screenshot", dir + "/x.png"}, 2, "--screenshot needs --script"},
+      {{"--size", "12"}, 2, "--size needs"},
+      {{"--bogus"}, 2, "unknown option"},
+      {{"--store", dir + "/no_display.sqlite", "--quit-after", "20"}, 1, "no display"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{DORVANTI_DESKTOP_APP};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::string errText;
+    EXPECT_EQ(Spawn(args, &errText), c.code) << c.says;
+    EXPECT_NE(errText.find(c.says), std::string::npos) << errText;
+  }
+}
+#endif

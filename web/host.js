@@ -1,0 +1,500 @@
+// The page's side of Dorvanti: the canvas, the font, input, storage, sound and the browser's
+// services, for the game compiled to WebAssembly (dorvanti.js). The game calls the `host`
+// object below through host_library.js; the page calls the game's exported functions.
+(function () {
+  "use strict";
+
+  const FAMILY = "DorvantiSans";
+  const canvas = document.getElementById("game");
+  const message = document.getElementById("message");
+  // Opaque and desynchronized: the picture goes to the screen without the page's compositing
+  // copy, which on a software compositor costs more than drawing it (measured: 24 % of a core
+  // for a standing menu, 12.5 % without it).
+  const ctx = canvas.getContext("2d", { alpha: false, desynchronized: true });
+  const measurer = document.createElement("canvas").getContext("2d");
+  const logLines = [];
+  let game = null;  // the module, once it runs
+  let stopped = false;
+
+  function show(text) {
+    message.textContent = text;
+    message.style.display = "flex";
+  }
+
+  if (!ctx || !measurer || typeof WebAssembly !== "object") {
+    show("Bu tarayıcı Dorvanti'yi çalıştıramıyor. Güncel bir tarayıcıyla yeniden deneyin.");
+    return;
+  }
+  if ("fontKerning" in ctx) ctx.fontKerning = measurer.fontKerning = "none";
+
+  // ---- the font ---------------------------------------------------------------------------
+
+  // Both weights of the served font; without them the browser's own sans-serif stands in and
+  // the game still measures and draws with one and the same face.
+  const fontsReady = (async () => {
+    if (!("FontFace" in window) || !document.fonts) return false;
+    const faces = [
+      new FontFace(FAMILY, "url(fonts/DejaVuSans.ttf)", { weight: "400" }),
+      new FontFace(FAMILY, "url(fonts/DejaVuSans-Bold.ttf)", { weight: "700" }),
+    ];
+    try {
+      await Promise.all(faces.map((f) => f.load()));
+      faces.forEach((f) => document.fonts.add(f));
+      return true;
+    } catch (e) {
+      log(true, "the game's font did not load (" + e + "); using the browser's sans-serif");
+      return false;
+    }
+  })();
+
+  function fontOf(size, bold) {
+    return (bold ? "700 " : "400 ") + size + "px " + FAMILY + ", sans-serif";
+  }
+
+  // ---- drawing ----------------------------------------------------------------------------
+
+  // Style changes are what a canvas is slow at; the last ones set are remembered per flush.
+  let fill = [NaN, NaN, NaN, NaN], stroke = [NaN, NaN, NaN, NaN], font = "", lineWidth = -1;
+
+  function rgba(ops, i) {
+    return "rgba(" + Math.round(ops[i] * 255) + "," + Math.round(ops[i + 1] * 255) + "," +
+           Math.round(ops[i + 2] * 255) + "," + ops[i + 3] + ")";
+  }
+  function same(last, ops, i) {
+    return last[0] === ops[i] && last[1] === ops[i + 1] && last[2] === ops[i + 2] && last[3] === ops[i + 3];
+  }
+  function setFill(ops, i) {
+    if (same(fill, ops, i)) return;
+    fill = [ops[i], ops[i + 1], ops[i + 2], ops[i + 3]];
+    ctx.fillStyle = rgba(ops, i);
+  }
+  function setStroke(ops, i, width) {
+    if (!same(stroke, ops, i)) {
+      stroke = [ops[i], ops[i + 1], ops[i + 2], ops[i + 3]];
+      ctx.strokeStyle = rgba(ops, i);
+    }
+    if (lineWidth !== width) ctx.lineWidth = lineWidth = width;
+  }
+  function forget() {
+    fill = [NaN, NaN, NaN, NaN];
+    stroke = [NaN, NaN, NaN, NaN];
+    font = "";
+    lineWidth = -1;
+  }
+  function polygon(ops, i) {
+    const n = ops[i];
+    ctx.beginPath();
+    ctx.moveTo(ops[i + 1], ops[i + 2]);
+    for (let k = 1; k < n; k++) ctx.lineTo(ops[i + 1 + 2 * k], ops[i + 2 + 2 * k]);
+    ctx.closePath();
+    return i + 1 + 2 * n;
+  }
+  function roundRect(x, y, w, h, r) {
+    r = Math.max(0, Math.min(r, w / 2, h / 2));
+    ctx.beginPath();
+    ctx.moveTo(x + r, y);
+    ctx.arcTo(x + w, y, x + w, y + h, r);
+    ctx.arcTo(x + w, y + h, x, y + h, r);
+    ctx.arcTo(x, y + h, x, y, r);
+    ctx.arcTo(x, y, x + w, y, r);
+    ctx.closePath();
+  }
+
+  // Decodes one frame's buffer (op codes of web/canvas_2d.h).
+  function flush(ops, text) {
+    forget();
+    ctx.lineJoin = "round";
+    ctx.textBaseline = "alphabetic";
+    ctx.textAlign = "left";
+    let i = 0;
+    while (i < ops.length) {
+      const op = ops[i];
+      switch (op) {
+        case 1: setFill(ops, i + 1); i = polygon(ops, i + 5); ctx.fill(); break;
+        case 2: setStroke(ops, i + 1, ops[i + 5]); i = polygon(ops, i + 6); ctx.stroke(); break;
+        case 3:
+          setFill(ops, i + 1);
+          roundRect(ops[i + 5], ops[i + 6], ops[i + 7], ops[i + 8], ops[i + 9]);
+          ctx.fill();
+          i += 10;
+          break;
+        case 4:
+          setStroke(ops, i + 1, ops[i + 10]);
+          roundRect(ops[i + 5], ops[i + 6], ops[i + 7], ops[i + 8], ops[i + 9]);
+          ctx.stroke();
+          i += 11;
+          break;
+        case 5:
+          setFill(ops, i + 1);
+          ctx.beginPath();
+          ctx.arc(ops[i + 5], ops[i + 6], Math.max(0, ops[i + 7]), 0, 2 * Math.PI);
+          ctx.fill();
+          i += 8;
+          break;
+        case 6:
+          setStroke(ops, i + 1, ops[i + 8]);
+          ctx.beginPath();
+          ctx.arc(ops[i + 5], ops[i + 6], Math.max(0, ops[i + 7]), 0, 2 * Math.PI);
+          ctx.stroke();
+          i += 9;
+          break;
+        case 7: {
+          setFill(ops, i + 1);
+          const f = fontOf(ops[i + 7], ops[i + 8] !== 0);
+          if (f !== font) ctx.font = font = f;
+          const from = ops[i + 9], count = ops[i + 10];
+          ctx.fillText(String.fromCharCode.apply(null, text.subarray(from, from + count)),
+                       ops[i + 5], ops[i + 6]);
+          i += 11;
+          break;
+        }
+        case 8:
+          ctx.save();
+          ctx.beginPath();
+          ctx.rect(ops[i + 1], ops[i + 2], ops[i + 3], ops[i + 4]);
+          ctx.clip();
+          i += 5;
+          break;
+        case 9:
+          ctx.restore();
+          forget();
+          i += 1;
+          break;
+        default:
+          throw new Error("unknown drawing op " + op + " at " + i);
+      }
+    }
+    if (window.dorvantiFirstFrame === undefined) {
+      window.dorvantiFirstFrame = performance.now();
+      if (performance.mark) performance.mark("dorvanti-first-frame");
+    }
+  }
+
+  // Advance width of one letter at 100 px; the game lays out its lines from these.
+  function advance(unit, bold) {
+    measurer.font = fontOf(100, bold !== 0);
+    return measurer.measureText(String.fromCharCode(unit)).width;
+  }
+
+  // ---- size -------------------------------------------------------------------------------
+
+  let width = 0, height = 0;
+  // The canvas has one pixel per device pixel, so the picture stays sharp at any zoom.
+  function fit() {
+    const dpr = window.devicePixelRatio || 1;
+    const w = Math.max(1, Math.round(canvas.clientWidth * dpr));
+    const h = Math.max(1, Math.round(canvas.clientHeight * dpr));
+    if (w === width && h === height) return;
+    width = canvas.width = w;
+    height = canvas.height = h;
+    if (game) game._dorvanti_resize(w, h);
+  }
+
+  // ---- storage ----------------------------------------------------------------------------
+
+  // localStorage may be missing or refuse (private windows, storage switched off, full).
+  function storage() {
+    try {
+      return window.localStorage || null;
+    } catch (e) {
+      return null;
+    }
+  }
+  function storageGet(key) {
+    try {
+      const s = storage();
+      return s ? s.getItem(key) : null;
+    } catch (e) {
+      return null;
+    }
+  }
+  function storageSet(key, value) {
+    try {
+      const s = storage();
+      if (!s) return false;
+      s.setItem(key, value);
+      return true;
+    } catch (e) {
+      return false;
+    }
+  }
+  function storageRemove(key) {
+    try {
+      const s = storage();
+      if (s) s.removeItem(key);
+    } catch (e) { /* nothing to remove from */ }
+  }
+  function storageKeys() {
+    const keys = [];
+    try {
+      const s = storage();
+      for (let i = 0; s && i < s.length; i++) {
+        const k = s.key(i);
+        if (k !== null && k.indexOf("\n") < 0) keys.push(k);
+      }
+    } catch (e) { /* no keys to read */ }
+    return keys;
+  }
+
+  // ---- sound ------------------------------------------------------------------------------
+
+  let audio = null, audioUnlocked = false, voicesStarted = 0;
+  const clips = [], voices = [];
+
+  function audioContext() {
+    if (!audio) {
+      const AC = window.AudioContext || window.webkitAudioContext;
+      if (!AC) return null;
+      try {
+        audio = new AC();
+      } catch (e) {
+        log(true, "no audio: " + e);
+        return null;
+      }
+    }
+    return audio;
+  }
+  function audioClip(clip, samples, rate, loop) {
+    const ac = audioContext();
+    if (!ac) return;
+    const buffer = ac.createBuffer(1, samples.length, rate);
+    buffer.getChannelData(0).set(samples);
+    clips[clip] = { buffer: buffer, loop: loop };
+  }
+  function stopVoice(clip) {
+    const v = voices[clip];
+    voices[clip] = null;
+    if (v) {
+      try {
+        v.source.stop();
+      } catch (e) { /* already over */ }
+    }
+  }
+  // Commands of web/web_audio.h: op, clip, volume.
+  function audioCommands(cmds) {
+    const ac = audio;
+    if (!ac) return;
+    for (let i = 0; i + 2 < cmds.length; i += 3) {
+      const op = cmds[i], clip = cmds[i + 1], volume = cmds[i + 2];
+      if (op === 1 && clips[clip]) {
+        stopVoice(clip);
+        const source = ac.createBufferSource();
+        source.buffer = clips[clip].buffer;
+        source.loop = clips[clip].loop;
+        const gain = ac.createGain();
+        gain.gain.value = volume;
+        source.connect(gain).connect(ac.destination);
+        const voice = { source: source, gain: gain };
+        source.onended = () => { if (voices[clip] === voice) voices[clip] = null; };
+        source.start();
+        voices[clip] = voice;
+        voicesStarted++;
+      } else if (op === 2) {
+        stopVoice(clip);
+      } else if (op === 3 && voices[clip]) {
+        voices[clip].gain.gain.value = volume;
+      }
+    }
+  }
+  // Browsers let a page sound only after a tap or a key.
+  function unlockAudio() {
+    if (audioUnlocked) return;
+    const ac = audioContext();
+    if (!ac) return;
+    audioUnlocked = true;
+    ac.resume().then(() => { if (game) game._dorvanti_audio_unlocked(); },
+                     (e) => { audioUnlocked = false; log(true, "audio did not start: " + e); });
+  }
+
+  // ---- the browser's services ---------------------------------------------------------------
+
+  function log(error, line) {
+    logLines.push((error ? "[error] " : "[info] ") + line);
+    if (logLines.length > 500) logLines.shift();
+    (error ? console.error : console.log)("[dorvanti] " + line);
+  }
+  function openUrl(url) {
+    if (!/^https?:\/\//.test(url)) return;
+    window.open(url, "_blank", "noopener,noreferrer");
+  }
+  function canShare() {
+    return typeof navigator.share === "function";
+  }
+  function share(text, title) {
+    navigator.share({ title: title, text: text }).catch((e) => log(false, "share sheet: " + e));
+  }
+  function copyByCommand(text) {
+    const area = document.createElement("textarea");
+    area.value = text;
+    area.setAttribute("readonly", "");
+    area.style.position = "fixed";
+    area.style.opacity = "0";
+    document.body.appendChild(area);
+    area.select();
+    let ok = false;
+    try {
+      ok = document.execCommand("copy");
+    } catch (e) { /* not allowed */ }
+    area.remove();
+    if (!ok) canvas.focus();
+    return ok;
+  }
+  // The asynchronous clipboard is tried first; the notice goes up at once, and a refusal is
+  // answered by the older copy command and a log line.
+  function copyText(text) {
+    if (navigator.clipboard && window.isSecureContext) {
+      navigator.clipboard.writeText(text).catch((e) => {
+        if (!copyByCommand(text)) log(true, "share: the clipboard refused the text (" + e + ")");
+      });
+      return true;
+    }
+    return copyByCommand(text);
+  }
+  function quit() {
+    try {
+      window.close();
+    } catch (e) { /* a tab the player opened stays */ }
+  }
+  function reportFocus() {
+    if (game) game._dorvanti_focus(document.visibilityState === "visible" && document.hasFocus() ? 1 : 0);
+  }
+
+  const host = {
+    flush: flush, advance: advance,
+    storageGet: storageGet, storageSet: storageSet, storageRemove: storageRemove, storageKeys: storageKeys,
+    log: log, openUrl: openUrl, online: () => navigator.onLine !== false,
+    canShare: canShare, share: share, copyText: copyText,
+    audioClip: audioClip, audio: audioCommands, quit: quit,
+  };
+
+  // ---- input ------------------------------------------------------------------------------
+
+  function canvasPoint(e) {
+    const r = canvas.getBoundingClientRect();
+    return [(e.clientX - r.left) * canvas.width / r.width, (e.clientY - r.top) * canvas.height / r.height];
+  }
+  let pointerId = null;  // the one pointer followed from down to up
+  canvas.addEventListener("pointerdown", (e) => {
+    unlockAudio();
+    if (!game || !e.isPrimary || (e.pointerType === "mouse" && e.button !== 0)) return;
+    e.preventDefault();
+    canvas.focus({ preventScroll: true });
+    pointerId = e.pointerId;
+    try {
+      canvas.setPointerCapture(e.pointerId);
+    } catch (err) { /* the pointer is already gone */ }
+    const p = canvasPoint(e);
+    game._dorvanti_pointer(0, p[0], p[1]);
+  });
+  canvas.addEventListener("pointerup", (e) => {
+    if (!game || e.pointerId !== pointerId) return;
+    e.preventDefault();
+    pointerId = null;
+    const p = canvasPoint(e);
+    game._dorvanti_pointer(1, p[0], p[1]);
+  });
+  canvas.addEventListener("pointercancel", (e) => {
+    if (!game || e.pointerId !== pointerId) return;
+    pointerId = null;
+    game._dorvanti_pointer(2, 0, 0);
+  });
+  canvas.addEventListener("contextmenu", (e) => e.preventDefault());
+
+  const KEYS = { Backspace: 0, Delete: 0, Enter: 1, Escape: 2 };
+  window.addEventListener("keydown", (e) => {
+    unlockAudio();
+    if (!game || e.isComposing || e.ctrlKey || e.metaKey || e.altKey) return;
+    if (e.key in KEYS) {
+      e.preventDefault();
+      if (!e.repeat) game._dorvanti_key(KEYS[e.key]);
+    } else if (e.key.length === 1 && /\p{L}/u.test(e.key)) {
+      e.preventDefault();
+      game._dorvanti_type(e.key.charCodeAt(0));
+    }
+  });
+
+  document.addEventListener("visibilitychange", () => {
+    reportFocus();
+    // A hidden page stands still (no animation frames); so does its music.
+    if (audio && audioUnlocked) {
+      if (document.visibilityState === "visible") audio.resume();
+      else audio.suspend();
+    }
+  });
+  window.addEventListener("focus", reportFocus);
+  window.addEventListener("blur", reportFocus);
+  window.addEventListener("resize", fit);
+
+  // ---- start ------------------------------------------------------------------------------
+
+  function frame(now) {
+    if (stopped) return;
+    try {
+      fit();  // a zoom changes the pixel ratio without a resize event
+      game._dorvanti_frame(now);
+    } catch (e) {
+      stopped = true;
+      log(true, "the game stopped: " + e);
+      show("Dorvanti beklenmedik bir hatayla durdu. Sayfayı yenileyerek yeniden başlatabilirsiniz.");
+      return;
+    }
+    requestAnimationFrame(frame);
+  }
+
+  // A fresh seed for the game's one random generator on every visit, up to 2^53 so that a
+  // double carries it to the game exactly.
+  function seed() {
+    const a = new Uint32Array(2);
+    if (window.crypto && crypto.getRandomValues) {
+      crypto.getRandomValues(a);
+    } else {
+      a[0] = Date.now() >>> 0;
+      a[1] = Math.floor(Math.random() * 4294967296);
+    }
+    return (a[0] & 0x1fffff) * 4294967296 + a[1];
+  }
+
+  DorvantiModule({ host: host }).then(async (module) => {
+    await fontsReady;
+    fit();
+    game = module;
+    module._dorvanti_start(width, height, seed());
+    reportFocus();
+    requestAnimationFrame(frame);
+    if ("serviceWorker" in navigator) {
+      // Only on HTTPS or localhost; elsewhere the browser offers no service worker.
+      navigator.serviceWorker.register("sw.js").catch((e) => log(false, "no offline copy: " + e));
+    }
+  }, (e) => {
+    log(true, "the game did not load: " + e);
+    show("Dorvanti yüklenemedi. Bağlantınızı kontrol edip sayfayı yenileyin.");
+  });
+
+  // For the browser tests: the game's state as the headless driver prints it, and where the
+  // scene's objects were drawn, in page coordinates.
+  function text(ptr) {
+    return game ? game.UTF8ToString(ptr) : "null";
+  }
+  window.dorvantiTest = {
+    started: () => game !== null && window.dorvantiFirstFrame !== undefined,
+    state: () => JSON.parse(text(game._dorvanti_state())),
+    web: () => JSON.parse(text(game._dorvanti_web_state())),
+    log: () => logLines.slice(),
+    sound: () => ({ state: audio ? audio.state : "none", clips: clips.filter(Boolean).length,
+                    started: voicesStarted }),
+    centre: (path) => {
+      const n = game.lengthBytesUTF8(path) + 1;
+      const p = game._malloc(n + 12);
+      const out = p + n + ((4 - (n % 4)) % 4);
+      try {
+        game.stringToUTF8(path, p, n);
+        if (!game._dorvanti_centre(p, out)) return null;
+        const f = new Float32Array(game.HEAPF32.buffer, out, 2);
+        const r = canvas.getBoundingClientRect();
+        return { x: r.left + f[0] * r.width / canvas.width, y: r.top + f[1] * r.height / canvas.height };
+      } finally {
+        game._free(p);
+      }
+    },
+  };
+})();

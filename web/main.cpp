@@ -1,0 +1,222 @@
+// Dorvanti in the browser: the same scene and components as the desktop app, driven by the
+// page's animation frames. The page (host.js) calls the exported functions below; everything
+// the game needs of the page goes back through host_calls.h.
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "board/hareket.h"
+#include "game/oyun.h"
+#include "headless/driver_durum.h"
+#include "headless/json.h"
+#include "platform/input.h"
+#include "platform/text.h"
+#include "render/display_list.h"
+#include "render/input.h"
+#include "render/scene_renderer.h"
+#include "scene/sahne.h"
+#include "web/canvas_2d.h"
+#include "web/host_calls.h"
+#include "web/prefs_local_storage.h"
+#include "web/web_audio.h"
+#include "web/web_services.h"
+
+namespace {
+
+// Longest stretch of time one animation frame may catch up on: a tab that was in the
+// background resumes where it stopped instead of racing through the missed ticks.
+constexpr double kMaxFrameStep = 0.25;
+// Animation frames come at the display's rate; a frame of the game's rate may start this much
+// early so that 60 Hz displays give a steady 30 frames per second.
+constexpr double kFrameSlack = 0.004;
+
+struct App {
+  // The store and the services outlive the engine, whose components write to them as they go.
+  web::LocalStoragePreferenceStore prefs{
+      [](const std::string& line) { dorvanti_log(1, line.c_str()); }};
+  web::WebServices services;
+  platform::Engine engine;
+  Sahne sahne;
+  render::SceneRenderer renderer;
+  web::Canvas2D canvas;
+  render::DisplayList picture{canvas};
+  render::Pointer pointer;
+  render::TypingQueue typing;
+  web::WebAudio audio;
+  int width = 0, height = 0;
+  double lastFrame = -1, tickTime = 0, frameTime = 0;
+  uint64_t pictures = 0;
+  std::string answer;  // the last text handed to the page
+
+  App(int w, int h, uint64_t seed) : width(w), height(h) {
+    engine.services().prefs = &prefs;
+    services.Install(engine);
+    engine.GetRandom().Seed(seed);
+    engine.screenWidth = w;
+    engine.screenHeight = h;
+    sahne = SahneKur(engine);
+    engine.StartPending();
+    audio.Attach(engine);
+  }
+
+  void Resize(int w, int h) {
+    if (w <= 0 || h <= 0 || (w == width && h == height)) return;
+    width = w;
+    height = h;
+    engine.screenWidth = w;
+    engine.screenHeight = h;
+    // A phone's screen never changes size, a browser window does: fit the camera again.
+    if (platform::GameObject* cam = engine.Find("Main Camera"))
+      if (KameraAyar* fit = cam->GetComponent<KameraAyar>()) fit->Start();
+    picture.Invalidate();
+  }
+
+  void Frame(double nowMs) {
+    const double now = nowMs / 1000.0;
+    if (lastFrame < 0) lastFrame = now;
+    const double step = std::clamp(now - lastFrame, 0.0, kMaxFrameStep);
+    lastFrame = now;
+
+    platform::OverlayStack& overlays = engine.overlays();
+    overlays.Expire(engine.GetClock().RealTime());
+    if (overlays.Blocking()) {
+      // A full-screen ad or a board stands over the game: only real time passes.
+      engine.PassRealTime(step);
+      tickTime = 0;
+    } else {
+      engine.GetClock().AdvanceReal(step);
+      const double tick = engine.GetClock().TickSeconds();
+      tickTime += step;
+      while (tickTime >= tick && !overlays.Blocking()) {
+        tickTime -= tick;
+        engine.Tick();
+        typing.AfterTick(engine);
+      }
+    }
+
+    const double interval = 1.0 / std::max(1, engine.targetFrameRate);
+    frameTime += step;
+    if (pictures > 0 && frameTime + kFrameSlack < interval) return;
+    frameTime = frameTime >= interval ? std::fmod(frameTime, interval) : 0;
+    if (!overlays.Blocking()) engine.Frame();
+    audio.Sync();
+    Draw();
+    // The clips are made after the first picture, one per frame, so the menu shows at once.
+    if (pictures > 1) audio.PrepareNext();
+  }
+
+  void Draw() {
+    picture.Begin(width, height);
+    renderer.Draw(engine, picture, width, height);
+    picture.Flush(canvas);
+    canvas.Flush();
+    ++pictures;
+  }
+
+  std::string WebState() {
+    using json::Quote;
+    std::string j = "{\"pictures\":" + std::to_string(pictures);
+    j += ",\"audioUnlocked\":" + std::string(audio.Unlocked() ? "true" : "false");
+    j += ",\"durable\":" + std::string(prefs.Durable() ? "true" : "false");
+    j += ",\"focused\":" + std::string(engine.Focused() ? "true" : "false");
+    j += ",\"sheetText\":" + Quote(services.bridge().lastSheetText);
+    j += ",\"clipboardText\":" + Quote(services.bridge().lastShared);
+    j += ",\"openedUrls\":[";
+    for (size_t i = 0; i < services.device().openedUrls.size(); ++i)
+      j += (i ? "," : "") + Quote(services.device().openedUrls[i]);
+    j += "],\"overlays\":[";
+    bool first = true;
+    for (const platform::Overlay& o : engine.overlays().Items()) {
+      j += first ? "" : ",";
+      first = false;
+      j += "{\"id\":" + std::to_string(o.id) +
+           ",\"kind\":" + std::to_string(static_cast<int>(o.kind)) +
+           ",\"title\":" + Quote(o.title) + ",\"lines\":[";
+      for (size_t i = 0; i < o.lines.size(); ++i) j += (i ? "," : "") + Quote(o.lines[i]);
+      j += "]}";
+    }
+    return j + "]}";
+  }
+};
+
+App* g_app = nullptr;
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void dorvanti_start(int width, int height, double seed) {
+  if (g_app) return;
+  g_app = new App(width, height, static_cast<uint64_t>(seed));
+}
+
+EMSCRIPTEN_KEEPALIVE void dorvanti_frame(double nowMs) {
+  if (g_app) g_app->Frame(nowMs);
+}
+
+EMSCRIPTEN_KEEPALIVE void dorvanti_resize(int width, int height) {
+  if (g_app) g_app->Resize(width, height);
+}
+
+// kind: 0 down, 1 up, 2 cancelled. Pixels of the canvas.
+EMSCRIPTEN_KEEPALIVE void dorvanti_pointer(int kind, float x, float y) {
+  if (!g_app) return;
+  if (kind == 0)
+    g_app->pointer.Down(g_app->renderer, g_app->engine, {x, y});
+  else
+    g_app->pointer.Up(g_app->renderer, g_app->engine,
+                      kind == 1 ? render::Point{x, y} : render::Point{-1e6f, -1e6f});
+}
+
+// key: 0 delete, 1 stop, 2 menu. Returns 1 when a button took it.
+EMSCRIPTEN_KEEPALIVE int dorvanti_key(int key) {
+  if (!g_app || key < 0 || key > 2) return 0;
+  static constexpr render::Key kKeys[] = {render::Key::Delete, render::Key::Stop,
+                                          render::Key::Menu};
+  return render::PressKey(g_app->engine, kKeys[key]) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void dorvanti_type(int unit) {
+  if (g_app && unit > 0 && unit < 0x10000)
+    g_app->typing.Push(std::u16string(1, static_cast<char16_t>(unit)));
+}
+
+EMSCRIPTEN_KEEPALIVE void dorvanti_focus(int focused) {
+  if (g_app) g_app->engine.ReportFocus(focused != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void dorvanti_audio_unlocked() {
+  if (g_app) g_app->audio.Unlock();
+}
+
+// The headless driver's JSON of the game's state, for the page's test hook.
+EMSCRIPTEN_KEEPALIVE const char* dorvanti_state() {
+  if (!g_app) return "null";
+  g_app->answer = DurumJson(g_app->engine, *g_app->sahne.oyun, g_app->prefs);
+  return g_app->answer.c_str();
+}
+
+// What only the browser build has: pictures drawn, audio, overlays, shares and links.
+EMSCRIPTEN_KEEPALIVE const char* dorvanti_web_state() {
+  if (!g_app) return "null";
+  g_app->answer = g_app->WebState();
+  return g_app->answer.c_str();
+}
+
+// The canvas pixel at the centre of the object's shape in the last picture; 0 when it was
+// not drawn.
+EMSCRIPTEN_KEEPALIVE int dorvanti_centre(const char* path, float* out) {
+  if (!g_app || !path) return 0;
+  platform::GameObject* o = platform::FindByPath(g_app->engine.Root(), path);
+  if (!o) return 0;
+  std::optional<render::Point> c = g_app->renderer.CentreOf(*o);
+  if (!c) return 0;
+  out[0] = c->x;
+  out[1] = c->y;
+  return 1;
+}
+
+}  // extern "C"

@@ -1,0 +1,51 @@
+// Starting the browser for the web tests and benchmarks: Debian's Chromium from PATH, driven
+// by playwright-core from the build folder, with a fresh profile each time.
+import { accessSync, constants, mkdtempSync } from "node:fs";
+import { createRequire } from "node:module";
+import { tmpdir } from "node:os";
+import { delimiter, join, resolve } from "node:path";
+
+// Where web/build.sh's caller installed playwright-core (a folder holding node_modules).
+export function playwright() {
+  const from = process.env.DORVANTI_NODE_MODULES;
+  if (!from) throw new Error("DORVANTI_NODE_MODULES must name the folder with playwright-core");
+  return createRequire(join(resolve(from), "node_modules", "x.js"))("playwright-core");
+}
+
+export function chromiumOnPath() {
+  for (const dir of (process.env.PATH || "").split(delimiter)) {
+    for (const name of ["chromium", "chromium-browser"]) {
+      try {
+        accessSync(join(dir, name), constants.X_OK);
+        return join(dir, name);
+      } catch { /* not here */ }
+    }
+  }
+  throw new Error("no chromium on PATH (Debian: apt-get install chromium)");
+}
+
+export const FLAGS = [
+  "--disable-gpu",
+  "--disable-quic",
+  "--no-first-run",
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+];
+
+// A persistent context (so that localStorage and the service worker outlive a reload) on a
+// profile folder of its own. Playwright adds --headless, --user-data-dir, and --no-sandbox,
+// which Chromium needs when it runs as root.
+export async function launch({ width = 405, height = 720, scale = 2 } = {}) {
+  const { chromium } = playwright();
+  const profile = mkdtempSync(join(tmpdir(), "dorvanti-chromium-"));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumOnPath(),
+    headless: true,
+    args: FLAGS,
+    viewport: { width, height },
+    deviceScaleFactor: scale,
+  });
+  const page = context.pages()[0] || (await context.newPage());
+  return { context, page, profile };
+}

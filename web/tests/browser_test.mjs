@@ -1,0 +1,423 @@
+// The browser version in a real browser: headless Chromium loads the page from a local
+// server, and the tests play through the same taps and keys a player would use, reading the
+// game's state through the page's test hook. Screenshots go to DORVANTI_WEB_OUT.
+//
+//   DORVANTI_WEB_SITE=build/web/site DORVANTI_WEB_OUT=build/web/test \
+//   DORVANTI_NODE_MODULES=build/web/node node web/tests/browser_test.mjs
+import assert from "node:assert/strict";
+import { mkdirSync, rmSync } from "node:fs";
+import { join, resolve } from "node:path";
+import { after, before, test } from "node:test";
+
+import { serve } from "../serve.mjs";
+import { launch } from "./browser.mjs";
+
+const site = resolve(process.env.DORVANTI_WEB_SITE || "build/web/site");
+const out = resolve(process.env.DORVANTI_WEB_OUT || "build/web/test");
+const SHARE_TEXT = "Dorvanti \n https://play.google.com/store/apps/details?id=com.velmora.dorvanti";
+
+let server, url, browser, page, cdp;
+const pageErrors = [];
+
+before(async () => {
+  mkdirSync(out, { recursive: true });
+  ({ server, url } = await serve(site));
+  browser = await launch();
+  page = browser.page;
+  page.on("pageerror", (e) => pageErrors.push(String(e)));
+  // The game's own error lines (an ad that did not fill) are part of play; anything else the
+  // page reports as an error is not.
+  page.on("console", (m) => {
+    if (m.type() === "error" && !m.text().startsWith("[dorvanti]")) pageErrors.push(m.text());
+  });
+});
+
+after(async () => {
+  await browser?.context.close();
+  server?.close();
+  if (browser) rmSync(browser.profile, { recursive: true, force: true });
+});
+
+// ---- helpers --------------------------------------------------------------------------------
+
+const state = () => page.evaluate(() => dorvantiTest.state());
+const web = () => page.evaluate(() => dorvantiTest.web());
+
+async function open() {
+  await page.goto(url);
+  await page.waitForFunction(() => window.dorvantiTest && dorvantiTest.started(), null, { timeout: 15000 });
+}
+
+async function waitFor(states, timeout = 15000) {
+  const want = [].concat(states);
+  try {
+    await page.waitForFunction((w) => w.includes(dorvantiTest.state().oyunDurumu), want,
+                               { timeout, polling: 30 });
+  } catch (e) {
+    const s = await state();
+    throw new Error(`state ${s.oyunDurumu} did not become one of ${want} in ${timeout} ms`);
+  }
+}
+
+async function shot(name) {
+  await page.screenshot({ path: join(out, name) });
+}
+
+// A click at the centre of the object's shape in the last picture: the page's own hit test
+// decides what it presses.
+async function tap(path) {
+  const c = await page.evaluate((p) => dorvantiTest.centre(p), path);
+  assert.ok(c, `${path} is not drawn`);
+  await page.mouse.click(c.x, c.y);
+}
+
+// A key of a Turkish keyboard, as the browser's input sends it (Playwright's own keyboard knows
+// only the US layout, which has no ş, ı or ğ). The DevTools session is detached after use: while
+// it stays, the browser forgets its offline emulation at the next reload.
+async function typeLetter(letter) {
+  await cdp.send("Input.dispatchKeyEvent", { type: "keyDown", key: letter, text: letter, unmodifiedText: letter });
+  await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", key: letter });
+}
+
+const filled = (s) => s.sCevap.filter((x) => x !== "" && x !== " ").length;
+
+// Types letters `from` to `to` of the answer by tapping cells that show them.
+async function tapAnswer(from = 0, to = Infinity) {
+  const s = await state();
+  const word = [...s.sKelime];
+  for (let k = from; k < Math.min(to, word.length); k++) {
+    const now = await state();
+    const used = new Set(now.iCevapVerenPetek);
+    const cell = now.sPetek.findIndex((l, i) => l === word[k] && !used.has(i));
+    assert.ok(cell >= 0, `no free cell shows ${word[k]} of ${s.sKelime}: ${now.sPetek.join("")}`);
+    const before = filled(now);
+    await tap(`cells/${cell}`);
+    await page.waitForFunction((n) => {
+      const t = dorvantiTest.state();
+      return t.sCevap.filter((x) => x !== "" && x !== " ").length > n || t.oyunDurumu !== 12;
+    }, before, { timeout: 5000, polling: 20 });
+  }
+}
+
+// Counts the colours of the canvas, to tell a drawn picture from a blank one.
+const colours = () => page.evaluate(() => {
+  const c = document.getElementById("game");
+  const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+  const seen = new Set();
+  for (let i = 0; i < d.length; i += 4 * 97) seen.add((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]);
+  return seen.size;
+});
+
+// ---- tests ----------------------------------------------------------------------------------
+
+test("the page draws the menu with the served font at the device's pixel ratio", async () => {
+  await open();
+  await waitFor(1);
+  await page.waitForTimeout(300);
+  const s = await state();
+  assert.ok(s.shown.includes("goMenu"));
+  assert.ok(await page.evaluate(() => document.fonts.check("700 20px DorvantiSans")));
+  const size = await page.evaluate(() => {
+    const c = document.getElementById("game");
+    return [c.width, c.height, c.clientWidth, c.clientHeight];
+  });
+  assert.deepEqual(size, [810, 1440, 405, 720]);
+  assert.ok((await colours()) > 8, "the canvas looks blank");
+  await shot("01-menu.png");
+  // Installable: the manifest names the page's start and icons of the sizes phones ask for.
+  const manifest = await page.evaluate(async () => {
+    const href = document.querySelector('link[rel="manifest"]').href;
+    const m = await (await fetch(href)).json();
+    const sizes = [];
+    for (const icon of m.icons) {
+      const img = new Image();
+      img.src = new URL(icon.src, href).href;
+      await img.decode();
+      sizes.push(`${img.naturalWidth}x${img.naturalHeight}` === icon.sizes);
+    }
+    return { display: m.display, start: m.start_url, sizes, names: m.icons.map((i) => i.sizes) };
+  });
+  assert.equal(manifest.display, "standalone");
+  assert.equal(manifest.start, "./");
+  assert.deepEqual(manifest.names, ["192x192", "512x512"]);
+  assert.deepEqual(manifest.sizes, [true, true]);
+  assert.deepEqual(pageErrors, []);
+});
+
+test("a game started by a click takes a word tapped on the cells and scores it", async () => {
+  await tap("HizliOyun");
+  await waitFor(10);
+  await page.waitForTimeout(800);  // the panels slide in
+  await shot("02-thinking.png");
+  assert.ok((await web()).audioUnlocked, "the first tap starts the sound");
+
+  await tap("goDur");
+  await waitFor(12);
+  const s = await state();
+  const n = [...s.sKelime].length;
+  await tapAnswer(0, n - 2);
+  await page.waitForTimeout(300);
+  await shot("03-answering-tapped.png");
+  await tapAnswer(n - 2);
+  await waitFor([13, 14, 16], 5000);
+  await shot("04-checking.png");
+  await waitFor(16, 10000);
+  await page.waitForTimeout(500);
+  await shot("05-word-result.png");
+  const done = await state();
+  assert.equal(done.sCevap.slice(0, n).join(""), s.sKelime);
+  assert.equal(done.iPuan, n * 100);
+  const sound = await page.evaluate(() => dorvantiTest.sound());
+  assert.equal(sound.state, "running");
+  assert.equal(sound.clips, 10, "every sound of the scene is made");
+  assert.ok(sound.started > 0, "the game's sounds reach Web Audio");
+  assert.deepEqual(pageErrors, []);
+});
+
+test("keys of a Turkish keyboard type letters, delete them and stop the clock", async (t) => {
+  cdp = await browser.context.newCDPSession(page);
+  t.after(() => cdp.detach());
+  await waitFor(10, 15000);
+  await page.keyboard.press("Enter");
+  await waitFor(12);
+  const s = await state();
+  const word = [...s.sKelime];
+  const scoreBefore = s.iPuan;
+  await typeLetter(word[0].toLocaleLowerCase("tr"));
+  await page.waitForFunction(() => dorvantiTest.state().sCevap[0] !== "", null, { timeout: 3000 });
+  await shot("03-answering-typed.png");
+  await page.keyboard.press("Backspace");
+  await page.waitForFunction(() => [" ", ""].includes(dorvantiTest.state().sCevap[0]), null,
+                             { timeout: 3000 });
+  // Typed letters land one by one, a few ticks apart, as a fast finger would tap them.
+  for (const letter of word) await typeLetter(letter.toLocaleLowerCase("tr"));
+  await waitFor([13, 14, 16], 5000);
+  await waitFor(16, 10000);
+  const done = await state();
+  assert.equal(done.sCevap.slice(0, word.length).join(""), s.sKelime);
+  assert.equal(done.iPuan, scoreBefore + 100 * word.length);
+});
+
+test("a finished game's record and the joker stocks survive a reload", async () => {
+  // The rest of the fast game, answered right; the help joker is spent on the first of them.
+  let usedHelp = false;
+  for (;;) {
+    await waitFor([10, 20, 21], 20000);
+    if ((await state()).oyunDurumu !== 10) break;
+    if (!usedHelp && (await state()).iYardim > 0) {
+      await tap("goYardim");
+      await page.waitForFunction(() => dorvantiTest.state().yardimBasildiMi, null, { timeout: 3000 });
+      usedHelp = true;
+    }
+    await tap("goDur");
+    await waitFor(12);
+    await tapAnswer(0);
+    await waitFor(16, 10000);
+  }
+  await waitFor(21, 10000);
+  await page.waitForTimeout(1500);
+  await shot("06-game-over.png");
+  const before = await state();
+  assert.ok(before.rekorHizli > 1000, `a right answer to every question beats the starting record`);
+
+  // The stored form: the keys and encodings of the other stores (M = 1453).
+  const stored = await page.evaluate(() => ({
+    record: localStorage.getItem("RkH"), help: localStorage.getItem("yarS"),
+  }));
+  assert.equal(stored.record, "i" + before.rekorHizli);
+  assert.equal(stored.help, "i" + before.iYardim * 1453);
+
+  await page.reload();
+  await page.waitForFunction(() => window.dorvantiTest && dorvantiTest.started(), null, { timeout: 15000 });
+  await waitFor(1);
+  const after = await state();
+  for (const k of ["rekorHizli", "rekorSureHizli", "rekorNormal", "rekorSureNormal", "iYardim", "iDegistir"])
+    assert.equal(after[k], before[k], k);
+  assert.deepEqual(after.prefs, before.prefs);
+  assert.deepEqual(pageErrors, []);
+});
+
+test("share puts the text on the clipboard with a notice where there is no share sheet", async () => {
+  await browser.context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: url });
+  assert.equal(await page.evaluate(() => typeof navigator.share), "undefined");
+  await tap("goMenu/PaylasButon");
+  await page.waitForFunction(() => dorvantiTest.web().overlays.some((o) => o.kind === 3), null,
+                             { timeout: 5000 });
+  await page.waitForTimeout(200);
+  await shot("07-share-notice.png");
+  assert.equal((await web()).clipboardText, SHARE_TEXT);
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), SHARE_TEXT);
+});
+
+test("the leaderboards list the reported record", async () => {
+  await page.waitForFunction(() => dorvantiTest.web().overlays.length === 0, null, { timeout: 8000 });
+  const s = await state();
+  await tap("goMenu/RekorGoster");
+  await page.waitForFunction(() => dorvantiTest.web().overlays.some((o) => o.kind === 2), null,
+                             { timeout: 5000 });
+  const board = (await web()).overlays.find((o) => o.kind === 2);
+  assert.ok(board.lines.some((l) => l.includes(`${s.rekorHizli} puan`)), board.lines.join(" | "));
+  await shot("08-leaderboards.png");
+  await page.keyboard.press("Escape");
+  await page.waitForFunction(() => dorvantiTest.web().overlays.length === 0, null, { timeout: 3000 });
+});
+
+test("store links open in a new tab, and quitting says how to leave", async () => {
+  // No request leaves the machine: the store page is answered here.
+  await browser.context.route("https://play.google.com/**", (r) => r.fulfill({ body: "store" }));
+  await tap("goMenu/BilgiButon");
+  await page.waitForTimeout(600);  // the info panel opens
+  await shot("09-info.png");
+  const opened = browser.context.waitForEvent("page", { timeout: 5000 });
+  await tap("goBilgiPanel/dorvanti");
+  const tab = await opened;
+  await tab.waitForLoadState();
+  assert.equal(tab.url(), "https://play.google.com/store/apps/details?id=com.velmora.dorvanti");
+  assert.equal(await tab.evaluate(() => window.opener), null);
+  assert.deepEqual((await web()).openedUrls, [tab.url()]);
+  await tab.close();
+  await browser.context.unroute("https://play.google.com/**");
+  await page.bringToFront();
+  if ((await state()).shown.includes("goBilgiPanel")) {
+    await tap("goBilgiPanel/Kapat");
+    await page.waitForTimeout(600);
+  }
+
+  await tap("goMenu/Kapat");
+  await page.waitForFunction(() => dorvantiTest.web().overlays.some((o) => o.kind === 3), null,
+                             { timeout: 3000 });
+  const notice = (await web()).overlays.find((o) => o.kind === 3);
+  assert.match(notice.lines.join(" "), /sekmeyi kapat/);
+  assert.equal((await state()).oyunDurumu, 1);
+  await page.keyboard.press("Escape");  // an open notice takes the menu key as its close button
+  await page.waitForFunction(() => dorvantiTest.web().overlays.length === 0, null, { timeout: 3000 });
+});
+
+test("a landscape window shows the portrait picture with bands and still takes taps", async () => {
+  await page.setViewportSize({ width: 960, height: 540 });
+  await page.waitForTimeout(300);
+  await shot("10-landscape.png");
+  await tap("NormalOyun");
+  await waitFor(10);
+  await page.keyboard.press("Escape");
+  await waitFor(1, 10000);
+  await page.setViewportSize({ width: 405, height: 720 });
+});
+
+test("the game starts and plays offline from the service worker", async () => {
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 });
+  await browser.context.setOffline(true);
+  try {
+    await page.reload();
+    await page.waitForFunction(() => window.dorvantiTest && dorvantiTest.started(), null, { timeout: 15000 });
+    await waitFor(1);
+    await page.waitForTimeout(1200);  // the network indicator is refreshed once a second
+    assert.equal(await page.evaluate(() => navigator.onLine), false);
+    const s = await state();
+    assert.match(s.labels.txInternet ?? JSON.stringify(s.labels), /YOK/);
+    await shot("11-offline-menu.png");
+    await tap("HizliOyun");
+    await waitFor(10);
+  } finally {
+    await browser.context.setOffline(false);
+  }
+});
+
+test("reminders are kept in storage and the ones due are shown at the next visit", async () => {
+  const stored = () => page.evaluate(() => (localStorage.getItem("dorvanti.hatirlatmalar") || "")
+    .split("\n").filter(Boolean).map((l) => l.split("\t")));
+  const series = await stored();
+  assert.equal(series.length, 8, "the first visit of the day schedules the series");
+  const now = Date.now() / 1000;
+  for (const [, scheduledAt, dueAt, title, text] of series) {
+    assert.ok(Math.abs(Number(scheduledAt) - now) < 600, "scheduled at this visit");
+    assert.ok(Number(dueAt) >= Number(scheduledAt) + 24 * 3600);
+    assert.equal(title, "Dorvanti");
+    assert.equal(text, "Hadi biraz Rivor Edora yapalım :)");
+  }
+  // The first one falls due while the page is closed.
+  await page.evaluate(() => {
+    const lines = localStorage.getItem("dorvanti.hatirlatmalar").split("\n").filter(Boolean);
+    const first = lines[0].split("\t");
+    first[2] = String(Math.floor(Date.now() / 1000) - 60);
+    lines[0] = first.join("\t");
+    localStorage.setItem("dorvanti.hatirlatmalar", lines.join("\n") + "\n");
+  });
+  await page.reload();
+  await page.waitForFunction(() => window.dorvantiTest && dorvantiTest.started(), null, { timeout: 15000 });
+  const notice = (await web()).overlays.find((o) => o.kind === 3);
+  assert.ok(notice, "a notice shows the reminder");
+  assert.equal(notice.title, "Dorvanti");
+  assert.deepEqual(notice.lines, ["Hadi biraz Rivor Edora yapalım :)"]);
+  await page.waitForTimeout(300);
+  await shot("12-reminder.png");
+  assert.equal((await stored()).length, 7, "a shown reminder is not shown again");
+  await page.keyboard.press("Escape");
+});
+
+test("damaged stored values fall back to their defaults without stopping the game", async () => {
+  await page.evaluate(() => {
+    localStorage.setItem("RkN", "i12x");
+    localStorage.setItem("yarS", "s3");
+    localStorage.setItem("SrN", "");
+  });
+  await page.reload();
+  await page.waitForFunction(() => window.dorvantiTest && dorvantiTest.started(), null, { timeout: 15000 });
+  await waitFor(1);
+  const s = await state();
+  assert.equal(s.rekorNormal, 2000);
+  assert.equal(s.rekorSureNormal, 120);
+  assert.deepEqual(pageErrors, []);
+});
+
+test("without its font and with storage switched off the page still plays", async (t) => {
+  const other = await launch();
+  t.after(async () => {
+    await other.context.close();
+    rmSync(other.profile, { recursive: true, force: true });
+  });
+  const p = other.page;
+  const errors = [];
+  p.on("pageerror", (e) => errors.push(String(e)));
+  await p.route("**/fonts/*", (r) => r.fulfill({ status: 404, body: "" }));
+  await p.addInitScript(() => {
+    Storage.prototype.setItem = () => { throw new DOMException("switched off", "QuotaExceededError"); };
+  });
+  await p.goto(url);
+  await p.waitForFunction(() => window.dorvantiTest && dorvantiTest.started(), null, { timeout: 15000 });
+  const log = await p.evaluate(() => dorvantiTest.log());
+  assert.ok(log.some((l) => l.includes("font did not load")), log.join("\n"));
+  assert.ok(log.some((l) => l.includes("refused to save a preference")), log.join("\n"));
+  assert.equal((await p.evaluate(() => dorvantiTest.web())).durable, false);
+  // The visit goes on with its values in memory: a game starts and its stocks read back.
+  const c = await p.evaluate(() => dorvantiTest.centre("HizliOyun"));
+  await p.mouse.click(c.x, c.y);
+  await p.waitForFunction(() => dorvantiTest.state().oyunDurumu === 10, null, { timeout: 15000 });
+  await p.screenshot({ path: join(out, "13-no-font.png") });
+  assert.deepEqual(errors, []);
+});
+
+test("a browser with a share sheet opens it with the text instead of the clipboard", async (t) => {
+  const other = await launch();
+  t.after(async () => {
+    await other.context.close();
+    rmSync(other.profile, { recursive: true, force: true });
+  });
+  const p = other.page;
+  await p.addInitScript(() => {
+    window.sheets = [];
+    navigator.share = async (data) => { window.sheets.push(data); };
+  });
+  await p.goto(url);
+  await p.waitForFunction(() => window.dorvantiTest && dorvantiTest.started(), null, { timeout: 15000 });
+  await p.waitForTimeout(800);  // the menu slides in
+  const c = await p.evaluate(() => dorvantiTest.centre("goMenu/PaylasButon"));
+  await p.mouse.click(c.x, c.y);
+  await p.waitForFunction(() => window.sheets.length > 0, null, { timeout: 5000 });
+  assert.deepEqual(await p.evaluate(() => window.sheets), [{ title: "Dorvanti", text: SHARE_TEXT }]);
+  const w = await p.evaluate(() => dorvantiTest.web());
+  assert.equal(w.sheetText, SHARE_TEXT);
+  assert.equal(w.clipboardText, "");
+  assert.deepEqual(w.overlays, [], "no clipboard notice");
+});
