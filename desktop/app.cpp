@@ -32,27 +32,38 @@ void App::HandleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_SIZE_CHANGED: Resize(e.window.data1, e.window.data2); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: engine_.ReportFocus(true); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: engine_.ReportFocus(false); break;
-        case SDL_WINDOWEVENT_MINIMIZED: minimised_ = true; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          Resize(e.window.data1, e.window.data2);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          engine_.ReportFocus(true);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          engine_.ReportFocus(false);
+          break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          minimised_ = true;
+          break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_EXPOSED:
           minimised_ = false;
           list_.Invalidate();
           break;
-        default: break;
+        default:
+          break;
       }
       break;
     case SDL_MOUSEBUTTONDOWN:
       // Touches come as finger events; SDL's copies of them as mouse clicks are left out.
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-      pointer_.Down(renderer_, engine_, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+      pointer_.Down(renderer_, engine_,
+                    {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-      pointer_.Up(renderer_, engine_, {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+      pointer_.Up(renderer_, engine_,
+                  {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which != SDL_TOUCH_MOUSEID)
@@ -80,8 +91,11 @@ void App::HandleEvent(const SDL_Event& e) {
       }
       break;
     }
-    case SDL_TEXTINPUT: typing_.Push(platform::FromUtf8(e.text.text)); break;
-    default: break;
+    case SDL_TEXTINPUT:
+      typing_.Push(platform::FromUtf8(e.text.text));
+      break;
+    default:
+      break;
   }
 }
 
@@ -100,7 +114,9 @@ void App::Hover(render::Point p) {
   handShown_ = hand;
 }
 
-void App::AfterTick() { typing_.AfterTick(engine_); }
+void App::AfterTick() {
+  typing_.AfterTick(engine_);
+}
 
 void App::AfterFrame() {
   if (audio_) audio_->Sync(engine_.Root());

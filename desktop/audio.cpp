@@ -90,8 +90,8 @@ void Audio::Prepare() {
     for (const SesTanimi& t : kSesler) {
       auto clip = std::make_shared<Clip>();
       clip->loop = t.dongu;
-      clip->samples = ToPcm(t.dongu ? render::SynthesizeMusic(t.sure)
-                                    : render::SynthesizeEffect(t.ad, t.sure));
+      clip->samples =
+          ToPcm(t.dongu ? render::SynthesizeMusic(t.sure) : render::SynthesizeEffect(t.ad, t.sure));
       std::lock_guard<std::mutex> lock(readyLock_);
       ready_[t.ad] = std::move(clip);
     }
@@ -116,7 +116,8 @@ void Audio::Sync(platform::GameObject& root) {
   Collect(root, sounds);
   SDL_LockAudioDevice(device_);
   for (const platform::Sound* s : sounds) {
-    auto it = std::find_if(voices_.begin(), voices_.end(), [s](const Voice& v) { return v.sound == s; });
+    auto it =
+        std::find_if(voices_.begin(), voices_.end(), [s](const Voice& v) { return v.sound == s; });
     if (it == voices_.end()) {
       Voice v;
       v.sound = s;
@@ -159,7 +160,8 @@ void Audio::Mix(float* out, int count) {
 }
 
 void Audio::Callback(void* self, Uint8* stream, int bytes) {
-  static_cast<Audio*>(self)->Mix(reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float)));
+  static_cast<Audio*>(self)->Mix(reinterpret_cast<float*>(stream),
+                                 bytes / static_cast<int>(sizeof(float)));
 }
 
 }  // namespace desktop

@@ -35,12 +35,25 @@ bool SafeWebLink(std::string_view url) {
   return url.size() > url.find("//") + 2;
 }
 
-DesktopDevice::~DesktopDevice() { ReapChildren(); }
+DesktopDevice::~DesktopDevice() {
+  ReapChildren();
+}
 
 void DesktopDevice::KeepScreenOn(bool on) {
-  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
-  if (on) SDL_DisableScreenSaver();
-  else SDL_EnableScreenSaver();
+  keepScreenOn_ = on;
+  if (videoReady_) ApplyScreenSaver();
+}
+
+void DesktopDevice::VideoReady() {
+  videoReady_ = true;
+  ApplyScreenSaver();
+}
+
+void DesktopDevice::ApplyScreenSaver() {
+  if (keepScreenOn_)
+    SDL_DisableScreenSaver();
+  else
+    SDL_EnableScreenSaver();
 }
 
 void DesktopDevice::OpenUrl(const std::string& url) {

@@ -35,12 +35,16 @@ class DesktopDevice : public platform::Device {
   void Log(platform::LogLevel level, std::string_view line) override;
 
   bool QuitRequested() const { return quitRequested_; }
+  // The display is open: the screen saver may be told now (start-up may ask before).
+  void VideoReady();
   // Collects the link openers that have finished.
   void ReapChildren();
 
  private:
+  void ApplyScreenSaver();
   bool offline_;
   bool quitRequested_ = false;
+  bool keepScreenOn_ = false, videoReady_ = false;
   bool reachable_ = false;
   std::chrono::steady_clock::time_point checkedAt_{};
   bool checked_ = false;

@@ -168,7 +168,8 @@ TextMask Fonts::Draw(const std::string& utf8, int pixelSize, bool bold, int wrap
     SDL_LockSurface(argb);
     for (int y = 0; y < m.height; ++y) {
       auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
-                                                    static_cast<size_t>(y) * static_cast<size_t>(argb->pitch));
+                                                    static_cast<size_t>(y) *
+                                                        static_cast<size_t>(argb->pitch));
       for (int x = 0; x < m.width; ++x)
         m.coverage[static_cast<size_t>(y) * static_cast<size_t>(m.width) + static_cast<size_t>(x)] =
             static_cast<uint8_t>(row[x] >> 24);
@@ -183,7 +184,9 @@ TextMask Fonts::Draw(const std::string& utf8, int pixelSize, bool bold, int wrap
 const TextMask& Fonts::Mask(std::u16string_view text, const render::TextStyle& style) {
   if (text.empty()) return empty_;
   const int px = PixelSizeFor(style.size);
-  const int wrap = style.wrapWidth > 0 ? static_cast<int>(style.wrapWidth * static_cast<float>(px) / style.size) : 0;
+  const int wrap = style.wrapWidth > 0
+                       ? static_cast<int>(style.wrapWidth * static_cast<float>(px) / style.size)
+                       : 0;
   std::string utf8 = platform::ToUtf8(text);
   std::string key = utf8;
   key += '\0';

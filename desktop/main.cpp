@@ -1,6 +1,6 @@
-// dorvanti: the game in a portrait window. Read from the top: the command line, the drawing
-// hints, the font, then either a script run offscreen (screenshots) or the window with the
-// game and its loop.
+// dorvanti: the game in a portrait window. Read from the top: the command line and a script
+// run offscreen (screenshots); then the game in its window: what is made while the display
+// opens, the window and its first picture, and the loop. main() comes last.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
@@ -9,8 +9,10 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "desktop/app.h"
 #include "desktop/audio.h"
@@ -43,7 +45,8 @@ constexpr const char* kUsage =
     "                     step 'screenshot OUT.png' saves one in between; without it the script\n"
     "                     plays in a window\n"
     "  --quit-after S     closes the game after S seconds\n"
-    "  --print-first-frame  prints 'first-frame <monotonic seconds>' when the first picture is up\n";
+    "  --print-first-frame  prints 'first-frame <monotonic seconds>' when the first picture is "
+    "up\n";
 
 // A stall longer than this many ticks (0.16 s) is not caught up.
 constexpr int kMaxCatchUpTicks = 8;
@@ -68,10 +71,14 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       return true;
     };
     std::string v;
-    if (a == "--offline") o.offline = true;
-    else if (a == "--gpu") o.gpu = true;
-    else if (a == "--print-first-frame") o.printFirstFrame = true;
-    else if (a == "--help" || a == "-h") o.help = true;
+    if (a == "--offline")
+      o.offline = true;
+    else if (a == "--gpu")
+      o.gpu = true;
+    else if (a == "--print-first-frame")
+      o.printFirstFrame = true;
+    else if (a == "--help" || a == "-h")
+      o.help = true;
     else if (a == "--store") {
       if (!value(o.store)) return false;
     } else if (a == "--font") {
@@ -139,8 +146,11 @@ int RunScript(const Options& o, desktop::Fonts& fonts) {
     picture.s = SDL_CreateRGBSurfaceWithFormat(0, o.width, o.height, 32, SDL_PIXELFORMAT_ARGB8888);
   } else {
     std::string error;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0 || !window.Open("Dorvanti", o.width, o.height, o.gpu, error)) {
-      std::fprintf(stderr, "dorvanti: no display to play the script on (%s); add --screenshot OUT.png to draw it offscreen\n",
+    if (SDL_Init(SDL_INIT_VIDEO) != 0 ||
+        !window.Open("Dorvanti", o.width, o.height, o.gpu, error)) {
+      std::fprintf(stderr,
+                   "dorvanti: no display to play the script on (%s); add --screenshot OUT.png to "
+                   "draw it offscreen\n",
                    SDL_GetError());
       return 1;
     }
@@ -164,8 +174,10 @@ int RunScript(const Options& o, desktop::Fonts& fonts) {
     if (offscreen || quit) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-      if (e.type == SDL_QUIT) quit = true;
-      else app.HandleEvent(e);
+      if (e.type == SDL_QUIT)
+        quit = true;
+      else
+        app.HandleEvent(e);
     }
     app.Resize(window.Width(), window.Height());
     window.Present(app.Draw(window.Surface()));
@@ -188,49 +200,53 @@ int RunScript(const Options& o, desktop::Fonts& fonts) {
   return rc;
 }
 
-}  // namespace
+// Everything the game needs besides its window, made in the order it depends on itself.
+struct Game {
+  Game(const Options& o, desktop::Fonts& fonts)
+      : device(o.offline),
+        store(o.store.empty() ? platform::SqlitePreferenceStore::DefaultPath() : o.store,
+              [this](const std::string& line) { device.Log(platform::LogLevel::Error, line); }),
+        services(store,
+                 [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; }),
+        app(engine, fonts, &audio) {
+    engine.services().device = &device;
+    engine.services().prefs = &store;
+    services.Install(engine);
+    engine.GetRandom().Seed(
+        (static_cast<uint64_t>(std::random_device{}()) << 32) ^
+        static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+  }
+  desktop::DesktopDevice device;
+  platform::SqlitePreferenceStore store;
+  platform::DesktopServices services;
+  platform::Engine engine;
+  desktop::Audio audio;
+  App app;
+};
 
-int main(int argc, char** argv) {
-  const double started = Now();
-  Options opt;
-  std::string error;
-  if (!ParseOptions(argc, argv, opt, error)) {
-    std::fprintf(stderr, "dorvanti: %s\n%s", error.c_str(), kUsage);
-    return 2;
-  }
-  if (opt.help) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-
-  // Software drawing unless the GPU path is asked for: probing for a GPU alone costs about
-  // 100 ms at start-up, and where the GPU is itself software (llvmpipe) every frame costs
-  // several times more than drawing straight into the window.
-  if (!opt.gpu) {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  }
-
-  // The font: without one that has every Turkish letter the game cannot show its words.
-  if (TTF_Init() != 0) {
-    std::fprintf(stderr, "dorvanti: cannot start the font library: %s\n", TTF_GetError());
-    return 1;
-  }
-  desktop::FontFiles files;
+// The game in its window, until the player quits.
+int RunWindow(Options opt, double started) {
+  // What needs no display is made on a second thread while SDL opens the display, the slow
+  // part of starting: the font, the player's file, the scene and its start-up, and the first
+  // picture, drawn for the window's planned size.
   desktop::Fonts fonts;
-  if (!desktop::FindFonts(opt.font, files, error) || !fonts.Load(files, error)) {
-    std::fprintf(stderr, "dorvanti: %s\n", error.c_str());
-    return 1;
-  }
+  std::string fontError;
+  std::unique_ptr<Game> game;
+  SDL_Surface* picture = nullptr;
+  std::thread prepare([&] {
+    desktop::FontFiles files;
+    if (!desktop::FindFonts(opt.font, files, fontError) || !fonts.Load(files, fontError)) return;
+    game = std::make_unique<Game>(opt, fonts);
+    game->app.Resize(opt.width, opt.height);
+    SahneKur(game->engine);
+    game->engine.StartPending();  // start-up: records, switches, music, the menu
+    picture =
+        SDL_CreateRGBSurfaceWithFormat(0, opt.width, opt.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    game->app.Draw(picture);
+  });
 
-  if (!opt.script.empty()) {
-    int rc = RunScript(opt, fonts);
-    SDL_Quit();
-    return rc;
-  }
-
-  // The window, sized to fit the screen when the default does not. With no display SDL falls
-  // back to drivers that show nothing; unless asked for by name they count as no display.
+  // With no display SDL falls back to drivers that show nothing; unless asked for by name they
+  // count as no display.
   const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
   bool video = SDL_Init(SDL_INIT_VIDEO) == 0;
   std::string why = video ? "" : SDL_GetError();
@@ -241,6 +257,18 @@ int main(int argc, char** argv) {
       why = "no X11 or Wayland display is reachable";
     }
   }
+  prepare.join();
+  struct FreeOnReturn {
+    SDL_Surface*& s;
+    ~FreeOnReturn() {
+      if (s) SDL_FreeSurface(s);
+    }
+  } freePicture{picture};
+  // The font: without one that has every Turkish letter the game cannot show its words.
+  if (!game) {
+    std::fprintf(stderr, "dorvanti: %s\n", fontError.c_str());
+    return 1;
+  }
   if (!video) {
     std::fprintf(stderr,
                  "dorvanti: no display (%s); screenshots need none: "
@@ -248,6 +276,8 @@ int main(int argc, char** argv) {
                  why.c_str());
     return 1;
   }
+
+  // The window, sized to fit the screen when the default does not.
   SDL_Rect usable;
   if (!opt.sizeGiven && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 &&
       usable.h < opt.height + 40) {
@@ -255,41 +285,37 @@ int main(int argc, char** argv) {
     opt.width = opt.height * 9 / 16;
   }
   desktop::Window window;
+  std::string error;
   if (!window.Open("Dorvanti", opt.width, opt.height, opt.gpu, error)) {
     std::fprintf(stderr, "dorvanti: cannot open a window: %s\n", error.c_str());
     return 1;
   }
-
-  // The game: the desktop's device, the player's preference file and services, the scene.
-  desktop::DesktopDevice device(opt.offline);
-  platform::SqlitePreferenceStore store(
-      opt.store.empty() ? platform::SqlitePreferenceStore::DefaultPath() : opt.store,
-      [&device](const std::string& line) { device.Log(platform::LogLevel::Error, line); });
-  platform::DesktopServices services(
-      store, [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; });
-  platform::Engine engine;
-  engine.services().device = &device;
-  engine.services().prefs = &store;
-  services.Install(engine);
-  engine.GetRandom().Seed((static_cast<uint64_t>(std::random_device{}()) << 32) ^
-                          static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
-  desktop::Audio audio;
-  App app(engine, fonts, &audio);
-  app.Resize(window.Width(), window.Height());
-  SahneKur(engine);
-  engine.StartPending();  // start-up: records, switches, music, the menu
+  desktop::DesktopDevice& device = game->device;
+  platform::Engine& engine = game->engine;
+  App& app = game->app;
+  device.VideoReady();
   SDL_StartTextInput();
 
-  // The first picture as soon as possible; the sound device opens after it.
-  window.Present(app.Draw(window.Surface()));
+  // The first picture: the one made beforehand when the window came out at the planned size.
+  SDL_Surface* surface = window.Surface();
+  if (surface && picture && surface->w == picture->w && surface->h == picture->h) {
+    SDL_BlitSurface(picture, nullptr, surface, nullptr);
+    window.Present({{0, 0, static_cast<float>(surface->w), static_cast<float>(surface->h)}});
+  } else {
+    app.Resize(window.Width(), window.Height());
+    window.Present(app.Draw(surface));
+  }
   if (opt.printFirstFrame) {
     std::printf("first-frame %.6f\n", Now());
     std::fflush(stdout);
   }
+  // The sound device opens after the first picture.
+  desktop::Audio& audio = game->audio;
   if (audio.Open(error)) {
     audio.Prepare();
   } else {
-    device.Log(platform::LogLevel::Info, "no audio device (" + error + "); the game goes on without sound");
+    device.Log(platform::LogLevel::Info,
+               "no audio device (" + error + "); the game goes on without sound");
   }
 
   // The loop: fixed ticks of 0.02 s from an accumulator, one frame at the game's frame rate,
@@ -298,8 +324,10 @@ int main(int argc, char** argv) {
   bool quit = false;
   double last = Now(), nextFrame = last;
   auto handle = [&](const SDL_Event& e) {
-    if (e.type == SDL_QUIT) quit = true;
-    else app.HandleEvent(e);
+    if (e.type == SDL_QUIT)
+      quit = true;
+    else
+      app.HandleEvent(e);
   };
   while (!quit && !device.QuitRequested()) {
     const double now = Now();
@@ -333,4 +361,49 @@ int main(int argc, char** argv) {
   }
   SDL_StopTextInput();
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double started = Now();
+  Options opt;
+  std::string error;
+  if (!ParseOptions(argc, argv, opt, error)) {
+    std::fprintf(stderr, "dorvanti: %s\n%s", error.c_str(), kUsage);
+    return 2;
+  }
+  if (opt.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+
+  // Software drawing unless the GPU path is asked for: probing for a GPU alone costs about
+  // 100 ms at start-up, and where the GPU is itself software (llvmpipe) every frame costs
+  // several times more than drawing straight into the window.
+  if (!opt.gpu) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  }
+
+  if (TTF_Init() != 0) {
+    std::fprintf(stderr, "dorvanti: cannot start the font library: %s\n", TTF_GetError());
+    return 1;
+  }
+  if (!opt.script.empty()) {
+    // The font: without one that has every Turkish letter the game cannot show its words.
+    desktop::FontFiles files;
+    desktop::Fonts fonts;
+    if (!desktop::FindFonts(opt.font, files, error) || !fonts.Load(files, error)) {
+      std::fprintf(stderr, "dorvanti: %s\n", error.c_str());
+      return 1;
+    }
+    int rc = RunScript(opt, fonts);
+    SDL_Quit();
+    return rc;
+  }
+
+  int rc = RunWindow(opt, started);
+  SDL_Quit();
+  return rc;
 }

@@ -33,16 +33,22 @@ inline int Alpha(float coverage, float alpha) {
   return static_cast<int>(std::clamp(coverage * alpha, 0.0f, 1.0f) * 256.0f + 0.5f);
 }
 
-bool Near(float a, float b) { return std::fabs(a - b) < 1e-3f; }
+bool Near(float a, float b) {
+  return std::fabs(a - b) < 1e-3f;
+}
 
 // An axis-aligned rectangle given as four corners, in either winding.
 bool IsAxisRect(std::span<const Point> p, render::Box& out) {
   if (p.size() != 4) return false;
-  bool a = Near(p[0].y, p[1].y) && Near(p[1].x, p[2].x) && Near(p[2].y, p[3].y) && Near(p[3].x, p[0].x);
-  bool b = Near(p[0].x, p[1].x) && Near(p[1].y, p[2].y) && Near(p[2].x, p[3].x) && Near(p[3].y, p[0].y);
+  bool a =
+      Near(p[0].y, p[1].y) && Near(p[1].x, p[2].x) && Near(p[2].y, p[3].y) && Near(p[3].x, p[0].x);
+  bool b =
+      Near(p[0].x, p[1].x) && Near(p[1].y, p[2].y) && Near(p[2].x, p[3].x) && Near(p[3].y, p[0].y);
   if (!a && !b) return false;
-  float l = std::min({p[0].x, p[1].x, p[2].x, p[3].x}), r = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
-  float t = std::min({p[0].y, p[1].y, p[2].y, p[3].y}), bt = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
+  float l = std::min({p[0].x, p[1].x, p[2].x, p[3].x}),
+        r = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
+  float t = std::min({p[0].y, p[1].y, p[2].y, p[3].y}),
+        bt = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
   out = {l, t, r - l, bt - t};
   return true;
 }
@@ -73,20 +79,23 @@ void Rasterizer::FillRect(Pixels& px, const render::Box& r, render::Color color,
     const int a = Alpha(cy, color.a);
     for (int x = b.x0; x < b.x1; ++x) {
       if (x == inner0 && inner1 > inner0) {
-        if (a >= 256) std::fill(row + inner0, row + inner1, solid);
+        if (a >= 256)
+          std::fill(row + inner0, row + inner1, solid);
         else if (a > 0)
           for (int i = inner0; i < inner1; ++i) row[i] = Blend(row[i], rgb, a);
         x = inner1 - 1;
         continue;
       }
       int ax = Alpha(cover(x, r.x, r.Right()) * cy, color.a);
-      if (ax >= 256) row[x] = solid;
-      else if (ax > 0) row[x] = Blend(row[x], rgb, ax);
+      if (ax >= 256)
+        row[x] = solid;
+      else if (ax > 0)
+        row[x] = Blend(row[x], rgb, ax);
     }
   }
 }
 
-void Rasterizer::Line(Point p0, Point p1, int /*w*/, int h) {
+void Rasterizer::Line(Point p0, Point p1, int w, int h) {
   if (std::fabs(p0.y - p1.y) < 1e-7f) return;
   float dir = 1;
   if (p0.y > p1.y) {
@@ -103,16 +112,22 @@ void Rasterizer::Line(Point p0, Point p1, int /*w*/, int h) {
   const int yEnd = std::min(h, static_cast<int>(std::ceil(p1.y)));
   for (; y < yEnd; ++y) {
     float* row = acc_.data() + static_cast<size_t>(y) * static_cast<size_t>(accStride_);
-    const float dy = std::min(static_cast<float>(y + 1), p1.y) - std::max(static_cast<float>(y), p0.y);
+    const float dy =
+        std::min(static_cast<float>(y + 1), p1.y) - std::max(static_cast<float>(y), p0.y);
     const float xnext = x + dxdy * dy;
     const float d = dy * dir;
-    const float xa = std::min(x, xnext), xb = std::max(x, xnext);
+    // Rounding may carry an end a hair outside the box the edge was clamped to.
+    const float fw = static_cast<float>(w);
+    const float xa = std::clamp(std::min(x, xnext), 0.0f, fw);
+    const float xb = std::clamp(std::max(x, xnext), 0.0f, fw);
     const float x0floor = std::floor(xa);
     const int x0i = static_cast<int>(x0floor);
     const float x1ceil = std::ceil(xb);
     const int x1i = static_cast<int>(x1ceil);
+    spans_.push_back(static_cast<uint64_t>(y) << 40 | static_cast<uint64_t>(x0i) << 20 |
+                     static_cast<uint64_t>(std::max(x1i, x0i + 1)));
     if (x1i <= x0i + 1) {
-      const float xmf = 0.5f * (x + xnext) - x0floor;
+      const float xmf = std::clamp(0.5f * (xa + xb) - x0floor, 0.0f, 1.0f);
       row[x0i] += d - d * xmf;
       row[x0i + 1] += d * xmf;
     } else {
@@ -154,8 +169,11 @@ void Rasterizer::Fill(Pixels& px, std::span<const Point> points, std::span<const
   box = box.Intersect(clip);
   if (box.Empty()) return;
   const int w = box.x1 - box.x0, h = box.y1 - box.y0;
+  // The buffer is all zeros between fills: each fill clears the cells it wrote.
   accStride_ = w + 2;
-  acc_.assign(static_cast<size_t>(accStride_) * static_cast<size_t>(h), 0.0f);
+  const size_t cells = static_cast<size_t>(accStride_) * static_cast<size_t>(h);
+  if (acc_.size() < cells) acc_.resize(cells, 0.0f);
+  spans_.clear();
 
   const float fw = static_cast<float>(w);
   // Everything left of the box still counts for the pixels right of it, so edges there are
@@ -181,7 +199,8 @@ void Rasterizer::Fill(Pixels& px, std::span<const Point> points, std::span<const
   for (int count : sizes) {
     if (count < 2 || at + static_cast<size_t>(count) > points.size()) break;
     for (int i = 0; i < count; ++i)
-      addEdge(points[at + static_cast<size_t>(i)], points[at + static_cast<size_t>((i + 1) % count)]);
+      addEdge(points[at + static_cast<size_t>(i)],
+              points[at + static_cast<size_t>((i + 1) % count)]);
     at += static_cast<size_t>(count);
   }
 
@@ -189,25 +208,69 @@ void Rasterizer::Fill(Pixels& px, std::span<const Point> points, std::span<const
   const bool opaque = color.a >= 0.999f;
   const uint32_t solid = 0xFF000000u | static_cast<uint32_t>(rgb.r) << 16 |
                          static_cast<uint32_t>(rgb.g) << 8 | static_cast<uint32_t>(rgb.b);
+  // Only the cells the edges crossed are summed one by one; between them the coverage is
+  // the same all along, and a run inside the outline is filled in one go.
+  auto run = [&](uint32_t* out, int from, int to, float cover) {
+    if (to <= from) return;
+    if (cover >= 0.998f && opaque) {
+      std::fill(out + from, out + to, solid);
+    } else if (cover > 0.002f) {
+      const int a = Alpha(std::min(1.0f, cover), color.a);
+      for (int x = from; x < to; ++x) out[x] = Blend(out[x], rgb, a);
+    }
+  };
+  // Spans by row (a counting sort), then by first cell within the row: few per row.
+  rowStart_.assign(static_cast<size_t>(h) + 1, 0);
+  for (uint64_t sp : spans_) ++rowStart_[static_cast<size_t>(sp >> 40) + 1];
+  for (int y = 0; y < h; ++y)
+    rowStart_[static_cast<size_t>(y) + 1] += rowStart_[static_cast<size_t>(y)];
+  sorted_.resize(spans_.size());
+  {
+    std::vector<uint32_t> at(rowStart_.begin(), rowStart_.end() - 1);
+    for (uint64_t sp : spans_) sorted_[at[static_cast<size_t>(sp >> 40)]++] = sp;
+  }
   for (int y = 0; y < h; ++y) {
-    const float* row = acc_.data() + static_cast<size_t>(y) * static_cast<size_t>(accStride_);
+    auto first = sorted_.begin() + rowStart_[static_cast<size_t>(y)];
+    auto last = sorted_.begin() + rowStart_[static_cast<size_t>(y) + 1];
+    for (auto i = first + (first != last); i < last; ++i)
+      for (auto j = i; j > first && *(j - 1) > *j; --j) std::iter_swap(j - 1, j);
+  }
+  spans_.swap(sorted_);
+  size_t k = 0;
+  while (k < spans_.size()) {
+    const int y = static_cast<int>(spans_[k] >> 40);
+    float* row = acc_.data() + static_cast<size_t>(y) * static_cast<size_t>(accStride_);
     uint32_t* out = px.data + static_cast<size_t>(y + box.y0) * static_cast<size_t>(px.stride) +
                     static_cast<size_t>(box.x0);
     float sum = 0;
-    for (int x = 0; x < w; ++x) {
-      sum += row[x];
-      const float cover = std::fabs(sum);
-      if (cover >= 0.998f && opaque) {
-        out[x] = solid;
-      } else if (cover > 0.002f) {
-        out[x] = Blend(out[x], rgb, Alpha(std::min(1.0f, cover), color.a));
+    int pos = 0;
+    while (k < spans_.size() && static_cast<int>(spans_[k] >> 40) == y) {
+      int a = static_cast<int>((spans_[k] >> 20) & 0xFFFFF),
+          b = static_cast<int>(spans_[k] & 0xFFFFF);
+      for (++k; k < spans_.size() && static_cast<int>(spans_[k] >> 40) == y &&
+                static_cast<int>((spans_[k] >> 20) & 0xFFFFF) <= b + 1;
+           ++k)
+        b = std::max(b, static_cast<int>(spans_[k] & 0xFFFFF));
+      a = std::max(a, pos);
+      run(out, pos, std::min(a, w), std::fabs(sum));
+      for (int x = a; x <= b && x < accStride_; ++x) {
+        sum += row[x];
+        row[x] = 0;
+        if (x >= w) continue;
+        const float cover = std::fabs(sum);
+        if (cover >= 0.998f && opaque)
+          out[x] = solid;
+        else if (cover > 0.002f)
+          out[x] = Blend(out[x], rgb, Alpha(std::min(1.0f, cover), color.a));
       }
+      pos = std::max(pos, b + 1);
     }
+    run(out, pos, w, std::fabs(sum));
   }
 }
 
-void Rasterizer::BlendMask(Pixels& px, const uint8_t* mask, int mw, int mh,
-                           const render::Box& dest, render::Color color, IntBox clip) {
+void Rasterizer::BlendMask(Pixels& px, const uint8_t* mask, int mw, int mh, const render::Box& dest,
+                           render::Color color, IntBox clip) {
   if (!mask || mw <= 0 || mh <= 0 || dest.Empty() || color.a <= 0) return;
   clip = clip.Intersect({0, 0, px.width, px.height});
   const Rgb rgb = ToRgb(color);
@@ -215,7 +278,8 @@ void Rasterizer::BlendMask(Pixels& px, const uint8_t* mask, int mw, int mh,
   if (std::fabs(dest.w - static_cast<float>(mw)) < 0.02f &&
       std::fabs(dest.h - static_cast<float>(mh)) < 0.02f) {
     // Unscaled: whole pixels, so text stays crisp.
-    const int ox = static_cast<int>(std::lround(dest.x)), oy = static_cast<int>(std::lround(dest.y));
+    const int ox = static_cast<int>(std::lround(dest.x)),
+              oy = static_cast<int>(std::lround(dest.y));
     IntBox b = IntBox{ox, oy, ox + mw, oy + mh}.Intersect(clip);
     for (int y = b.y0; y < b.y1; ++y) {
       const uint8_t* m = mask + static_cast<size_t>(y - oy) * static_cast<size_t>(mw);
@@ -244,8 +308,10 @@ void Rasterizer::BlendMask(Pixels& px, const uint8_t* mask, int mw, int mh,
       float u = (static_cast<float>(x) + 0.5f - dest.x) * sx - 0.5f;
       int iu = static_cast<int>(std::floor(u));
       float fu = u - static_cast<float>(iu);
-      float top = static_cast<float>(at(iu, iv)) * (1 - fu) + static_cast<float>(at(iu + 1, iv)) * fu;
-      float bottom = static_cast<float>(at(iu, iv + 1)) * (1 - fu) + static_cast<float>(at(iu + 1, iv + 1)) * fu;
+      float top =
+          static_cast<float>(at(iu, iv)) * (1 - fu) + static_cast<float>(at(iu + 1, iv)) * fu;
+      float bottom = static_cast<float>(at(iu, iv + 1)) * (1 - fu) +
+                     static_cast<float>(at(iu + 1, iv + 1)) * fu;
       float m = (top * (1 - fv) + bottom * fv) / 255.0f;
       int a = Alpha(m, color.a);
       if (a > 0) row[x] = Blend(row[x], rgb, a);

@@ -39,6 +39,9 @@ class Rasterizer {
   void Line(render::Point p0, render::Point p1, int w, int h);
   std::vector<float> acc_;
   int accStride_ = 0;
+  std::vector<uint64_t> spans_;  // row << 40 | first cell << 20 | last cell, written by Line
+  std::vector<uint64_t> sorted_;
+  std::vector<uint32_t> rowStart_;
 };
 
 }  // namespace desktop

@@ -39,12 +39,15 @@ float SignedArea(const Point* p, size_t n) {
 void AppendRoundRect(std::vector<Point>& out, const Box& b, float radius) {
   float r = std::clamp(radius, 0.0f, std::min(b.w, b.h) * 0.5f);
   if (r < 0.25f) {
-    out.insert(out.end(), {{b.x, b.y}, {b.Right(), b.y}, {b.Right(), b.Bottom()}, {b.x, b.Bottom()}});
+    out.insert(out.end(),
+               {{b.x, b.y}, {b.Right(), b.y}, {b.Right(), b.Bottom()}, {b.x, b.Bottom()}});
     return;
   }
   const int n = SegmentsFor(r, kPi / 2);
-  const Point centres[] = {{b.Right() - r, b.y + r}, {b.Right() - r, b.Bottom() - r},
-                           {b.x + r, b.Bottom() - r}, {b.x + r, b.y + r}};
+  const Point centres[] = {{b.Right() - r, b.y + r},
+                           {b.Right() - r, b.Bottom() - r},
+                           {b.x + r, b.Bottom() - r},
+                           {b.x + r, b.y + r}};
   for (int c = 0; c < 4; ++c) {
     float start = -kPi / 2 + static_cast<float>(c) * kPi / 2;
     for (int i = 0; i <= n; ++i) {
@@ -56,10 +59,15 @@ void AppendRoundRect(std::vector<Point>& out, const Box& b, float radius) {
 
 void AppendCircle(std::vector<Point>& out, Point c, float radius) {
   const int n = std::max(8, SegmentsFor(radius, 2 * kPi));
-  for (int i = 0; i < n; ++i) {
-    float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
-    out.push_back({c.x + radius * std::cos(a), c.y + radius * std::sin(a)});
-  }
+  // Unit circles by number of segments, made once.
+  static std::vector<std::vector<Point>> units(65);
+  std::vector<Point>& unit = units[static_cast<size_t>(n)];
+  if (unit.empty())
+    for (int i = 0; i < n; ++i) {
+      float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
+      unit.push_back({std::cos(a), std::sin(a)});
+    }
+  for (const Point& u : unit) out.push_back({c.x + radius * u.x, c.y + radius * u.y});
 }
 
 void SdlCanvas::SetTarget(SDL_Surface* s) {
@@ -75,7 +83,9 @@ void SdlCanvas::SetTarget(SDL_Surface* s) {
   clips_.push_back({0, 0, s->w, s->h});
 }
 
-IntBox SdlCanvas::Clip() const { return clips_.empty() ? IntBox{} : clips_.back(); }
+IntBox SdlCanvas::Clip() const {
+  return clips_.empty() ? IntBox{} : clips_.back();
+}
 
 void SdlCanvas::FillContours(const std::vector<Point>& points, const std::vector<int>& sizes,
                              render::Color color) {
@@ -91,29 +101,33 @@ void SdlCanvas::FillPolygon(std::span<const Point> points, render::Color color) 
 }
 
 void SdlCanvas::StrokePolygon(std::span<const Point> points, float width, render::Color color) {
-  if (points.size() < 2 || width <= 0) return;
-  // A quad along each edge and a disc on each corner, all turning the same way so that where
-  // they overlap the stroke is still drawn once.
-  points_.clear();
-  sizes_.clear();
+  const size_t n = points.size();
+  if (n < 2 || width <= 0) return;
+  // The outline offset half the width to each side (mitred corners, the mitre kept short at
+  // sharp ones), filled as a ring: the outer contour one way round, the inner the other.
   const float h = width * 0.5f;
-  auto add = [&](size_t from) {
-    size_t n = points_.size() - from;
-    if (SignedArea(points_.data() + from, n) < 0) std::reverse(points_.begin() + static_cast<long>(from), points_.end());
-    sizes_.push_back(static_cast<int>(n));
-  };
-  for (size_t i = 0; i < points.size(); ++i) {
-    Point a = points[i], b = points[(i + 1) % points.size()];
-    float dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
-    if (len < 1e-4f) continue;
-    float nx = -dy / len * h, ny = dx / len * h;
-    size_t from = points_.size();
-    points_.insert(points_.end(), {{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}});
-    add(from);
-    from = points_.size();
-    AppendCircle(points_, a, h);
-    add(from);
+  const float turn = SignedArea(points.data(), n) < 0 ? -1.0f : 1.0f;
+  points_.resize(2 * n);
+  for (size_t i = 0; i < n; ++i) {
+    const Point& prev = points[(i + n - 1) % n];
+    const Point& p = points[i];
+    const Point& next = points[(i + 1) % n];
+    auto normal = [turn](Point a, Point b) {
+      float dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+      if (len < 1e-6f) return Point{0, 0};
+      return Point{-dy / len * turn, dx / len * turn};
+    };
+    Point n1 = normal(prev, p), n2 = normal(p, next);
+    Point m{n1.x + n2.x, n1.y + n2.y};
+    float ml = std::hypot(m.x, m.y);
+    if (ml < 1e-4f) m = n2, ml = 1;
+    m.x /= ml, m.y /= ml;
+    float cosHalf = m.x * n2.x + m.y * n2.y;
+    float len = std::min(h / std::max(cosHalf, 0.05f), 2.5f * h);
+    points_[i] = {p.x + m.x * len, p.y + m.y * len};
+    points_[2 * n - 1 - i] = {p.x - m.x * len, p.y - m.y * len};
   }
+  sizes_.assign({static_cast<int>(n), static_cast<int>(n)});
   FillContours(points_, sizes_, color);
 }
 
@@ -189,6 +203,30 @@ void SdlCanvas::PushClip(const Box& box) {
   IntBox b{static_cast<int>(std::floor(box.x)), static_cast<int>(std::floor(box.y)),
            static_cast<int>(std::ceil(box.Right())), static_cast<int>(std::ceil(box.Bottom()))};
   clips_.push_back(Clip().Intersect(b));
+}
+
+bool SdlCanvas::SaveLayer() {
+  if (!px_.data) return false;
+  layerWidth_ = px_.width;
+  layerHeight_ = px_.height;
+  layer_.resize(static_cast<size_t>(px_.width) * static_cast<size_t>(px_.height));
+  for (int y = 0; y < px_.height; ++y)
+    std::copy_n(px_.data + static_cast<size_t>(y) * static_cast<size_t>(px_.stride), px_.width,
+                layer_.data() + static_cast<size_t>(y) * static_cast<size_t>(px_.width));
+  return true;
+}
+
+void SdlCanvas::RestoreLayer(const Box& box) {
+  if (!px_.data || layerWidth_ != px_.width || layerHeight_ != px_.height) return;
+  IntBox b{static_cast<int>(std::floor(box.x)), static_cast<int>(std::floor(box.y)),
+           static_cast<int>(std::ceil(box.Right())), static_cast<int>(std::ceil(box.Bottom()))};
+  b = b.Intersect({0, 0, px_.width, px_.height});
+  for (int y = b.y0; y < b.y1; ++y)
+    std::copy_n(layer_.data() + static_cast<size_t>(y) * static_cast<size_t>(px_.width) +
+                    static_cast<size_t>(b.x0),
+                b.x1 - b.x0,
+                px_.data + static_cast<size_t>(y) * static_cast<size_t>(px_.stride) +
+                    static_cast<size_t>(b.x0));
 }
 
 void SdlCanvas::PopClip() {

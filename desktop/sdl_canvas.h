@@ -19,15 +19,20 @@ class SdlCanvas : public render::Canvas {
   void SetTarget(SDL_Surface* surface);
 
   void FillPolygon(std::span<const render::Point> points, render::Color color) override;
-  void StrokePolygon(std::span<const render::Point> points, float width, render::Color color) override;
+  void StrokePolygon(std::span<const render::Point> points, float width,
+                     render::Color color) override;
   void FillRoundRect(const render::Box& box, float radius, render::Color color) override;
-  void StrokeRoundRect(const render::Box& box, float radius, float width, render::Color color) override;
+  void StrokeRoundRect(const render::Box& box, float radius, float width,
+                       render::Color color) override;
   void FillCircle(render::Point centre, float radius, render::Color color) override;
   void StrokeCircle(render::Point centre, float radius, float width, render::Color color) override;
-  void DrawText(std::u16string_view text, render::Point at, const render::TextStyle& style) override;
+  void DrawText(std::u16string_view text, render::Point at,
+                const render::TextStyle& style) override;
   render::Point MeasureText(std::u16string_view text, const render::TextStyle& style) override;
   void PushClip(const render::Box& box) override;
   void PopClip() override;
+  bool SaveLayer() override;
+  void RestoreLayer(const render::Box& box) override;
 
  private:
   IntBox Clip() const;
@@ -40,6 +45,8 @@ class SdlCanvas : public render::Canvas {
   std::vector<IntBox> clips_;
   std::vector<render::Point> points_;
   std::vector<int> sizes_;
+  std::vector<uint32_t> layer_;
+  int layerWidth_ = 0, layerHeight_ = 0;
 };
 
 // Points of a rounded rectangle's outline, clockwise on screen, fine enough for its size.

@@ -15,7 +15,8 @@ bool DrawableDirectly(const SDL_Surface* s) {
 
 SDL_Rect Whole(const render::Box& b) {
   int x = static_cast<int>(std::floor(b.x)), y = static_cast<int>(std::floor(b.y));
-  return {x, y, static_cast<int>(std::ceil(b.Right())) - x, static_cast<int>(std::ceil(b.Bottom())) - y};
+  return {x, y, static_cast<int>(std::ceil(b.Right())) - x,
+          static_cast<int>(std::ceil(b.Bottom())) - y};
 }
 
 }  // namespace
@@ -29,7 +30,7 @@ Window::~Window() {
 
 bool Window::Open(const char* title, int width, int height, bool gpu, std::string& error) {
   window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                             SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
   if (!window_) {
     error = SDL_GetError();
     return false;
@@ -46,15 +47,19 @@ bool Window::Open(const char* title, int width, int height, bool gpu, std::strin
 
 int Window::Width() const {
   int w = 0, h = 0;
-  if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
-  else SDL_GetWindowSize(window_, &w, &h);
+  if (renderer_)
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+  else
+    SDL_GetWindowSize(window_, &w, &h);
   return w;
 }
 
 int Window::Height() const {
   int w = 0, h = 0;
-  if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
-  else SDL_GetWindowSize(window_, &w, &h);
+  if (renderer_)
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+  else
+    SDL_GetWindowSize(window_, &w, &h);
   return h;
 }
 

@@ -60,12 +60,6 @@ bool CreateTable(sqlite3* db, const char* sql, const char* what) {
   return false;
 }
 
-std::u16string ClockText(int64_t seconds) {
-  std::u16string s = Decimal(seconds / 60) + u":";
-  if (seconds % 60 < 10) s += u"0";
-  return s + Decimal(seconds % 60);
-}
-
 int64_t SystemSeconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(
              std::chrono::system_clock::now().time_since_epoch())
@@ -156,24 +150,13 @@ void SqliteGameServices::ShowLeaderboardUI() {
       if (!known) boards.emplace_back(id, FromUtf8(id.empty() ? "?" : id));
     }
   }
-  Overlay o;
-  o.kind = Overlay::Kind::Leaderboard;
-  o.title = u"Liderlik tabloları";
-  o.blocksGame = true;
+  std::vector<platform::BoardListing> listings;
   for (auto& [id, title] : boards) {
-    if (!o.lines.empty()) o.lines.push_back(u"");
-    o.lines.push_back(title);
-    std::vector<Entry> best = Best(id);
-    if (best.empty()) o.lines.push_back(u"Henüz skor yok");
-    int rank = 0;
-    for (const Entry& en : best) {
-      // The reported value is score x 1000 + seconds left.
-      o.lines.push_back(Decimal(++rank) + u". " + en.player + u"   " + Decimal(en.value / 1000) +
-                        u" puan, " + ClockText(en.value % 1000));
-    }
+    platform::BoardListing l{id, title, {}};
+    for (const Entry& en : Best(id)) l.best.push_back({en.player, en.value});
+    listings.push_back(std::move(l));
   }
-  if (boards.empty()) o.lines.push_back(u"Henüz skor yok");
-  e->overlays().Push(std::move(o));
+  e->overlays().Push(platform::LeaderboardOverlay(listings));
 }
 
 // ---- reminders ----------------------------------------------------------------------------

@@ -1,6 +1,34 @@
 #include "platform/game_services.h"
 
+#include "platform/text.h"
+
 namespace platform {
+
+namespace {
+std::u16string ClockText(int64_t seconds) {
+  std::u16string s = Decimal(seconds / 60) + u":";
+  if (seconds % 60 < 10) s += u"0";
+  return s + Decimal(seconds % 60);
+}
+}  // namespace
+
+Overlay LeaderboardOverlay(const std::vector<BoardListing>& boards) {
+  Overlay o;
+  o.kind = Overlay::Kind::Leaderboard;
+  o.title = u"Liderlik tabloları";
+  o.blocksGame = true;
+  for (const BoardListing& b : boards) {
+    if (!o.lines.empty()) o.lines.push_back(u"");
+    o.lines.push_back(b.title);
+    if (b.best.empty()) o.lines.push_back(u"Henüz skor yok");
+    int rank = 0;
+    for (const BoardListing::Entry& en : b.best)
+      o.lines.push_back(Decimal(++rank) + u". " + en.player + u"   " + Decimal(en.value / 1000) +
+                        u" puan, " + ClockText(en.value % 1000));
+  }
+  if (boards.empty()) o.lines.push_back(u"Henüz skor yok");
+  return o;
+}
 
 void FakeGameServices::Authenticate(std::function<void(bool)> done) {
   ++signInAttempts;

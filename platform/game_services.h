@@ -5,7 +5,24 @@
 #include <string>
 #include <vector>
 
+#include "platform/overlay.h"
+
 namespace platform {
+
+// One board as a local leaderboard screen lists it: its title and its best reported values.
+struct BoardListing {
+  struct Entry {
+    std::u16string player;
+    int64_t value = 0;  // score x 1000 + seconds left
+  };
+  std::string id;
+  std::u16string title;
+  std::vector<Entry> best;  // best first
+};
+
+// The leaderboard screen of the desktop and the browser: every board with its best values shown
+// as score and time left.
+Overlay LeaderboardOverlay(const std::vector<BoardListing>& boards);
 
 class GameServices {
  public:

@@ -38,7 +38,9 @@ struct Hasher {
   void C(const Color& c) { F(c.r), F(c.g), F(c.b), F(c.a); }
 };
 
-Box Grow(const Box& b, float by) { return {b.x - by, b.y - by, b.w + 2 * by, b.h + 2 * by}; }
+Box Grow(const Box& b, float by) {
+  return {b.x - by, b.y - by, b.w + 2 * by, b.h + 2 * by};
+}
 
 Box Whole(const Box& b) {
   float l = std::floor(b.x), t = std::floor(b.y);
@@ -64,7 +66,22 @@ void DisplayList::Begin(int width, int height) {
   clips_.assign(1, Box{0, 0, static_cast<float>(width), static_cast<float>(height)});
 }
 
-void DisplayList::Add(Op op, Box touched) {
+DisplayList::Op& DisplayList::OpList::Next(Kind k, Color c) {
+  if (n == items.size()) items.emplace_back(k, c);
+  Op& op = items[n++];
+  op.kind = k;
+  op.color = c;
+  std::fill(std::begin(op.f), std::end(op.f), 0.0f);
+  op.width = 0;
+  op.style = TextStyle{};
+  op.points.clear();
+  op.text.clear();
+  op.bounds = {};
+  op.hash = static_cast<uint64_t>(k) + 1;
+  return op;
+}
+
+void DisplayList::Seal(Op& op, Box touched) {
   // Antialiased edges reach a pixel beyond the geometry.
   op.bounds = Grow(touched, 2).Intersect(clips_.back());
   Hasher h;
@@ -80,47 +97,46 @@ void DisplayList::Add(Op op, Box touched) {
   h.Bytes(op.text.data(), op.text.size() * sizeof(char16_t));
   h.F(op.bounds.x), h.F(op.bounds.y), h.F(op.bounds.w), h.F(op.bounds.h);
   op.hash = h.h;
-  ops_.push_back(std::move(op));
 }
 
 void DisplayList::FillPolygon(std::span<const Point> points, Color color) {
-  Op op(Kind::FillPolygon, color);
+  Op& op = Start(Kind::FillPolygon, color);
   op.points.assign(points.begin(), points.end());
-  Add(std::move(op), PointsBounds(points));
+  Seal(op, PointsBounds(points));
 }
 
 void DisplayList::StrokePolygon(std::span<const Point> points, float width, Color color) {
-  Op op(Kind::StrokePolygon, color);
+  Op& op = Start(Kind::StrokePolygon, color);
   op.points.assign(points.begin(), points.end());
   op.width = width;
-  Add(std::move(op), Grow(PointsBounds(points), width));
+  Seal(op, Grow(PointsBounds(points), width));
 }
 
 void DisplayList::FillRoundRect(const Box& box, float radius, Color color) {
-  Op op(Kind::FillRoundRect, color);
-  op.f[0] = box.x; op.f[1] = box.y; op.f[2] = box.w; op.f[3] = box.h; op.f[4] = radius;
-  Add(std::move(op), box);
+  Op& op = Start(Kind::FillRoundRect, color);
+  op.f[0] = box.x, op.f[1] = box.y, op.f[2] = box.w, op.f[3] = box.h, op.f[4] = radius;
+  Seal(op, box);
 }
 
 void DisplayList::StrokeRoundRect(const Box& box, float radius, float width, Color color) {
-  Op op(Kind::StrokeRoundRect, color);
-  op.f[0] = box.x; op.f[1] = box.y; op.f[2] = box.w; op.f[3] = box.h; op.f[4] = radius;
+  Op& op = Start(Kind::StrokeRoundRect, color);
+  op.f[0] = box.x, op.f[1] = box.y, op.f[2] = box.w, op.f[3] = box.h, op.f[4] = radius;
   op.width = width;
-  Add(std::move(op), Grow(box, width));
+  Seal(op, Grow(box, width));
 }
 
 void DisplayList::FillCircle(Point centre, float radius, Color color) {
-  Op op(Kind::FillCircle, color);
-  op.f[0] = centre.x; op.f[1] = centre.y; op.f[2] = radius;
-  Add(std::move(op), {centre.x - radius, centre.y - radius, 2 * radius, 2 * radius});
+  Op& op = Start(Kind::FillCircle, color);
+  op.f[0] = centre.x, op.f[1] = centre.y, op.f[2] = radius;
+  Seal(op, {centre.x - radius, centre.y - radius, 2 * radius, 2 * radius});
 }
 
 void DisplayList::StrokeCircle(Point centre, float radius, float width, Color color) {
-  Op op(Kind::StrokeCircle, color);
-  op.f[0] = centre.x; op.f[1] = centre.y; op.f[2] = radius;
+  Op& op = Start(Kind::StrokeCircle, color);
+  op.f[0] = centre.x, op.f[1] = centre.y, op.f[2] = radius;
   op.width = width;
   float r = radius + width;
-  Add(std::move(op), {centre.x - r, centre.y - r, 2 * r, 2 * r});
+  Seal(op, {centre.x - r, centre.y - r, 2 * r, 2 * r});
 }
 
 void DisplayList::DrawText(std::u16string_view text, Point at, const TextStyle& style) {
@@ -128,13 +144,12 @@ void DisplayList::DrawText(std::u16string_view text, Point at, const TextStyle& 
   float x0 = style.align == Align::Left    ? at.x
              : style.align == Align::Right ? at.x - size.x
                                            : at.x - size.x / 2;
-  Op op(Kind::Text, style.color);
-  op.f[0] = at.x;
-  op.f[1] = at.y;
+  Op& op = Start(Kind::Text, style.color);
+  op.f[0] = at.x, op.f[1] = at.y;
   op.style = style;
   op.text.assign(text.begin(), text.end());
   // Glyphs may overhang their advance box a little.
-  Add(std::move(op), Grow({x0, at.y - size.y / 2, size.x, size.y}, style.size * 0.15f));
+  Seal(op, Grow({x0, at.y - size.y / 2, size.x, size.y}, style.size * 0.15f));
 }
 
 Point DisplayList::MeasureText(std::u16string_view text, const TextStyle& style) {
@@ -142,29 +157,49 @@ Point DisplayList::MeasureText(std::u16string_view text, const TextStyle& style)
 }
 
 void DisplayList::PushClip(const Box& box) {
-  Op op(Kind::PushClip, {});
-  op.f[0] = box.x; op.f[1] = box.y; op.f[2] = box.w; op.f[3] = box.h;
-  ops_.push_back(std::move(op));
+  Op& op = Start(Kind::PushClip, {});
+  op.f[0] = box.x, op.f[1] = box.y, op.f[2] = box.w, op.f[3] = box.h;
+  Hasher h;
+  for (float v : op.f) h.F(v);
+  op.hash = h.h;
   clips_.push_back(clips_.back().Intersect(box));
 }
 
 void DisplayList::PopClip() {
-  ops_.push_back(Op(Kind::PopClip, {}));
+  Start(Kind::PopClip, {});
   if (clips_.size() > 1) clips_.pop_back();
 }
 
 void DisplayList::Replay(const Op& op, Canvas& t) const {
   const Box box{op.f[0], op.f[1], op.f[2], op.f[3]};
   switch (op.kind) {
-    case Kind::FillPolygon: t.FillPolygon(op.points, op.color); break;
-    case Kind::StrokePolygon: t.StrokePolygon(op.points, op.width, op.color); break;
-    case Kind::FillRoundRect: t.FillRoundRect(box, op.f[4], op.color); break;
-    case Kind::StrokeRoundRect: t.StrokeRoundRect(box, op.f[4], op.width, op.color); break;
-    case Kind::FillCircle: t.FillCircle({op.f[0], op.f[1]}, op.f[2], op.color); break;
-    case Kind::StrokeCircle: t.StrokeCircle({op.f[0], op.f[1]}, op.f[2], op.width, op.color); break;
-    case Kind::Text: t.DrawText(op.text, {op.f[0], op.f[1]}, op.style); break;
-    case Kind::PushClip: t.PushClip(box); break;
-    case Kind::PopClip: t.PopClip(); break;
+    case Kind::FillPolygon:
+      t.FillPolygon(op.points, op.color);
+      break;
+    case Kind::StrokePolygon:
+      t.StrokePolygon(op.points, op.width, op.color);
+      break;
+    case Kind::FillRoundRect:
+      t.FillRoundRect(box, op.f[4], op.color);
+      break;
+    case Kind::StrokeRoundRect:
+      t.StrokeRoundRect(box, op.f[4], op.width, op.color);
+      break;
+    case Kind::FillCircle:
+      t.FillCircle({op.f[0], op.f[1]}, op.f[2], op.color);
+      break;
+    case Kind::StrokeCircle:
+      t.StrokeCircle({op.f[0], op.f[1]}, op.f[2], op.width, op.color);
+      break;
+    case Kind::Text:
+      t.DrawText(op.text, {op.f[0], op.f[1]}, op.style);
+      break;
+    case Kind::PushClip:
+      t.PushClip(box);
+      break;
+    case Kind::PopClip:
+      t.PopClip();
+      break;
   }
 }
 
@@ -201,6 +236,7 @@ void DisplayList::DrawAll(Canvas& target, size_t cut) {
   for (size_t i = 0; i < ops_.size(); ++i) {
     if (i == cut) {
       layerKept_ = target.SaveLayer();
+      canKeepLayer_ = layerKept_;
       layerOps_ = layerKept_ ? cut : 0;
       layerClips_ = open;
       layerHashes_.clear();
@@ -230,18 +266,20 @@ std::vector<Box> DisplayList::Flush(Canvas& target) {
   std::vector<Box> dirty;
   if (!full) {
     if (common == ops_.size() && common == previous_.size()) {
-      previous_.swap(ops_);
+      std::swap(previous_, ops_);
       return {};
     }
     // An op that is in one picture and not in the other marks its area, in both pictures.
-    auto unmatched = [&](const std::vector<Op>& from, const std::vector<Op>& against) {
+    auto unmatched = [&](const OpList& from, const OpList& against) {
       std::unordered_map<uint64_t, int> count;
       for (const Op& op : against) ++count[op.hash];
       for (const Op& op : from) {
         if (op.kind == Kind::PushClip || op.kind == Kind::PopClip) continue;
         auto it = count.find(op.hash);
-        if (it != count.end() && it->second > 0) --it->second;
-        else dirty.push_back(op.bounds);
+        if (it != count.end() && it->second > 0)
+          --it->second;
+        else
+          dirty.push_back(op.bounds);
       }
     };
     unmatched(ops_, previous_);
@@ -253,16 +291,16 @@ std::vector<Box> DisplayList::Flush(Canvas& target) {
   if (!layerHolds) {
     // The layer is rebuilt from what stood still since the last picture; it only ever shrinks
     // from there, so a part that changes now and then soon drops out of it for good.
-    size_t cut = full && !full_ ? 0 : common;
+    size_t cut = common;
     if (layerKept_ && !resized) cut = std::min(cut, layerOps_);
     layerKept_ = false;
     layerOps_ = 0;
-    if (full || cut >= 4) {
+    if (full || (cut >= 4 && canKeepLayer_)) {
       DrawAll(target, cut >= 4 ? cut : ops_.size() + 1);
       full_ = false;
       previousWidth_ = width_;
       previousHeight_ = height_;
-      previous_.swap(ops_);
+      std::swap(previous_, ops_);
       return {limit};
     }
   }
@@ -297,7 +335,7 @@ std::vector<Box> DisplayList::Flush(Canvas& target) {
   full_ = false;
   previousWidth_ = width_;
   previousHeight_ = height_;
-  previous_.swap(ops_);
+  std::swap(previous_, ops_);
   return dirty;
 }
 

@@ -36,7 +36,7 @@ class DisplayList : public Canvas {
   void PushClip(const Box& box) override;
   void PopClip() override;
 
-  size_t OpCount() const { return ops_.size(); }
+  size_t OpCount() const { return previous_.size(); }
 
  private:
   enum class Kind : uint8_t {
@@ -62,7 +62,21 @@ class DisplayList : public Canvas {
     Box bounds;  // what the op can touch, already cut by the clip in force
     uint64_t hash = 0;
   };
-  void Add(Op op, Box touched);
+  // The ops of one picture. Their storage is kept from picture to picture: a frame records
+  // hundreds of ops, and their point lists and texts would otherwise be allocated anew.
+  struct OpList {
+    std::vector<Op> items;
+    size_t n = 0;
+    size_t size() const { return n; }
+    bool empty() const { return n == 0; }
+    const Op& operator[](size_t i) const { return items[i]; }
+    const Op* begin() const { return items.data(); }
+    const Op* end() const { return items.data() + n; }
+    void clear() { n = 0; }
+    Op& Next(Kind k, Color c);
+  };
+  Op& Start(Kind k, Color c) { return ops_.Next(k, c); }
+  void Seal(Op& op, Box touched);
   void Replay(const Op& op, Canvas& target) const;
   static std::vector<Box> Merge(std::vector<Box> boxes, const Box& limit);
 
@@ -70,10 +84,11 @@ class DisplayList : public Canvas {
   void DrawAll(Canvas& target, size_t cut);
 
   Canvas& measure_;
-  std::vector<Op> ops_, previous_;
+  OpList ops_, previous_;
   // The layer: how many leading ops it holds, their hashes, and the clips open after them.
   size_t layerOps_ = 0;
   bool layerKept_ = false;
+  bool canKeepLayer_ = true;  // until the canvas says it cannot
   std::vector<uint64_t> layerHashes_;
   std::vector<Box> layerClips_;
   std::vector<Box> clips_;

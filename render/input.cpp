@@ -62,8 +62,10 @@ bool PressKey(platform::Engine& engine, Key key) {
     if (overlays.Blocking()) return false;
   }
   switch (key) {
-    case Key::Delete: return PressPath(engine, "goSil");
-    case Key::Stop: return PressPath(engine, "goDur");
+    case Key::Delete:
+      return PressPath(engine, "goSil");
+    case Key::Stop:
+      return PressPath(engine, "goDur");
     case Key::Menu: {
       GameObject* o = FirstBoundTo(engine.Root(), "MenuButon");
       return o && platform::Press(*o) == platform::PressResult::Pressed;

@@ -28,7 +28,9 @@ constexpr Color kText{1, 1, 1, 1};
 constexpr Color kMuted{0.72f, 0.76f, 0.90f, 1};
 constexpr Color kWaiting{0.35f, 0.38f, 0.50f, 1};
 
-Color Times(Color a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Times(Color a, const Color& b) {
+  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 Color Faded(Color c, float opacity) {
   c.a *= opacity;
   return c;
@@ -47,9 +49,13 @@ Affine Local(const GameObject& o) {
   return m;
 }
 
-bool AxisAligned(const Affine& m) { return std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f; }
+bool AxisAligned(const Affine& m) {
+  return std::fabs(m.b) < 1e-4f && std::fabs(m.c) < 1e-4f;
+}
 
-int OrderOf(const GameObject& o) { return o.look ? o.look->order : 0; }
+int OrderOf(const GameObject& o) {
+  return o.look ? o.look->order : 0;
+}
 
 // Children in drawing order: stable, by `order`.
 std::vector<GameObject*> Sorted(const GameObject& o) {
@@ -67,7 +73,9 @@ const std::u16string* TextOf(const GameObject& o) {
   return nullptr;
 }
 
-float CentreY(const Look& l) { return (0.5f - l.pivotY) * l.height; }
+float CentreY(const Look& l) {
+  return (0.5f - l.pivotY) * l.height;
+}
 
 // The object's own outline in local units (y up), before any transform.
 std::vector<Point> LocalOutline(const GameObject& o) {
@@ -76,8 +84,11 @@ std::vector<Point> LocalOutline(const GameObject& o) {
   const float hw = l.width * 0.5f, hh = l.height * 0.5f;
   std::vector<Point> pts;
   switch (l.shape) {
-    case Look::Shape::None: break;
-    case Look::Shape::Rect: pts = {{-hw, cy - hh}, {hw, cy - hh}, {hw, cy + hh}, {-hw, cy + hh}}; break;
+    case Look::Shape::None:
+      break;
+    case Look::Shape::Rect:
+      pts = {{-hw, cy - hh}, {hw, cy - hh}, {hw, cy + hh}, {-hw, cy + hh}};
+      break;
     case Look::Shape::RoundRect:
       pts = RoundedPolygon({{-hw, cy - hh}, {hw, cy - hh}, {hw, cy + hh}, {-hw, cy + hh}},
                            std::min(l.radius, std::min(hw, hh)));
@@ -112,8 +123,7 @@ bool Inside(const std::vector<Point>& poly, Point p) {
   for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
     const Point& a = poly[i];
     const Point& b = poly[j];
-    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
-      in = !in;
+    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
   }
   return in;
 }
@@ -172,7 +182,9 @@ void GatherBounds(const GameObject& o, const Affine& parent, bool withHidden, Bo
     Look l = o.look ? *o.look : Look{};
     Point size = EstimateText(*t, l);
     float cy = CentreY(l);
-    float x0 = l.align == Look::Align::Left ? 0 : l.align == Look::Align::Right ? -size.x : -size.x / 2;
+    float x0 = l.align == Look::Align::Left    ? 0
+               : l.align == Look::Align::Right ? -size.x
+                                               : -size.x / 2;
     std::vector<Point> corners = {{x0, cy - size.y / 2},
                                   {x0 + size.x, cy - size.y / 2},
                                   {x0 + size.x, cy + size.y / 2},
@@ -263,7 +275,8 @@ std::vector<Point> RoundedPolygon(const std::vector<Point>& corners, float radiu
 
 std::vector<Point> HexagonCorners(float w, float h) {
   const float hw = w * 0.5f, hh = h * 0.5f;
-  return {{0, hh}, {-hw, hh * 0.5f}, {-hw, -hh * 0.5f}, {0, -hh}, {hw, -hh * 0.5f}, {hw, hh * 0.5f}};
+  return {{0, hh},  {-hw, hh * 0.5f}, {-hw, -hh * 0.5f},
+          {0, -hh}, {hw, -hh * 0.5f}, {hw, hh * 0.5f}};
 }
 
 std::vector<Point> EllipsePoints(Point c, float rx, float ry, int segments) {
@@ -279,7 +292,7 @@ std::vector<Point> EllipsePoints(Point c, float rx, float ry, int segments) {
 void SceneRenderer::Draw(platform::Engine& engine, Canvas& canvas, int windowWidth,
                          int windowHeight) {
   canvas_ = &canvas;
-  shapes_.clear();
+  shapeCount_ = 0;
   overlays_.clear();
   window_ = {0, 0, static_cast<float>(windowWidth), static_cast<float>(windowHeight)};
 
@@ -336,7 +349,8 @@ void SceneRenderer::DrawOwnShape(GameObject& o, const Affine& m, float opacity) 
   const float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
   const float strokePx = l.strokeWidth * (sx + sy) * 0.5f;
 
-  std::vector<Point> outline = Transformed(m, OutlineOf(o));
+  std::vector<Point>& outline = NextShape(&o);
+  for (const Point& p : OutlineOf(o)) outline.push_back(m.Apply(p));
   const Box box = BoundsOf(outline);
   const bool aligned = AxisAligned(m);
   const float cy = CentreY(l);
@@ -359,7 +373,6 @@ void SceneRenderer::DrawOwnShape(GameObject& o, const Affine& m, float opacity) 
     if (fill.a > 0) canvas_->FillPolygon(outline, fill);
     if (stroked) canvas_->StrokePolygon(outline, strokePx, stroke);
   }
-  shapes_.push_back({&o, std::move(outline)});
 }
 
 void SceneRenderer::DrawOwnText(GameObject& o, const Affine& m, float opacity) {
@@ -388,9 +401,12 @@ void SceneRenderer::DrawOwnText(GameObject& o, const Affine& m, float opacity) {
   canvas_->DrawText(*text, at, style);
   if (o.button && (l.shape == Look::Shape::None)) {
     Point size = canvas_->MeasureText(*text, style);
-    float x0 = style.align == Align::Left ? at.x : style.align == Align::Right ? at.x - size.x : at.x - size.x / 2;
+    float x0 = style.align == Align::Left    ? at.x
+               : style.align == Align::Right ? at.x - size.x
+                                             : at.x - size.x / 2;
     float y0 = at.y - size.y / 2;
-    shapes_.push_back({&o, {{x0, y0}, {x0 + size.x, y0}, {x0 + size.x, y0 + size.y}, {x0, y0 + size.y}}});
+    NextShape(&o).assign(
+        {{x0, y0}, {x0 + size.x, y0}, {x0 + size.x, y0 + size.y}, {x0, y0 + size.y}});
   }
 }
 
@@ -434,23 +450,34 @@ void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
   const bool ad = ov.kind == platform::Overlay::Kind::Interstitial ||
                   ov.kind == platform::Overlay::Kind::Rewarded;
   const bool board = ov.kind == platform::Overlay::Kind::Leaderboard;
-  const float cardH = board ? 760 : ad ? 620 : 360;
+  const float rows = static_cast<float>(std::min<size_t>(ov.lines.size(), 9));
+  const float cardH = board ? std::clamp(230 + 60 * rows, 380.0f, 760.0f) : ad ? 600 : 360;
   const float top = cardH / 2;
   Box card = box(0, 0, 480, cardH);
   canvas_->FillRoundRect(card, 28 * s, kCard);
   canvas_->StrokeRoundRect(card, 28 * s, 3 * s, kCardEdge);
 
-  float y = top - 50;
+  std::u16string body;
+  for (auto& line : ov.lines) body += (body.empty() ? u"" : u"\n") + line;
   if (ad) {
-    Box tag = box(0, y, 130, 34);
+    const bool rewarded = ov.kind == platform::Overlay::Kind::Rewarded;
+    float y = top - 46;
+    Box tag = box(0, y, rewarded ? 200 : 120, 34);
     canvas_->FillRoundRect(tag, 17 * s, kAccent);
-    text(ov.kind == platform::Overlay::Kind::Rewarded ? u"ÖDÜLLÜ REKLAM" : u"REKLAM", 0, y, 15,
-         kInk, true);
-    y -= 70;
-  }
-  text(ov.title, 0, y, board ? 30 : 28, board ? kAccent : kText, true, 430);
-  y -= board ? 60 : 70;
-  if (board) {
+    text(rewarded ? u"ÖDÜLLÜ REKLAM" : u"REKLAM", 0, y, 15, kInk, true);
+    text(ov.title, 0, top - 104, 28, kText, true, 430);
+    // Where the advertiser's picture would play.
+    Box screen = box(0, top - 260, 420, 210);
+    canvas_->FillRoundRect(screen, 18 * s, kRow);
+    Point c = at(0, top - 260);
+    canvas_->FillCircle(c, 44 * s, kAccent);
+    std::vector<Point> play = {
+        {c.x - 14 * s, c.y - 22 * s}, {c.x + 24 * s, c.y}, {c.x - 14 * s, c.y + 22 * s}};
+    canvas_->FillPolygon(play, kInk);
+    if (!body.empty()) text(body, 0, top - 420, 20, kMuted, false, 420);
+  } else if (board) {
+    text(ov.title, 0, top - 56, 30, kAccent, true, 430);
+    float y = top - 124;
     for (size_t i = 0; i < ov.lines.size() && y > -top + 130; ++i) {
       Box row = box(0, y, 430, 54);
       canvas_->FillRoundRect(row, 14 * s, i % 2 ? kCard : kRow);
@@ -458,14 +485,21 @@ void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
       y -= 60;
     }
   } else {
-    std::u16string body;
-    for (auto& line : ov.lines) body += (body.empty() ? u"" : u"\n") + line;
-    if (!body.empty()) text(body, 0, ad ? y - 70 : y - 20, 21, kMuted, false, 420);
+    text(ov.title, 0, top - 70, 26, kText, true, 430);
+    if (!body.empty()) text(body, 0, top - 150, 20, kMuted, false, 420);
   }
   Box close = box(0, -top + 60, 260, 64);
   canvas_->FillRoundRect(close, 32 * s, closable ? kAccent : kWaiting);
   text(closeText, 0, -top + 60, 22, closable ? kInk : kMuted, true);
   overlays_.push_back({ov.id, window_, close, closable});
+}
+
+std::vector<Point>& SceneRenderer::NextShape(GameObject* o) {
+  if (shapeCount_ == shapes_.size()) shapes_.push_back({});
+  Shape& s = shapes_[shapeCount_++];
+  s.object = o;
+  s.outline.clear();
+  return s.outline;
 }
 
 const std::vector<Point>& SceneRenderer::OutlineOf(const GameObject& o) {
@@ -489,7 +523,8 @@ const std::vector<Point>& SceneRenderer::OutlineOf(const GameObject& o) {
 
 platform::GameObject* SceneRenderer::ButtonAt(Point p) const {
   if (!frame_.box.Contains(p)) return nullptr;
-  for (auto it = shapes_.rbegin(); it != shapes_.rend(); ++it) {
+  for (auto it = shapes_.rbegin() + static_cast<long>(shapes_.size() - shapeCount_);
+       it != shapes_.rend(); ++it) {
     if (!Inside(it->outline, p)) continue;
     for (GameObject* o = it->object; o; o = o->Parent())
       if (o->button) return o;
@@ -510,7 +545,8 @@ uint64_t SceneRenderer::OverlayAt(Point p) const {
 }
 
 std::optional<Point> SceneRenderer::CentreOf(const GameObject& object) const {
-  for (auto it = shapes_.rbegin(); it != shapes_.rend(); ++it)
+  for (auto it = shapes_.rbegin() + static_cast<long>(shapes_.size() - shapeCount_);
+       it != shapes_.rend(); ++it)
     if (it->object == &object) {
       Box b = BoundsOf(it->outline);
       return Point{b.x + b.w / 2, b.y + b.h / 2};

@@ -90,7 +90,9 @@ class SceneRenderer {
   Frame frame_;
   Affine toPixels_;
   Box window_;
-  std::vector<Shape> shapes_;  // in drawing order
+  std::vector<Shape> shapes_;  // in drawing order; the first `shapeCount_` are this picture's
+  size_t shapeCount_ = 0;
+  std::vector<Point>& NextShape(platform::GameObject* o);
   std::vector<OverlayArea> overlays_;
   struct Outline {
     platform::Look look;  // what the outline was made from

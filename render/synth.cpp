@@ -14,7 +14,9 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;
 constexpr float kRate = static_cast<float>(kSampleRate);
 
-float Midi(float note) { return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f); }
+float Midi(float note) {
+  return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f);
+}
 
 // Always the same noise, so a sound is the same on every run and every platform.
 struct Noise {
@@ -130,15 +132,15 @@ void Finish(std::vector<float>& buf, float peak) {
   }
 }
 
-const std::initializer_list<Partial> kBell = {{1, 1, 0.35f}, {2, 0.35f, 0.18f}, {3, 0.12f, 0.1f},
-                                              {4.2f, 0.08f, 0.05f}};
-const std::initializer_list<Partial> kMarimba = {{1, 1, 0.22f}, {3.93f, 0.18f, 0.03f},
-                                                 {9.2f, 0.04f, 0.01f}};
+const std::initializer_list<Partial> kBell = {
+    {1, 1, 0.35f}, {2, 0.35f, 0.18f}, {3, 0.12f, 0.1f}, {4.2f, 0.08f, 0.05f}};
+const std::initializer_list<Partial> kMarimba = {
+    {1, 1, 0.22f}, {3.93f, 0.18f, 0.03f}, {9.2f, 0.04f, 0.01f}};
 
 void Letter(std::vector<float>& b) {
   // A light pop: a high note whose pitch drops into place.
-  AddGlide(b, 0, 0.17f, Midi(91), Midi(84), 0.8f, {{1, 1, 0.04f}, {2, 0.25f, 0.02f}}, 0, 0,
-           0.002f, 0.05f);
+  AddGlide(b, 0, 0.17f, Midi(91), Midi(84), 0.8f, {{1, 1, 0.04f}, {2, 0.25f, 0.02f}}, 0, 0, 0.002f,
+           0.05f);
 }
 
 void Warning(std::vector<float>& b) {
@@ -162,8 +164,8 @@ void Right(std::vector<float>& b) {
 
 void Wrong(std::vector<float>& b) {
   // Two low, buzzy steps down.
-  const std::initializer_list<Partial> buzz = {{1, 1, 0}, {2, 0.5f, 0}, {3, 0.33f, 0},
-                                               {5, 0.18f, 0}, {7, 0.1f, 0}};
+  const std::initializer_list<Partial> buzz = {
+      {1, 1, 0}, {2, 0.5f, 0}, {3, 0.33f, 0}, {5, 0.18f, 0}, {7, 0.1f, 0}};
   AddGlide(b, 0, 0.24f, Midi(64), Midi(63.6f), 0.45f, buzz, 0, 0, 0.01f, 0.05f);
   AddGlide(b, 0.26, 0.28f, Midi(59), Midi(58.2f), 0.45f, buzz, 0, 0, 0.01f, 0.12f);
 }
@@ -182,7 +184,7 @@ void Stop(std::vector<float>& b) {
 
 void TimeUp(std::vector<float>& b) {
   // Four falling brass notes, the last one wobbling.
-  const std::initializer_list<Partial> brass = {{1, 1, 0}, {2, 0.6f, 0}, {3, 0.4f, 0},
+  const std::initializer_list<Partial> brass = {{1, 1, 0},     {2, 0.6f, 0},  {3, 0.4f, 0},
                                                 {4, 0.25f, 0}, {5, 0.12f, 0}, {6, 0.06f, 0}};
   const float notes[] = {67, 66, 65, 64};
   for (int i = 0; i < 4; ++i) {
@@ -195,7 +197,8 @@ void TimeUp(std::vector<float>& b) {
 void GameOver(std::vector<float>& b) {
   // A short run up to a held chord: the game is done.
   const float run[] = {67, 72, 76};
-  for (int i = 0; i < 3; ++i) AddTone(b, i * 0.11, 0.35f, Midi(run[i]), 0.5f, kMarimba, 0.003f, 0.1f);
+  for (int i = 0; i < 3; ++i)
+    AddTone(b, i * 0.11, 0.35f, Midi(run[i]), 0.5f, kMarimba, 0.003f, 0.1f);
   for (float n : {72.0f, 76.0f, 79.0f, 84.0f})
     AddTone(b, 0.36, 0.92f, Midi(n), 0.32f, kBell, 0.005f, 0.3f);
 }
@@ -224,16 +227,26 @@ int SampleCount(float seconds) {
 std::vector<float> SynthesizeEffect(std::string_view name, float seconds) {
   std::vector<float> b(static_cast<size_t>(SampleCount(seconds)), 0.0f);
   if (b.empty()) return b;
-  if (name == "asHarf") Letter(b);
-  else if (name == "asTahmin") Warning(b);
-  else if (name == "asDogru") Right(b);
-  else if (name == "asYanlis") Wrong(b);
-  else if (name == "asPas") Pass(b);
-  else if (name == "asDur") Stop(b);
-  else if (name == "asSureBitti") TimeUp(b);
-  else if (name == "asOyunBitti") GameOver(b);
-  else if (name == "asAlkis") Applause(b, seconds);
-  else AddTone(b, 0, std::min(seconds, 0.05f), 800, 0.3f, {{1, 1, 0.01f}}, 0.001f, 0.01f);
+  if (name == "asHarf")
+    Letter(b);
+  else if (name == "asTahmin")
+    Warning(b);
+  else if (name == "asDogru")
+    Right(b);
+  else if (name == "asYanlis")
+    Wrong(b);
+  else if (name == "asPas")
+    Pass(b);
+  else if (name == "asDur")
+    Stop(b);
+  else if (name == "asSureBitti")
+    TimeUp(b);
+  else if (name == "asOyunBitti")
+    GameOver(b);
+  else if (name == "asAlkis")
+    Applause(b, seconds);
+  else
+    AddTone(b, 0, std::min(seconds, 0.05f), 800, 0.3f, {{1, 1, 0.01f}}, 0.001f, 0.01f);
   Finish(b, 0.8f);
   return b;
 }
@@ -282,15 +295,17 @@ std::vector<float> SynthesizeMusic(float seconds) {
     // Marimba eighths up and down the chord, an octave up.
     for (int e = 0; e < 8; ++e) {
       float accent = e % 2 == 0 ? 1.0f : 0.7f;
-      AddTone(b, t + e * beat / 2, 0.6f, Midi(tones[arp[e]] + 12), 0.09f * accent, kMarimba,
-              0.003f, 0.1f);
+      AddTone(b, t + e * beat / 2, 0.6f, Midi(tones[arp[e]] + 12), 0.09f * accent, kMarimba, 0.003f,
+              0.1f);
     }
     // A shaker on the off-beats.
-    for (int e = 1; e < 8; e += 2) AddNoiseBurst(b, t + e * beat / 2, 7000, 0.8f, 0.05f, 0.018f, noise);
+    for (int e = 1; e < 8; e += 2)
+      AddNoiseBurst(b, t + e * beat / 2, 7000, 0.8f, 0.05f, 0.018f, noise);
 
     const int phrase = (i / 4) % 4;
     if (phrase == 1 || phrase == 3) {
-      for (const Note& n : phrase == 1 ? std::span<const Note>(phraseB) : std::span<const Note>(phraseD)) {
+      for (const Note& n :
+           phrase == 1 ? std::span<const Note>(phraseB) : std::span<const Note>(phraseD)) {
         if (n.bar != i % 4) continue;
         float len = n.beats * beat;
         AddGlide(b, t + n.beat * beat, len * 0.95f, Midi(n.note), Midi(n.note), 0.13f, flute, 5.0f,

@@ -218,8 +218,8 @@ Sahne SahneKur(platform::Engine& e) {
         float x = static_cast<float>(col) * 112.0f + (row % 2 ? 56.0f : 0.0f);
         float y = static_cast<float>(row) * 97.0f;
         if (std::fabs(x) > 330) continue;
-        GameObject& h = Obj(desen, "h" + std::to_string(n++), x, y);
-        Shape(h, Look::Shape::Hexagon, 104, 120, kGeceDesen, 12);
+        GameObject& h = Obj(desen, "hex" + std::to_string(n++), x, y);
+        Shape(h, Look::Shape::Hexagon, 104, 120, kGeceDesen);
       }
   }
 
@@ -378,14 +378,13 @@ Sahne SahneKur(platform::Engine& e) {
     GameObject& ayrac2 = Obj(jokerler, "ayrac", 4, 0);
     Shape(ayrac2, Look::Shape::Rect, 2, 96, kKartKenar);
     GameObject& carkB = Obj(jokerler, "goCarkB", 46, 22);
-    Edge(Shape(carkB, Look::Shape::Polygon, 0, 0, kBal, 1.5f), kBalKoyu, 1.5f).points =
-        Cog(9, 19, 13.5f);
+    // The wheels turn on every tick: plain fills, cheap to draw again and again.
+    Shape(carkB, Look::Shape::Polygon, 0, 0, kBal).points = Cog(9, 19, 13.5f);
     GameObject& carkBGoz = Obj(carkB, "goz", 0, 0);
     Shape(carkBGoz, Look::Shape::Circle, 10, 10, kPanel, 5);
     oyun.goCarkB = &carkB;
     GameObject& carkK = Obj(jokerler, "goCarkK", 68, -6);
-    Edge(Shape(carkK, Look::Shape::Polygon, 0, 0, kTuruncu, 1.2f), Koyu(kTuruncu, 0.7f), 1.5f)
-        .points = Cog(7, 12, 8.5f);
+    Shape(carkK, Look::Shape::Polygon, 0, 0, kTuruncu).points = Cog(7, 12, 8.5f);
     GameObject& carkKGoz = Obj(carkK, "goz", 0, 0);
     Shape(carkKGoz, Look::Shape::Circle, 6, 6, kPanel, 3);
     oyun.goCarkK = &carkK;
@@ -736,8 +735,9 @@ Sahne SahneKur(platform::Engine& e) {
       {&paylasObj, nullptr, nullptr, nullptr, [pay = s.paylas](bool f) { pay->OnFocus(f); }});
   e.AddBehaviour({&hatirlatObj, [h = s.hatirlat] { h->Start(); }, nullptr, nullptr, nullptr});
 
-  // The pulse on the two game-start buttons and the trophy.
-  for (GameObject* o : {menu.Find("NormalOyun"), menu.Find("HizliOyun"), oyun.goKupa}) {
+  // The pulse on the menu's first call to play and on the trophy: one thing breathing on a
+  // screen draws the eye, two would compete (and each costs a redraw on every frame).
+  for (GameObject* o : {menu.Find("NormalOyun"), oyun.goKupa}) {
     Hareket& h = o->AddComponent<Hareket>(o);
     h.yontem = 1;
     e.AddBehaviour({o, [&h] { h.Start(); }, [&h] { h.FixedUpdate(); }, nullptr, nullptr});

@@ -45,7 +45,8 @@ class DesktopTest : public ::testing::Test {
   ~DesktopTest() override { SDL_FreeSurface(surface); }
 
   void Run(std::initializer_list<std::string> steps) {
-    for (const std::string& s : steps) ASSERT_TRUE(driver.Step(s, ++line)) << s << "\n" << err.str();
+    for (const std::string& s : steps)
+      ASSERT_TRUE(driver.Step(s, ++line)) << s << "\n" << err.str();
   }
   void Ticks(int n) {
     for (int i = 0; i < n; ++i) {

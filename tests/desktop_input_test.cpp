@@ -132,7 +132,7 @@ TEST_F(DesktopTest, AnOverlayTakesEveryTapUntilItsCloseButtonWorks) {
   Click({270, 430});
   EXPECT_EQ(Oyun::oyunDurumu, 1);
   Key(SDLK_ESCAPE);
-  const render::Point close{270, 480 + 310 - 60};  // the close button of a 620-unit card
+  const render::Point close{270, 480 + 300 - 60};  // the close button of an ad's 600-unit card
   Click(close);
   EXPECT_EQ(closed, 0);
   driver.engine().GetClock().AdvanceReal(2.5);
@@ -149,5 +149,69 @@ TEST_F(DesktopTest, AnOverlayTakesEveryTapUntilItsCloseButtonWorks) {
   Draw();
   Key(SDLK_ESCAPE);
   EXPECT_EQ(closed, 2);
+}
+#endif
+
+#ifdef DORVANTI_DESKTOP_APP
+// What is redrawn part by part, frame after frame, must look like the picture drawn whole.
+TEST_F(DesktopTest, PartialRedrawsAddUpToTheWholePicture) {
+  desktop::App whole(driver.engine(), TestFonts());
+  whole.Resize(kWidth, kHeight);
+  SDL_Surface* full =
+      SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+  auto compare = [&](const char* when) {
+    whole.Invalidate();
+    whole.Draw(full);
+    const auto* a = static_cast<const uint32_t*>(surface->pixels);
+    const auto* b = static_cast<const uint32_t*>(full->pixels);
+    int worst = 0;
+    for (int i = 0; i < kWidth * kHeight; ++i)
+      for (int shift : {0, 8, 16})
+        worst = std::max(worst, std::abs(static_cast<int>((a[i] >> shift) & 255) -
+                                         static_cast<int>((b[i] >> shift) & 255)));
+    // Edges cut at a box's side may round one step differently.
+    EXPECT_LE(worst, 2) << when;
+  };
+  Run({"seed 3", "set-int destek 2", "start"});
+  Ticks(40);
+  compare("menu");
+  Run({"press @OyunaBasla"});
+  Ticks(60);
+  compare("sliding in");
+  ASSERT_TRUE(TickUntil(10));
+  Run({"press @DurButon"});
+  Ticks(30);
+  Type(platform::ToUtf8(Oyun::sKelime.substr(0, 2)));
+  Ticks(20);
+  compare("answering");
+  Run({"press goOyun_Ust/MenuButon"});
+  Ticks(50);
+  compare("back to the menu");
+  SDL_FreeSurface(full);
+}
+#endif
+
+#ifdef DORVANTI_DESKTOP_APP
+// A window can change size where a phone's screen cannot: every new size is fitted again; a
+// minimised window (height 0) keeps the fit it had.
+TEST_F(DesktopTest, AResizedWindowIsFittedAgainAndAMinimisedOneKeepsItsFit) {
+  Run({"start"});
+  auto viewport = [&] { return Obj("Main Camera").camera->viewport; };
+  app.Resize(1080, 960);
+  EXPECT_NEAR(viewport().width, 0.5f, 1e-5f);
+  EXPECT_NEAR(viewport().x, 0.25f, 1e-5f);
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  e.window.data1 = 540;
+  e.window.data2 = 1200;
+  Send(e);
+  EXPECT_NEAR(viewport().y, 0.1f, 1e-5f);
+  EXPECT_NEAR(viewport().height, 0.8f, 1e-5f);
+  e.window.data1 = 540;
+  e.window.data2 = 0;
+  Send(e);
+  EXPECT_NEAR(viewport().height, 0.8f, 1e-5f);
+  EXPECT_EQ(app.Height(), 1200);
 }
 #endif

@@ -56,8 +56,8 @@ TEST(DesktopDeviceTest, OnlyPlainWebLinksAreOpened) {
   for (const char* ok : {"https://play.google.com/store/apps/details?id=com.velmora.dorvanti",
                          "http://example.org/a?b=c&d=e"})
     EXPECT_TRUE(desktop::SafeWebLink(ok)) << ok;
-  for (const char* bad : {"", "https://", "file:///etc/passwd", "javascript:alert(1)",
-                          "--help", "https://a b", "https://a\nb", "ftp://x", "HTTPS//x"})
+  for (const char* bad : {"", "https://", "file:///etc/passwd", "javascript:alert(1)", "--help",
+                          "https://a b", "https://a\nb", "ftp://x", "HTTPS//x"})
     EXPECT_FALSE(desktop::SafeWebLink(bad)) << bad;
 }
 

@@ -46,9 +46,7 @@ class RecordingCanvas : public render::Canvas {
   void StrokePolygon(std::span<const Point> p, float, platform::Color c) override {
     Add("strokePolygon", {}, {p.begin(), p.end()}, c);
   }
-  void FillRoundRect(const Box& b, float, platform::Color c) override {
-    Add("rect", b, {}, c);
-  }
+  void FillRoundRect(const Box& b, float, platform::Color c) override { Add("rect", b, {}, c); }
   void StrokeRoundRect(const Box& b, float, float, platform::Color c) override {
     Add("strokeRect", b, {}, c);
   }
@@ -278,46 +276,79 @@ TEST_F(RenderTest, ATapReachesTheTopmostShapesButton) {
 // display list needs to show that partial redraws add up to the whole.
 class GridCanvas : public RecordingCanvas {
  public:
-  GridCanvas(int w, int h) : w_(w), h_(h), px(static_cast<size_t>(w * h), 0) { clips_.push_back({0, 0, float(w), float(h)}); }
+  GridCanvas(int w, int h) : w_(w), h_(h), px(static_cast<size_t>(w * h), 0) {
+    clips_.push_back({0, 0, float(w), float(h)});
+  }
   void FillRoundRect(const Box& b, float, platform::Color c) override {
     Box r = b.Intersect(clips_.back());
-    uint32_t v = (static_cast<uint32_t>(c.r * 255) << 16) | (static_cast<uint32_t>(c.g * 255) << 8) |
-                 static_cast<uint32_t>(c.b * 255);
+    uint32_t v = (static_cast<uint32_t>(c.r * 255) << 16) |
+                 (static_cast<uint32_t>(c.g * 255) << 8) | static_cast<uint32_t>(c.b * 255);
     for (int y = static_cast<int>(r.y); y < static_cast<int>(r.Bottom()); ++y)
       for (int x = static_cast<int>(r.x); x < static_cast<int>(r.Right()); ++x)
         px[static_cast<size_t>(y * w_ + x)] = v;
   }
   void PushClip(const Box& b) override { clips_.push_back(clips_.back().Intersect(b)); }
   void PopClip() override { clips_.pop_back(); }
+  bool SaveLayer() override {
+    if (!layers) return false;
+    layer = px;
+    ++saves;
+    return true;
+  }
+  void RestoreLayer(const Box& b) override {
+    for (int y = static_cast<int>(b.y); y < static_cast<int>(b.Bottom()); ++y)
+      for (int x = static_cast<int>(b.x); x < static_cast<int>(b.Right()); ++x)
+        px[static_cast<size_t>(y * w_ + x)] = layer[static_cast<size_t>(y * w_ + x)];
+  }
   int w_, h_;
-  std::vector<uint32_t> px;
+  std::vector<uint32_t> px, layer;
   std::vector<Box> clips_;
+  bool layers = false;
+  int saves = 0;
 };
 
+// A background of many still rectangles under a frame clip, things that move and toggle, and
+// a change in the background and a new thing drawn right after it.
+void Scene(render::Canvas& c, int step) {
+  c.FillRoundRect({0, 0, 200, 100}, 0, {0.1f, 0.1f, 0.1f, 1});
+  c.PushClip({5, 5, 190, 90});
+  for (int i = 0; i < 8; ++i)
+    c.FillRoundRect({static_cast<float>(i * 25), 0, 20, 100}, 0,
+                    {i == 3 && step >= 25 ? 0.6f : 0.2f, 0.2f, 0.3f, 1});
+  if (step >= 30) c.FillRoundRect({0, 90, 200, 10}, 0, {0.3f, 0.2f, 0.2f, 1});
+  c.FillRoundRect({static_cast<float>(step * 7 % 150), 10, 30, 30}, 0, {1, 0, 0, 1});
+  if (step % 3) c.FillRoundRect({20, 60, 40, 20}, 0, {0, 1, 0, 1});
+  c.FillRoundRect({100, 50, 50, 40}, 0, {0, 0, static_cast<float>(step % 2), 1});
+  c.PopClip();
+}
+
 TEST(DisplayListTest, RedrawingWhatChangedGivesTheWholePicture) {
-  GridCanvas incremental(200, 100), whole(200, 100);
-  render::DisplayList list(incremental);
-  auto scene = [](render::Canvas& c, int step) {
-    c.FillRoundRect({0, 0, 200, 100}, 0, {0.1f, 0.1f, 0.1f, 1});
-    c.FillRoundRect({static_cast<float>(step * 7 % 150), 10, 30, 30}, 0, {1, 0, 0, 1});
-    if (step % 3) c.FillRoundRect({20, 60, 40, 20}, 0, {0, 1, 0, 1});
-    c.FillRoundRect({100, 50, 50, 40}, 0, {0, 0, static_cast<float>(step % 2), 1});
-  };
-  for (int step = 0; step < 40; ++step) {
-    list.Begin(200, 100);
-    scene(list, step);
-    std::vector<Box> changed = list.Flush(incremental);
-    if (step > 0) {
-      float area = 0;
-      for (const Box& b : changed) area += b.w * b.h;
-      EXPECT_LT(area, 200.0f * 100.0f) << "step " << step << " redrew everything";
+  for (bool layers : {false, true}) {
+    GridCanvas incremental(200, 100), whole(200, 100);
+    incremental.layers = layers;
+    render::DisplayList list(incremental);
+    for (int step = 0; step < 40; ++step) {
+      list.Begin(200, 100);
+      Scene(list, step);
+      std::vector<Box> changed = list.Flush(incremental);
+      if (step > 2 && step != 25) {
+        float area = 0;
+        for (const Box& b : changed) area += b.w * b.h;
+        EXPECT_LT(area, 200.0f * 100.0f) << "step " << step << " redrew everything";
+      }
+      std::fill(whole.px.begin(), whole.px.end(), 0);
+      whole.clips_.assign(1, {0, 0, 200, 100});
+      Scene(whole, step);
+      ASSERT_EQ(incremental.px, whole.px)
+          << "step " << step << (layers ? " with" : " without") << " a layer";
     }
-    std::fill(whole.px.begin(), whole.px.end(), 0);
-    scene(whole, step);
-    ASSERT_EQ(incremental.px, whole.px) << "step " << step;
+    // The still background was kept once, and once more after the change inside it.
+    if (layers) {
+      EXPECT_EQ(incremental.saves, 2);
+    }
+    // Nothing changed: nothing is drawn.
+    list.Begin(200, 100);
+    Scene(list, 39);
+    EXPECT_TRUE(list.Flush(incremental).empty());
   }
-  // Nothing changed: nothing is drawn.
-  list.Begin(200, 100);
-  scene(list, 39);
-  EXPECT_TRUE(list.Flush(incremental).empty());
 }

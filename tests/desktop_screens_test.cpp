@@ -157,14 +157,15 @@ TEST(DesktopCommandLine, ScriptScreenshotIsDrawnWithoutADisplay) {
   const std::string dir = ScreensDir();
   const std::string script = dir + "/cli_script.txt", shot = dir + "/cli_menu.png",
                     mid = dir + "/cli_mid.png";
-  std::ofstream(script) << "start\ntick 40\nscreenshot " << mid << "\npress @OyunaBasla\ntick 100\n";
+  std::ofstream(script) << "start\ntick 40\nscreenshot " << mid
+                        << "\npress @OyunaBasla\ntick 100\n";
   std::remove(shot.c_str());
   std::remove(mid.c_str());
   std::string errText;
-  ASSERT_EQ(Spawn({DORVANTI_DESKTOP_APP, "--script", script, "--screenshot", shot, "--size",
-                   "360x640"},
-                  &errText),
-            0)
+  ASSERT_EQ(
+      Spawn({DORVANTI_DESKTOP_APP, "--script", script, "--screenshot", shot, "--size", "360x640"},
+            &errText),
+      0)
       << errText;
   desktop::Image menu, game;
   std::string error;
@@ -182,9 +183,11 @@ TEST(DesktopCommandLine, BadInputGetsAClearMessageAndAnExitCode) {
     int code;
     const char* says;
   } cases[] = {
-      {{"--font", "/no/such/font.ttf", "--script", "/dev/null", "--screenshot", dir + "/x.png"}, 1,
+      {{"--font", "/no/such/font.ttf", "--script", "/dev/null", "--screenshot", dir + "/x.png"},
+       1,
        "cannot read the font file"},
-      {{"--script", dir + "/no_such_script.txt", "--screenshot", dir + "/x.png"}, 2,
+      {{"--script", dir + "/no_such_script.txt", "--screenshot", dir + "/x.png"},
+       2,
        "cannot read script"},
       {{"--screenshot", dir + "/x.png"}, 2, "--screenshot needs --script"},
       {{"--size", "12"}, 2, "--size needs"},
@@ -198,5 +201,46 @@ TEST(DesktopCommandLine, BadInputGetsAClearMessageAndAnExitCode) {
     EXPECT_EQ(Spawn(args, &errText), c.code) << c.says;
     EXPECT_NE(errText.find(c.says), std::string::npos) << errText;
   }
+}
+#endif
+
+#ifdef DORVANTI_DESKTOP_APP
+TEST_F(DesktopScreens, OverlaysDrawAboveTheGame) {
+  Run({"set-int destek 2", "start"});
+  Ticks(30);
+  Shot("overlay_under");
+  auto& overlays = driver.engine().overlays();
+  const double now = driver.engine().GetClock().RealTime();
+
+  platform::Overlay ad;
+  ad.kind = platform::Overlay::Kind::Rewarded;
+  ad.title = u"Ödüllü reklam";
+  ad.lines = {u"Reklamın sonuna kadar izle,", u"1 Değiştir jokeri kazan."};
+  ad.closableAt = now + 5;
+  uint64_t adId = overlays.Push(ad);
+  Shot("overlay_rewarded");
+  overlays.Close(adId);
+
+  platform::Overlay board;
+  board.kind = platform::Overlay::Kind::Leaderboard;
+  board.title = u"Normal Oyun Sıralaması";
+  board.lines = {u"1. Ayşe    9800  ·  1:12", u"2. Oyuncu  4900  ·  0:40",
+                 u"3. Mehmet  2100  ·  0:05"};
+  uint64_t boardId = overlays.Push(board);
+  Shot("overlay_leaderboard");
+  overlays.Close(boardId);
+
+  platform::Overlay notice;
+  notice.title = u"Rekorun sıralamaya yazıldı";
+  notice.lines = {u"Sıralamayı menüdeki ★ düğmesiyle aç."};
+  notice.blocksGame = false;
+  notice.expiresAt = now + 3;
+  overlays.Push(notice);
+  Shot("overlay_notice");
+
+  for (auto& [name, px] : shots) ExpectNotBlank(px, name);
+  for (size_t i = 1; i < shots.size(); ++i)
+    EXPECT_GT(Differing(shots[0].second, shots[i].second), shots[0].second.size() / 50)
+        << shots[i].first << " shows nothing over the menu";
 }
 #endif

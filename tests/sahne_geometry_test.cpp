@@ -54,7 +54,10 @@ std::vector<Leg> Legs() {
       {"goMenu", true, -550, menu, {Slide(menu, -700, 0.08f, -550), Slide(0, -700, 0.08f, -550)}},
       {"goOyun_Ust", false, 300, top, {Slide(top, 350, 0.06f, 300)}},
       {"goOyun_Alt", false, -1300, bottom, {Slide(bottom, -1350, 0.08f, -1300)}},
-      {"goOyunBitti", false, 900, over,
+      {"goOyunBitti",
+       false,
+       900,
+       over,
        {Slide(over, 950, 0.08f, 900), Slide(over, 1100, 0.08f, 900)}},
   };
 }

@@ -61,6 +61,16 @@ void Canvas2D::PopClip() {
   ops_.push_back(static_cast<float>(kPopClip));
 }
 
+bool Canvas2D::SaveLayer() {
+  ops_.push_back(static_cast<float>(kSaveLayer));
+  return true;
+}
+
+void Canvas2D::RestoreLayer(const Box& box) {
+  ops_.push_back(static_cast<float>(kRestoreLayer));
+  ops_.insert(ops_.end(), {box.x, box.y, box.w, box.h});
+}
+
 float Canvas2D::Advance(char16_t unit, bool bold) {
   const uint32_t key = (static_cast<uint32_t>(unit) << 1) | (bold ? 1u : 0u);
   auto it = advances_.find(key);

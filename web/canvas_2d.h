@@ -33,6 +33,8 @@ class Canvas2D : public render::Canvas {
     kText,
     kPushClip,
     kPopClip,
+    kSaveLayer,
+    kRestoreLayer,
   };
 
   void FillPolygon(std::span<const render::Point> points, render::Color color) override;
@@ -48,6 +50,10 @@ class Canvas2D : public render::Canvas {
   render::Point MeasureText(std::u16string_view text, const render::TextStyle& style) override;
   void PushClip(const render::Box& box) override;
   void PopClip() override;
+  // The page keeps the copy in a second canvas; the copy is taken where the op stands in the
+  // frame's buffer, so it holds exactly what was drawn before it.
+  bool SaveLayer() override;
+  void RestoreLayer(const render::Box& box) override;
 
   // Hands the recorded frame to the page and starts an empty one. False when nothing was
   // recorded (nothing changed on screen).

@@ -100,6 +100,22 @@
     ctx.closePath();
   }
 
+  // The picture as drawn up to a point, kept so that what lies under the moving parts need not
+  // be drawn again (render/display_list.h).
+  let layer = null;
+  function saveLayer() {
+    if (!layer || layer.canvas.width !== canvas.width || layer.canvas.height !== canvas.height) {
+      const c = document.createElement("canvas");
+      c.width = canvas.width;
+      c.height = canvas.height;
+      layer = c.getContext("2d", { alpha: false });
+    }
+    layer.drawImage(canvas, 0, 0);
+  }
+  function restoreLayer(x, y, w, h) {
+    if (layer && w > 0 && h > 0) ctx.drawImage(layer.canvas, x, y, w, h, x, y, w, h);
+  }
+
   // Decodes one frame's buffer (op codes of web/canvas_2d.h).
   function flush(ops, text) {
     forget();
@@ -160,6 +176,8 @@
           forget();
           i += 1;
           break;
+        case 10: saveLayer(); i += 1; break;
+        case 11: restoreLayer(ops[i + 1], ops[i + 2], ops[i + 3], ops[i + 4]); i += 5; break;
         default:
           throw new Error("unknown drawing op " + op + " at " + i);
       }
@@ -424,6 +442,11 @@
   window.addEventListener("focus", reportFocus);
   window.addEventListener("blur", reportFocus);
   window.addEventListener("resize", fit);
+  // A canvas whose context the browser took back comes back blank, and so does the kept layer.
+  canvas.addEventListener("contextrestored", () => {
+    layer = null;
+    if (game) game._dorvanti_redraw();
+  });
 
   // ---- start ------------------------------------------------------------------------------
 

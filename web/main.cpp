@@ -184,6 +184,11 @@ EMSCRIPTEN_KEEPALIVE void dorvanti_type(int unit) {
     g_app->typing.Push(std::u16string(1, static_cast<char16_t>(unit)));
 }
 
+// The page lost the canvas's pixels (a lost and restored context): draw everything again.
+EMSCRIPTEN_KEEPALIVE void dorvanti_redraw() {
+  if (g_app) g_app->picture.Invalidate();
+}
+
 EMSCRIPTEN_KEEPALIVE void dorvanti_focus(int focused) {
   if (g_app) g_app->engine.ReportFocus(focused != 0);
 }

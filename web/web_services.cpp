@@ -31,12 +31,6 @@ bool ParseInt64(const std::string& s, int64_t& out) {
   return ec == std::errc() && p == s.data() + s.size() && !s.empty();
 }
 
-std::u16string Clock(int64_t seconds) {
-  std::u16string s = Decimal(seconds / 60) + u":";
-  if (seconds % 60 < 10) s += u"0";
-  return s + Decimal(seconds % 60);
-}
-
 const std::u16string* TextArg(const std::vector<JavaValue>& args, size_t i) {
   return i < args.size() ? std::get_if<std::u16string>(&args[i]) : nullptr;
 }
@@ -259,24 +253,13 @@ void LocalGameServices::ShowLeaderboardUI() {
     for (auto& b : boards) known = known || b.first == r.board;
     if (!known) boards.emplace_back(r.board, FromUtf8(r.board.empty() ? "?" : r.board));
   }
-  platform::Overlay o;
-  o.kind = platform::Overlay::Kind::Leaderboard;
-  o.title = u"Liderlik tabloları";
-  o.blocksGame = true;
+  std::vector<platform::BoardListing> listings;
   for (auto& [id, title] : boards) {
-    if (!o.lines.empty()) o.lines.push_back(u"");
-    o.lines.push_back(title);
-    std::vector<Entry> best = Best(id);
-    if (best.empty()) o.lines.push_back(u"Henüz skor yok");
-    int rank = 0;
-    for (const Entry& en : best) {
-      // The reported value is score x 1000 + seconds left.
-      o.lines.push_back(Decimal(++rank) + u". " + en.player + u"   " + Decimal(en.value / 1000) +
-                        u" puan, " + Clock(en.value % 1000));
-    }
+    platform::BoardListing l{id, title, {}};
+    for (const Entry& en : Best(id)) l.best.push_back({en.player, en.value});
+    listings.push_back(std::move(l));
   }
-  if (boards.empty()) o.lines.push_back(u"Henüz skor yok");
-  e->overlays().Push(std::move(o));
+  e->overlays().Push(platform::LeaderboardOverlay(listings));
 }
 
 // ---- reminders ------------------------------------------------------------------------------

@@ -210,6 +210,18 @@ int main() {
     CHECK(!c.Flush());  // nothing recorded since: no call to the page
   });
 
+  Run("the layer is taken and put back where its ops stand in the frame", [] {
+    Canvas2D c;
+    c.FillCircle({1, 2}, 3, {1, 1, 1, 1});
+    CHECK(c.SaveLayer());
+    c.RestoreLayer({4, 5, 6, 7});
+    CHECK(c.Flush());
+    const std::vector<float>& ops = page::flushes.back();
+    const std::vector<float> tail(ops.end() - 6, ops.end());
+    CHECK(tail == (std::vector<float>{Canvas2D::kSaveLayer, Canvas2D::kRestoreLayer, 4, 5, 6, 7}));
+    CHECK_EQ(ops[0], static_cast<float>(Canvas2D::kFillCircle));
+  });
+
   Run("stored preferences carry their kind, and a value of another kind reads as absent", [] {
     web::LocalStoragePreferenceStore s;
     s.SetInt("RkN", 2000);
