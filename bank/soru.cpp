@@ -32,9 +32,13 @@ std::unique_ptr<Tablo>& Aktif() {
 
 }  // namespace
 
-std::vector<Soru::Satir>& Soru::bank() { return Aktif()->rows; }
+std::vector<Soru::Satir>& Soru::bank() {
+  return Aktif()->rows;
+}
 
-const std::u16string& Soru::OrijinalKelime(int32_t k) { return Aktif()->original.at(k); }
+const std::u16string& Soru::OrijinalKelime(int32_t k) {
+  return Aktif()->original.at(k);
+}
 
 void Soru::Start() {
   platform::Engine::Current().LogInfo(u"soru sayısı : " + platform::Decimal(SatirSayisi()));
@@ -47,4 +51,6 @@ void Soru::TestTablosu(std::vector<Satir> rows) {
   Aktif() = std::move(t);
 }
 
-void Soru::Yenile() { Aktif() = std::make_unique<Tablo>(Kur()); }
+void Soru::Yenile() {
+  Aktif() = std::make_unique<Tablo>(Kur());
+}

@@ -10,7 +10,9 @@ using platform::Decimal;
 using platform::Engine;
 
 namespace {
-void BasmaEtkisi(platform::GameObject* o) { o->localScale = {0.9f, 0.9f, 1}; }
+void BasmaEtkisi(platform::GameObject* o) {
+  o->localScale = {0.9f, 0.9f, 1};
+}
 }  // namespace
 
 void Oyun::HarfAlButon() {

@@ -55,9 +55,13 @@ void Oyun::SesButon() {
   Engine::Current().prefs().SetInt(kayit::kSesKapali, sesKapaliMi ? 1 : 0);
 }
 
-void Oyun::BilgiButon() { goBilgiPanel->SetActive(!goBilgiPanel->ActiveSelf()); }
+void Oyun::BilgiButon() {
+  goBilgiPanel->SetActive(!goBilgiPanel->ActiveSelf());
+}
 
-void Oyun::Kapat() { Engine::Current().device().Quit(); }
+void Oyun::Kapat() {
+  Engine::Current().device().Quit();
+}
 
 void Oyun::VelmoraOyunlar(const std::u16string& sHangisi) {
   bekleSay = 0;

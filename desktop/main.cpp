@@ -23,6 +23,7 @@
 #include "desktop/window.h"
 #include "headless/driver.h"
 #include "platform/desktop_services.h"
+#include "services/play_servis.h"
 #include "platform/engine.h"
 #include "platform/prefs_sqlite.h"
 #include "scene/sahne.h"
@@ -212,6 +213,11 @@ struct Game {
     engine.services().device = &device;
     engine.services().prefs = &store;
     services.Install(engine);
+    // Without titles the leaderboard screen would show the raw board ids.
+    services.gameServices().NameBoard(TabloKimlikleri::leaderboard_14_soru__en_iyiler,
+                                      u"Normal oyun · 14 soru");
+    services.gameServices().NameBoard(TabloKimlikleri::leaderboard_7_soru__en_iyiler,
+                                      u"Hızlı oyun · 7 soru");
     engine.GetRandom().Seed(
         (static_cast<uint64_t>(std::random_device{}()) << 32) ^
         static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));

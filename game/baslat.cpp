@@ -30,7 +30,9 @@ std::u16string HarfHavuzu(const std::u16string& kelime) {
 
 }  // namespace
 
-std::u16string OyunHarfHavuzu(const std::u16string& kelime) { return HarfHavuzu(kelime); }
+std::u16string OyunHarfHavuzu(const std::u16string& kelime) {
+  return HarfHavuzu(kelime);
+}
 
 void Oyun::OyunaBasla() {
   if (oyunDurumu == 21 && harfArti == 1.0f) {

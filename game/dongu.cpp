@@ -211,7 +211,8 @@ void Oyun::DurumIsleri() {
         if (iKelimePuan < 1 && sesAcik) asPas->Play();
         if (goBegeni->sprite) goBegeni->sprite->flipY = iKelimePuan < 1;
         txAciklama->text = u"";
-        if (platform::GameObject* t = goBegeni->Children().empty() ? nullptr : goBegeni->Children()[0].get();
+        if (platform::GameObject* t =
+                goBegeni->Children().empty() ? nullptr : goBegeni->Children()[0].get();
             t && t->textMesh)
           t->textMesh->text = (iKelimePuan < 0 ? u"" : u"+") + Decimal(iKelimePuan) + u" Puan";
         bekleSay = 1;

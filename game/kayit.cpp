@@ -2,6 +2,8 @@
 
 namespace kayit {
 
-std::string GecmisAnahtari(int32_t harfSayisi) { return "cikan" + std::to_string(harfSayisi); }
+std::string GecmisAnahtari(int32_t harfSayisi) {
+  return "cikan" + std::to_string(harfSayisi);
+}
 
 }  // namespace kayit

@@ -53,7 +53,11 @@ constexpr int32_t Topla32(int32_t a, int32_t b) {
 constexpr int32_t Cikar32(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
-constexpr int32_t Olcekle(int32_t value) { return Carp32(value, M); }
-constexpr int32_t OlcekCoz(int32_t stored) { return stored / M; }  // M > 1: never overflows
+constexpr int32_t Olcekle(int32_t value) {
+  return Carp32(value, M);
+}
+constexpr int32_t OlcekCoz(int32_t stored) {
+  return stored / M;
+}  // M > 1: never overflows
 
 }  // namespace kayit

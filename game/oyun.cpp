@@ -63,7 +63,9 @@ void Oyun::SinifiSifirla() {
   iCevapVerenPetek.fill(-1);
 }
 
-void Oyun::Awake() { Engine::Current().targetFrameRate = 30; }
+void Oyun::Awake() {
+  Engine::Current().targetFrameRate = 30;
+}
 
 void Oyun::Start() {
   Engine& e = Engine::Current();

@@ -76,18 +76,18 @@ class Oyun {
   bool muzikKapaliMi = false;
   bool yardimBasildiMi = false;
 
-  platform::Sound *asMuzik = nullptr, *asHarf = nullptr, *asTahmin = nullptr,
-                  *asDogru = nullptr, *asYanlis = nullptr, *asPas = nullptr, *asDur = nullptr,
-                  *asSureBitti = nullptr, *asOyunBitti = nullptr, *asAlkis = nullptr;
+  platform::Sound *asMuzik = nullptr, *asHarf = nullptr, *asTahmin = nullptr, *asDogru = nullptr,
+                  *asYanlis = nullptr, *asPas = nullptr, *asDur = nullptr, *asSureBitti = nullptr,
+                  *asOyunBitti = nullptr, *asAlkis = nullptr;
 
-  platform::GameObject *goOynRek = nullptr, *goDegistirKazanBtn = nullptr,
-                       *goBilgiPanel = nullptr, *goDestek = nullptr, *goKupa = nullptr,
-                       *goOyun = nullptr, *goOyun_Alt = nullptr, *goOyun_Ust = nullptr,
-                       *goMenu = nullptr, *goOyunBitti = nullptr;
+  platform::GameObject *goOynRek = nullptr, *goDegistirKazanBtn = nullptr, *goBilgiPanel = nullptr,
+                       *goDestek = nullptr, *goKupa = nullptr, *goOyun = nullptr,
+                       *goOyun_Alt = nullptr, *goOyun_Ust = nullptr, *goMenu = nullptr,
+                       *goOyunBitti = nullptr;
   platform::GameObject *goRekST = nullptr, *goRekDK = nullptr, *goRekBB = nullptr,
                        *goRekSB = nullptr;
-  platform::GameObject *goSesKapali = nullptr, *goMuzikKapali = nullptr,
-                       *goOyunSesKapali = nullptr, *goOyunMuzikKapali = nullptr;
+  platform::GameObject *goSesKapali = nullptr, *goMuzikKapali = nullptr, *goOyunSesKapali = nullptr,
+                       *goOyunMuzikKapali = nullptr;
   platform::GameObject *goCarkB = nullptr, *goCarkK = nullptr, *goBegeni = nullptr,
                        *goImlec = nullptr;
   platform::GameObject *goDegistir = nullptr, *goBedavaDegistir = nullptr, *goYardim = nullptr,
@@ -146,14 +146,10 @@ class Oyun {
   void Kapat();
   void VelmoraOyunlar(const std::u16string& sHangisi);
 
-  // Store addresses, set with the scene.
-  std::u16string magazaAdresi = u"https://play.google.com";
-  std::u16string gelistiriciKimligi = u"Velmora+Oyunlar";
-  std::u16string paketDorvanti = u"com.velmora.dorvanti";
-  std::u16string paketZibrano = u"com.velmora.zibrano";
-  std::u16string paketQuallet = u"com.quallet.game";
-  std::u16string paketTandepo = u"com.tandepo.blocks";
-  std::u16string paketFlorbesi = u"com.velmora.florbesi";
+  // Store addresses: settings of the scene (see the scene builder).
+  std::u16string magazaAdresi;
+  std::u16string gelistiriciKimligi;
+  std::u16string paketDorvanti, paketZibrano, paketQuallet, paketTandepo, paketFlorbesi;
   std::u16string MagazaSayfasi(const std::u16string& paket) const;
 
   int32_t EskiTime() const { return eskiTime; }

@@ -72,7 +72,9 @@ bool Driver::Fail(int lineNo, const std::string& message) {
   return false;
 }
 
-void Driver::Warn(const std::string& message) { err_ << "warning: " << message << "\n"; }
+void Driver::Warn(const std::string& message) {
+  err_ << "warning: " << message << "\n";
+}
 
 int Driver::Run(std::istream& script) {
   std::string line;
@@ -172,8 +174,8 @@ bool Driver::Step(const std::string& raw, int lineNo) {
     long long maxIndex = step == "cell" ? 17 : 9;
     if (!ParseInt(rest, n) || n < 0 || n > maxIndex)
       return Fail(lineNo, step + " needs an index 0.." + std::to_string(maxIndex));
-    return PressPath(std::string(step == "cell" ? "cells/" : "slots/") + std::to_string(n),
-                     nullptr, lineNo);
+    return PressPath(std::string(step == "cell" ? "cells/" : "slots/") + std::to_string(n), nullptr,
+                     lineNo);
   }
   if (step == "dump") {
     if (!needStarted()) return false;
@@ -191,9 +193,13 @@ bool Driver::PressPath(const std::string& path, const std::u16string* text, int 
   platform::GameObject* o = platform::FindByPath(engine_->Root(), path);
   if (!o) return Fail(lineNo, "no object '" + path + "'");
   switch (platform::Press(*o, text)) {
-    case platform::PressResult::Pressed: return true;
-    case platform::PressResult::NoButton: return Fail(lineNo, "'" + path + "' has no button");
-    case platform::PressResult::Hidden: Warn("'" + path + "' is hidden; nothing happens"); break;
+    case platform::PressResult::Pressed:
+      return true;
+    case platform::PressResult::NoButton:
+      return Fail(lineNo, "'" + path + "' has no button");
+    case platform::PressResult::Hidden:
+      Warn("'" + path + "' is hidden; nothing happens");
+      break;
     case platform::PressResult::NotInteractable:
       Warn("'" + path + "' is not interactable; nothing happens");
       break;
@@ -216,8 +222,7 @@ bool Driver::PressOperation(const std::string& op, const std::u16string* text, i
                             (text ? " with '" + platform::ToUtf8(*text) + "'" : std::string()));
   if (!pick) {
     Warn("no shown button bound to " + op +
-         (text ? " with '" + platform::ToUtf8(*text) + "'" : std::string()) +
-         "; nothing happens");
+         (text ? " with '" + platform::ToUtf8(*text) + "'" : std::string()) + "; nothing happens");
     return true;
   }
   // The text chose the button; the press passes the button's own bound text.
@@ -226,4 +231,6 @@ bool Driver::PressOperation(const std::string& op, const std::u16string* text, i
   return true;
 }
 
-std::string Driver::DumpJson() { return DurumJson(*engine_, *sahne_.oyun, Store()); }
+std::string Driver::DumpJson() {
+  return DurumJson(*engine_, *sahne_.oyun, Store());
+}

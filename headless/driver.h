@@ -2,8 +2,8 @@
 // and prints what `dump` and the listings ask for. The desktop app reuses it for --script.
 #pragma once
 #include <functional>
-#include <map>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,7 +14,7 @@
 namespace platform {
 class PreferenceStore;
 struct FakeServices;
-}
+}  // namespace platform
 
 class Driver;
 // Step groups register themselves here (see driver_*.cpp); called by the constructor.

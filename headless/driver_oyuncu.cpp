@@ -122,7 +122,8 @@ struct Oyuncu {
         wait = rnd.Range(0, 12);
       }
       Tick(d);
-      if (Oyun::oyunDurumu == 16 && previous != 16) lengths.push_back(static_cast<int32_t>(Oyun::fHarfSay));
+      if (Oyun::oyunDurumu == 16 && previous != 16)
+        lengths.push_back(static_cast<int32_t>(Oyun::fHarfSay));
       previous = Oyun::oyunDurumu;
     }
     if (end.empty()) return "";
@@ -130,8 +131,8 @@ struct Oyuncu {
     j << "{\"mode\": " << json::Quote(fast ? "fast" : "normal") << ", \"lengths\": [";
     for (size_t i = 0; i < lengths.size(); ++i) j << (i ? ", " : "") << lengths[i];
     const float sure = Oyun::fSure;
-    j << "], \"score\": " << Oyun::iPuan << ", \"timeLeft\": "
-      << (sure > 0 ? static_cast<int32_t>(sure) : 0)
+    j << "], \"score\": " << Oyun::iPuan
+      << ", \"timeLeft\": " << (sure > 0 ? static_cast<int32_t>(sure) : 0)
       << ", \"record\": " << (oyun().goKupa->ActiveSelf() && end == "over" ? "true" : "false")
       << ", \"end\": " << json::Quote(end) << "}";
     return j.str();

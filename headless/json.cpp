@@ -12,11 +12,21 @@ std::string Quote(std::string_view s) {
   std::string out = "\"";
   for (unsigned char c : s) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20) {
           char buf[8];
@@ -30,7 +40,9 @@ std::string Quote(std::string_view s) {
   return out + "\"";
 }
 
-std::string Quote(std::u16string_view text) { return Quote(platform::ToUtf8(text)); }
+std::string Quote(std::u16string_view text) {
+  return Quote(platform::ToUtf8(text));
+}
 
 std::string Number(float value) {
   if (!std::isfinite(value)) return value != value ? "null" : (value > 0 ? "1e999" : "-1e999");

@@ -10,7 +10,9 @@ void Sound::Play() {
   ++playCount_;
 }
 
-void Sound::Stop() { playing_ = false; }
+void Sound::Stop() {
+  playing_ = false;
+}
 
 bool Sound::IsPlaying() const {
   if (!playing_) return false;

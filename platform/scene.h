@@ -28,8 +28,8 @@ struct Rect {
 
 struct Button {
   bool interactable = true;
-  std::string operation;     // name of the bound operation, for tools and the driver's @Name
-  std::u16string argument;   // text passed with the press, where the operation takes one
+  std::string operation;    // name of the bound operation, for tools and the driver's @Name
+  std::u16string argument;  // text passed with the press, where the operation takes one
   std::function<void(const std::u16string&)> onClick;
 };
 
@@ -89,7 +89,7 @@ struct Look {
   Color fill{1, 1, 1, 1};
   Color stroke{0, 0, 0, 0};
   float strokeWidth = 0;
-  bool useImageColor = false;  // multiply fill by the Image colour
+  bool useImageColor = false;                   // multiply fill by the Image colour
   std::vector<std::pair<float, float>> points;  // for Polygon, in local units
   // Text of the object's Label/TextMesh.
   float fontSize = 24;

@@ -88,16 +88,11 @@ std::u16string Decimal(int64_t value) {
 }
 
 char16_t TurkishUpper(char16_t c) {
-  switch (c) {
-    case u'i': return u'İ';
-    case u'ı': return u'I';
-    case u'ç': return u'Ç';
-    case u'ğ': return u'Ğ';
-    case u'ö': return u'Ö';
-    case u'ş': return u'Ş';
-    case u'ü': return u'Ü';
-    default: break;
-  }
+  // Lower-case letters whose capitals are not 32 code points away, dotted and dotless i first.
+  static constexpr char16_t kLower[] = u"iıçğöşü";
+  static constexpr char16_t kUpper[] = u"İIÇĞÖŞÜ";
+  for (size_t i = 0; kLower[i] != 0; ++i)
+    if (c == kLower[i]) return kUpper[i];
   if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - 32);
   return c;
 }

@@ -23,6 +23,9 @@ using platform::Look;
 
 namespace {
 
+constexpr const char16_t* kMagazaAdresi = u"https://play.google.com";
+constexpr const char16_t* kPaketDorvanti = u"com.velmora.dorvanti";
+
 // ---- palette ----
 constexpr Color kGece{0.078f, 0.094f, 0.19f, 1};        // background
 constexpr Color kGeceDesen{0.098f, 0.118f, 0.232f, 1};  // the honeycomb drawn on it
@@ -224,6 +227,14 @@ Sahne SahneKur(platform::Engine& e) {
   }
 
   Oyun& oyun = cam.AddComponent<Oyun>();
+  // The store pages the game links to.
+  oyun.magazaAdresi = kMagazaAdresi;
+  oyun.gelistiriciKimligi = u"Velmora+Oyunlar";
+  oyun.paketDorvanti = kPaketDorvanti;
+  oyun.paketZibrano = u"com.velmora.zibrano";
+  oyun.paketQuallet = u"com.quallet.game";
+  oyun.paketTandepo = u"com.tandepo.blocks";
+  oyun.paketFlorbesi = u"com.velmora.florbesi";
   s.oyun = &oyun;
 
   // ---- sounds ----
@@ -256,6 +267,8 @@ Sahne SahneKur(platform::Engine& e) {
   s.playServis = &playObj.AddComponent<PlayServis>();
   GameObject& paylasObj = Obj(root, "Paylas", 0, 0);
   s.paylas = &paylasObj.AddComponent<Paylas>();
+  s.paylas->magazaAdresi = kMagazaAdresi;
+  s.paylas->paketAdi = kPaketDorvanti;
   GameObject& reklamObj = Obj(root, "ReklamYonetici", 0, 0);
   ReklamYonetici& reklam = reklamObj.AddComponent<ReklamYonetici>();
   // No ad account of the game's own: test mode without a test device serves the network's

@@ -10,8 +10,8 @@ class Paylas {
   bool isFocus = false;
 
   // The store page of the game itself, set with the scene.
-  std::u16string magazaAdresi = u"https://play.google.com";
-  std::u16string paketAdi = u"com.velmora.dorvanti";
+  std::u16string magazaAdresi;
+  std::u16string paketAdi;
 
   Paylas() = default;
   ~Paylas();

@@ -20,20 +20,47 @@ std::u16string TrKucuk(const std::u16string& s) {
   std::u16string out;
   for (char16_t c : s) {
     switch (c) {
-      case u'İ': out += u'i'; break;
-      case u'I': out += u'ı'; break;
-      case u'Ç': out += u'ç'; break;
-      case u'Ğ': out += u'ğ'; break;
-      case u'Ö': out += u'ö'; break;
-      case u'Ş': out += u'ş'; break;
-      case u'Ü': out += u'ü'; break;
-      case u'Â': out += u'a'; break;
-      case u'Î': out += u'i'; break;
-      case u'Û': out += u'u'; break;
-      case u'â': out += u'a'; break;
-      case u'î': out += u'i'; break;
-      case u'û': out += u'u'; break;
-      default: out += (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+      case u'İ':
+        out += u'i';
+        break;
+      case u'I':
+        out += u'ı';
+        break;
+      case u'Ç':
+        out += u'ç';
+        break;
+      case u'Ğ':
+        out += u'ğ';
+        break;
+      case u'Ö':
+        out += u'ö';
+        break;
+      case u'Ş':
+        out += u'ş';
+        break;
+      case u'Ü':
+        out += u'ü';
+        break;
+      case u'Â':
+        out += u'a';
+        break;
+      case u'Î':
+        out += u'i';
+        break;
+      case u'Û':
+        out += u'u';
+        break;
+      case u'â':
+        out += u'a';
+        break;
+      case u'î':
+        out += u'i';
+        break;
+      case u'û':
+        out += u'u';
+        break;
+      default:
+        out += (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
     }
   }
   return out;
@@ -61,13 +88,16 @@ TEST_F(BankTest, RowCountsPerLengthAndTheFixedRows) {
   };
   const Fixed fixed[] = {
       {0, u"DAVUL",
-       u"Bir kasnağın iki yanına deri geçirilerek yapılan, tokmak ve değnekle çalınan çalgı anlamına gelen kelime"},
+       u"Bir kasnağın iki yanına deri geçirilerek yapılan, tokmak ve değnekle çalınan çalgı "
+       u"anlamına gelen kelime"},
       {6, u"TAHSİLAT",
-       u"Alacakların toplanması veya süresi içinde ödenmeyenlerin yasal yollarla alınması anlamında Arapça kökenli kelime"},
+       u"Alacakların toplanması veya süresi içinde ödenmeyenlerin yasal yollarla alınması "
+       u"anlamında Arapça kökenli kelime"},
       {9, u"BANK", u"Çoğunlukla parklarda bahçelerde bulunan oturulacak sıra"},
       {2656, u"DERTLENMEK", u"Efkârla dolmak, üzüntüye kapılmak, kaygılanmak"},
       {2660, u"HIÇKIRIK",
-       u"Diyaframın kasılmasıyla hava akciğerlere geçerken boğazdan çıkan ve düzgün aralıklarla tekrarlanan ses"},
+       u"Diyaframın kasılmasıyla hava akciğerlere geçerken boğazdan çıkan ve düzgün aralıklarla "
+       u"tekrarlanan ses"},
   };
   for (const Fixed& f : fixed) {
     EXPECT_EQ(rows()[f.row][0], f.word) << f.row;

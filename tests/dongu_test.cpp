@@ -216,7 +216,8 @@ TEST_F(DonguTest, TwoWrongLettersComeBackAndAreClearedLowestSelected) {
   std::vector<std::u16string> fillers;
   for (auto& c : oyun().sPetek)
     if (word.find(c) == std::u16string::npos) fillers.push_back(c);
-  std::vector<std::u16string> typed = {word.substr(0, 1), fillers[0], word.substr(2, 1), fillers[1]};
+  std::vector<std::u16string> typed = {word.substr(0, 1), fillers[0], word.substr(2, 1),
+                                       fillers[1]};
   for (auto& t : typed) Run({"letter " + U8(t), "tick 1"});
   ASSERT_EQ(Oyun::oyunDurumu, 13);
   const int cell1 = Oyun::iCevapVerenPetek[1];

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <vector>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "bank/soru.h"
 #include "game/oyun.h"
@@ -15,7 +15,9 @@
 #include "platform/prefs.h"
 #include "platform/text.h"
 
-inline std::string U8(const std::u16string& s) { return platform::ToUtf8(s); }
+inline std::string U8(const std::u16string& s) {
+  return platform::ToUtf8(s);
+}
 
 class OyunTest : public ::testing::Test {
  protected:
@@ -23,7 +25,8 @@ class OyunTest : public ::testing::Test {
 
   // Runs steps; fails the test when one cannot run.
   void Run(std::initializer_list<std::string> steps) {
-    for (const std::string& s : steps) ASSERT_TRUE(driver.Step(s, ++line)) << s << "\n" << err.str();
+    for (const std::string& s : steps)
+      ASSERT_TRUE(driver.Step(s, ++line)) << s << "\n" << err.str();
   }
   void Ticks(int n) { Run({"tick " + std::to_string(n)}); }
   Oyun& oyun() { return *driver.sahne().oyun; }
@@ -81,12 +84,12 @@ class OyunTest : public ::testing::Test {
 // A small bank of the real one's shape: four words of every length 4..10, DAVUL first (the
 // default history entry names row 0).
 inline std::vector<Soru::Satir> KucukBanka() {
-  const char16_t* words[] = {u"DAVUL",      u"BANK",      u"KALE",       u"ELMA",       u"MASA",
-                             u"KİTAP",      u"ARMUT",     u"ÇORBA",      u"KAPLAN",     u"BALKON",
-                             u"ZEYTİN",     u"YILDIZ",    u"PENCERE",    u"KARINCA",    u"HASTANE",
-                             u"DOMATES",    u"TAHSİLAT",  u"HIÇKIRIK",   u"TAMTAKIR",   u"PORTAKAL",
-                             u"BUZDOLABI",  u"KÜTÜPHANE", u"GÖKKUŞAĞI",  u"PAZARTESİ",  u"DERTLENMEK",
-                             u"BİLGİSAYAR", u"KAPLUMBAĞA", u"ANAHTARLIK"};
+  const char16_t* words[] = {
+      u"DAVUL",      u"BANK",       u"KALE",       u"ELMA",      u"MASA",      u"KİTAP",
+      u"ARMUT",      u"ÇORBA",      u"KAPLAN",     u"BALKON",    u"ZEYTİN",    u"YILDIZ",
+      u"PENCERE",    u"KARINCA",    u"HASTANE",    u"DOMATES",   u"TAHSİLAT",  u"HIÇKIRIK",
+      u"TAMTAKIR",   u"PORTAKAL",   u"BUZDOLABI",  u"KÜTÜPHANE", u"GÖKKUŞAĞI", u"PAZARTESİ",
+      u"DERTLENMEK", u"BİLGİSAYAR", u"KAPLUMBAĞA", u"ANAHTARLIK"};
   std::vector<Soru::Satir> rows;
   for (const char16_t* w : words) rows.push_back({w, u"ipucu " + std::u16string(w).substr(0, 2)});
   return rows;

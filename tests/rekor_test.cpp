@@ -28,16 +28,18 @@ TEST_P(RekorTest, SettlesTheRecordOfTheModePlayed) {
     Run({std::string("set-int ") + keyScore + " " + std::to_string(c.storedScore),
          std::string("set-int ") + keyCheck + " " + std::to_string(c.storedScore * M),
          std::string("set-int ") + keySeconds + " " + std::to_string(c.storedSeconds * M)});
-  Run({"set-int yarS " + std::to_string(c.yardim * M), "set-int degS " + std::to_string(c.degistir * M)});
+  Run({"set-int yarS " + std::to_string(c.yardim * M),
+       "set-int degS " + std::to_string(c.degistir * M)});
   StartGame(c.fast);
   Oyun::iPuan = c.score;
   Oyun::fSure = c.clock;
   oyun().OyunBittiHazirlik();
   EXPECT_EQ(Oyun::oyunDurumu, 20);
   EXPECT_EQ(oyun().goKupa->ActiveSelf(), c.record);
-  const int32_t expectScore = c.record ? c.score : (c.storedScore ? c.storedScore : (c.fast ? 1000 : 2000));
-  const int32_t expectSeconds =
-      c.record ? static_cast<int32_t>(c.clock) : (c.storedScore ? c.storedSeconds : (c.fast ? 60 : 120));
+  const int32_t expectScore =
+      c.record ? c.score : (c.storedScore ? c.storedScore : (c.fast ? 1000 : 2000));
+  const int32_t expectSeconds = c.record ? static_cast<int32_t>(c.clock)
+                                         : (c.storedScore ? c.storedSeconds : (c.fast ? 60 : 120));
   EXPECT_EQ(c.fast ? oyun().rekorHizli : oyun().rekorNormal, expectScore);
   EXPECT_EQ(c.fast ? oyun().rekorSureHizli : oyun().rekorSureNormal, expectSeconds);
   // The other mode's record is never touched.
@@ -60,13 +62,18 @@ TEST_P(RekorTest, SettlesTheRecordOfTheModePlayed) {
 INSTANTIATE_TEST_SUITE_P(
     Durumlar, RekorTest,
     ::testing::Values(
-        RekorDurumu{"FreshNormalTieWithMoreTime", false, 0, 0, 2000, 120.5f, 1, 1, true, "asOyunBitti"},
-        RekorDurumu{"FreshNormalTieWithLessTime", false, 0, 0, 2000, 120.0f, 1, 1, false, "asSureBitti"},
+        RekorDurumu{"FreshNormalTieWithMoreTime", false, 0, 0, 2000, 120.5f, 1, 1, true,
+                    "asOyunBitti"},
+        RekorDurumu{"FreshNormalTieWithLessTime", false, 0, 0, 2000, 120.0f, 1, 1, false,
+                    "asSureBitti"},
         RekorDurumu{"FastAboveDefault", true, 0, 0, 1100, 40, 1, 1, true, "asOyunBitti"},
-        RekorDurumu{"TieBrokenByTheFloatClock", false, 2100, 12, 2100, 12.7f, 3, 4, true, "asOyunBitti"},
-        RekorDurumu{"TieWithExactlyTheSameSeconds", false, 2100, 12, 2100, 12.0f, 3, 4, false, "asOyunBitti"},
+        RekorDurumu{"TieBrokenByTheFloatClock", false, 2100, 12, 2100, 12.7f, 3, 4, true,
+                    "asOyunBitti"},
+        RekorDurumu{"TieWithExactlyTheSameSeconds", false, 2100, 12, 2100, 12.0f, 3, 4, false,
+                    "asOyunBitti"},
         RekorDurumu{"ClockOutWithARecord", false, 0, 0, 2500, -0.01f, 1, 1, true, "asOyunBitti"},
-        RekorDurumu{"ClockOutWithoutARecord", false, 2600, 10, 2500, -0.01f, 1, 1, false, "asSureBitti"},
+        RekorDurumu{"ClockOutWithoutARecord", false, 2600, 10, 2500, -0.01f, 1, 1, false,
+                    "asSureBitti"},
         RekorDurumu{"NegativeScore", true, 0, 0, -700, 30, 1, 1, false, "asSureBitti"},
         RekorDurumu{"StocksAtNinetyNine", true, 0, 0, 3000, 20, 99, 99, true, "asOyunBitti"}),
     [](const auto& info) { return std::string(info.param.name); });

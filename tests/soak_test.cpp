@@ -45,7 +45,8 @@ TEST(SoakTest, RandomPlayerPlaysAThousandGames) {
   for (int i = 0; i < 20 && failures == 0; ++i) {
     // Go offline now and then, so both the offer and its absence are played.
     ASSERT_TRUE(d.Step(i % 3 == 2 ? "online 0" : "online 1", line++));
-    ASSERT_TRUE(d.Step(i % 2 ? "play random fast 50" : "play random normal 50", line++)) << err.str();
+    ASSERT_TRUE(d.Step(i % 2 ? "play random fast 50" : "play random normal 50", line++))
+        << err.str();
   }
   for (int i = 0; i < 2 && failures == 0; ++i)
     ASSERT_TRUE(d.Step(i ? "play perfect fast 100" : "play perfect normal 100", line++));
@@ -60,8 +61,8 @@ TEST(SoakTest, RandomPlayerPlaysAThousandGames) {
 
 TEST(SoakTest, RandomPlayerWithArbitraryStoredValues) {
   platform::Random values(77);
-  const char* intKeys[] = {"RkN", "ssa", "SrN", "RkH", "ssb", "SrH", "yarS", "fYU",
-                           "degS", "sss", "ssm", "destek", "kogad"};
+  const char* intKeys[] = {"RkN", "ssa",  "SrN", "RkH", "ssb",    "SrH",  "yarS",
+                           "fYU", "degS", "sss", "ssm", "destek", "kogad"};
   for (int run = 0; run < 30; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
     std::ostringstream out, err;
@@ -72,13 +73,17 @@ TEST(SoakTest, RandomPlayerWithArbitraryStoredValues) {
     int line = 1;
     for (const char* key : intKeys) {
       const int64_t pick = values.Range(0, 4);
-      int32_t v = pick == 0 ? INT32_MIN : pick == 1 ? INT32_MAX
-                                                     : static_cast<int32_t>(values.Next());
+      int32_t v = pick == 0   ? INT32_MIN
+                  : pick == 1 ? INT32_MAX
+                              : static_cast<int32_t>(values.Next());
       ASSERT_TRUE(d.Step(std::string("set-int ") + key + " " + std::to_string(v), line++));
     }
     // Histories that break their grammar: short, odd lengths, stray stars and digits.
-    const char* junk[] = {"", "*", "**1", "*10", "x*10003y", "*1000*1000*1000", "boş",
-                          "*99999*99999*99999*99999*99999*99999*99999*99999*99999*99999*99999"};
+    const char* junk[] = {
+        "",         "*",
+        "**1",      "*10",
+        "x*10003y", "*1000*1000*1000",
+        "boş",      "*99999*99999*99999*99999*99999*99999*99999*99999*99999*99999*99999"};
     for (int len = 4; len <= 10; ++len)
       ASSERT_TRUE(d.Step("set-text cikan" + std::to_string(len) + " " +
                              junk[values.Range(0, static_cast<int>(std::size(junk)))],
