@@ -435,13 +435,19 @@ void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
 
   if (!ov.blocksGame) {
     // A notice: a toast near the bottom that a tap dismisses.
-    Box area = box(0, -330, 480, 120);
+    // It grows upward from a fixed bottom edge with its text, so a long notice (a shared link)
+    // stays inside it.
+    float rows = 0;
+    for (auto& line : ov.lines) rows += 1.0f + static_cast<float>(line.size() / 44);
+    const float bodyH = rows * 18 * 1.2f, bottom = -390;
+    const float h = ov.lines.empty() ? 120 : 84 + bodyH;
+    Box area = box(0, bottom + h / 2, 480, h);
     canvas_->FillRoundRect(area, 22 * s, {0.06f, 0.07f, 0.12f, 0.94f});
     canvas_->StrokeRoundRect(area, 22 * s, 2 * s, kCardEdge);
-    text(ov.title, 0, ov.lines.empty() ? -330 : -310, 22, kAccent, true, 440);
+    text(ov.title, 0, ov.lines.empty() ? bottom + h / 2 : bottom + h - 32, 22, kAccent, true, 440);
     std::u16string body;
     for (auto& line : ov.lines) body += (body.empty() ? u"" : u"\n") + line;
-    if (!body.empty()) text(body, 0, -350, 18, kText, false, 440);
+    if (!body.empty()) text(body, 0, bottom + 22 + bodyH / 2, 18, kText, false, 440);
     overlays_.push_back({ov.id, area, area, closable});
     return;
   }

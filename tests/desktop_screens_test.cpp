@@ -231,8 +231,10 @@ TEST_F(DesktopScreens, OverlaysDrawAboveTheGame) {
   overlays.Close(boardId);
 
   platform::Overlay notice;
-  notice.title = u"Rekorun sıralamaya yazıldı";
-  notice.lines = {u"Sıralamayı menüdeki ★ düğmesiyle aç."};
+  // As long as the share notice gets: its text and the store address must stay inside the box.
+  notice.title = u"Dorvanti";
+  notice.lines = {u"Paylaşım metni panoya kopyalandı:", u"Dorvanti",
+                  u"https://play.google.com/store/apps/details?id=com.velmora.dorvanti"};
   notice.blocksGame = false;
   notice.expiresAt = now + 3;
   overlays.Push(notice);
