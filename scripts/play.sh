@@ -11,5 +11,5 @@ cmake --build "$build" -j"$(nproc)"
 if [ -x "$build/desktop/dorvanti" ]; then
   exec "$build/desktop/dorvanti" "$@"
 fi
-# No window yet: run the game headless to the menu and show what it reached.
+# Built without the desktop app (DORVANTI_DESKTOP=OFF): run the game headless to the menu.
 printf 'start\ntick 50\ndump\n' | "$build/dorvanti-headless"
