@@ -92,3 +92,16 @@ void BM_WholeGamePerfectNormal(benchmark::State& state) {
 BENCHMARK(BM_WholeGamePerfectNormal)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// The question table as the first use of the bank in a process builds it.
+void BM_SoruTablosuKur(benchmark::State& state) {
+  for (auto _ : state) {
+    Soru::Yenile();
+    benchmark::DoNotOptimize(Soru::bank().data());
+  }
+}
+BENCHMARK(BM_SoruTablosuKur)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

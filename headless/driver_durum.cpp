@@ -73,17 +73,20 @@ std::string DurumJson(platform::Engine& engine, Oyun& o, platform::PreferenceSto
 
   platform::GameObject& root = engine.Root();
   std::string labels, shown, interactable;
+  // Appends one comma-separated item to a JSON list being built.
+  auto add = [](std::string& list, const std::string& item) {
+    if (!list.empty()) list += ',';
+    list += item;
+  };
   Walk(root, [&](platform::GameObject& g) {
     bool any = g.label || g.textMesh || g.ActiveInHierarchy() || g.button;
     if (!any) return;
     std::string path = platform::UniquePath(root, g);
-    if (g.label) labels += (labels.empty() ? "" : ",") + Quote(path) + ":" + Quote(g.label->text);
-    if (g.textMesh)
-      labels += (labels.empty() ? "" : ",") + Quote(path) + ":" + Quote(g.textMesh->text);
+    if (g.label) add(labels, Quote(path) + ":" + Quote(g.label->text));
+    if (g.textMesh) add(labels, Quote(path) + ":" + Quote(g.textMesh->text));
     if (g.ActiveInHierarchy()) {
-      shown += (shown.empty() ? "" : ",") + Quote(path);
-      if (g.button && g.button->interactable)
-        interactable += (interactable.empty() ? "" : ",") + Quote(path);
+      add(shown, Quote(path));
+      if (g.button && g.button->interactable) add(interactable, Quote(path));
     }
   });
   j << Quote("labels") << ":{" << labels << "},";

@@ -45,10 +45,17 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::string path,
                                              std::function<void(const std::string&)> log)
     : path_(std::move(path)), log_(std::move(log)) {
   MakeDirs(path_);
-  int rc = Inspect();
-  if (rc == SQLITE_OK) rc = Open();
-  if (rc == SQLITE_OK) return;
-  Close();
+  int rc = SQLITE_OK;
+  for (int attempt = 0;; ++attempt) {
+    rc = Inspect();
+    if (rc == SQLITE_OK) rc = Open();
+    if (rc == SQLITE_OK) return;
+    Close();
+    if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || attempt >= 100) break;
+    // Another copy is creating the file or switching its journal right now. The busy timeout
+    // does not cover that: SQLite answers "busy" at once where waiting could deadlock.
+    sqlite3_sleep(50);
+  }
   if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
     // Another copy of the game holds the file for longer than we wait: the file is sound, so
     // it must not be moved aside under that copy's feet.
@@ -172,6 +179,13 @@ void SqlitePreferenceStore::Put(std::string_view key, int kind, int64_t ival,
   sqlite3_bind_text(put_, 4, sval.data(), static_cast<int>(sval.size()), SQLITE_TRANSIENT);
   int rc = sqlite3_step(put_);
   sqlite3_reset(put_);
+  // As when opening: a write that would deadlock with the other copy is refused at once, so
+  // try again for a while rather than lose the value.
+  for (int attempt = 0; (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && attempt < 100; ++attempt) {
+    sqlite3_sleep(20);
+    rc = sqlite3_step(put_);
+    sqlite3_reset(put_);
+  }
   if (rc != SQLITE_DONE) Fail("cannot save a preference: " + std::string(sqlite3_errmsg(db_)));
 }
 

@@ -10,7 +10,9 @@ using platform::Engine;
 namespace {
 
 std::u16string IkiHane(int n) {
-  return (n >= 0 && n < 10 ? u"0" : u"") + platform::Decimal(n);
+  std::u16string s = n >= 0 && n < 10 ? u"0" : u"";
+  s += platform::Decimal(n);
+  return s;
 }
 
 std::u16string DortHane(int n) {
