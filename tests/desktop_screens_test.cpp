@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -53,7 +54,9 @@ int Spawn(std::vector<std::string> args, std::string* errText = nullptr) {
         std::string_view(*e).rfind("WAYLAND_DISPLAY=", 0) != 0)
       env.push_back(*e);
   env.push_back(nullptr);
-  std::string errFile = std::string(DORVANTI_BINARY_DIR) + "/screens/stderr.txt";
+  // One file per test process: ctest runs the tests side by side.
+  std::string errFile =
+      std::string(DORVANTI_BINARY_DIR) + "/screens/stderr-" + std::to_string(::getpid()) + ".txt";
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -67,6 +70,7 @@ int Spawn(std::vector<std::string> args, std::string* errText = nullptr) {
     std::ifstream f(errFile);
     errText->assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
   }
+  std::remove(errFile.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

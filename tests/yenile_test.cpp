@@ -1,4 +1,6 @@
 // Joker production, the countdown, the board refresh's button offering and the cursor.
+#include <unistd.h>
+
 #include "game/kayit.h"
 #include "oyun_fixture.h"
 
@@ -65,7 +67,8 @@ TEST_F(YenileTest, AwardWithHelpAtNinetyNineStillRestartsTheCounter) {
 }
 
 TEST_F(YenileTest, RestartResumesFromTheLastStoredTenSeconds) {
-  const std::string path = ::testing::TempDir() + "/uretim.sqlite";
+  const std::string path =
+      ::testing::TempDir() + "/uretim-" + std::to_string(::getpid()) + ".sqlite";
   std::remove(path.c_str());
   {
     Driver first(out, err);
