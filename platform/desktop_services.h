@@ -56,7 +56,7 @@ class SqliteGameServices : public GameServices {
   std::u16string player_;
   bool signedIn_ = false;
   bool ready_ = false;
-  std::vector<std::pair<std::string, std::u16string>> titles_;
+  platform::BoardTitles titles_;
 };
 
 // Pending reminders kept in the preference file, so a later start sees the latest series.

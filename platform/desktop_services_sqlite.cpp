@@ -115,12 +115,7 @@ void SqliteGameServices::ReportScore(int64_t value, const std::string& boardId,
 }
 
 void SqliteGameServices::NameBoard(const std::string& boardId, std::u16string title) {
-  for (auto& [id, t] : titles_)
-    if (id == boardId) {
-      t = std::move(title);
-      return;
-    }
-  titles_.emplace_back(boardId, std::move(title));
+  titles_.Name(boardId, std::move(title));
 }
 
 std::vector<SqliteGameServices::Entry> SqliteGameServices::Best(const std::string& boardId,
@@ -140,7 +135,7 @@ void SqliteGameServices::ShowLeaderboardUI() {
   Engine* e = Engine::CurrentOrNull();
   if (!e) return;
   // Named boards first, in the order they were named, then any other board with scores.
-  std::vector<std::pair<std::string, std::u16string>> boards = titles_;
+  platform::BoardTitles::List boards = titles_.All();
   if (Ready()) {
     Statement s(db_, "SELECT DISTINCT board FROM leaderboard_scores ORDER BY board");
     while (s.Row()) {

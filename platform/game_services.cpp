@@ -12,6 +12,15 @@ std::u16string ClockText(int64_t seconds) {
 }
 }  // namespace
 
+void BoardTitles::Name(const std::string& boardId, std::u16string title) {
+  for (auto& [id, t] : titles_)
+    if (id == boardId) {
+      t = std::move(title);
+      return;
+    }
+  titles_.emplace_back(boardId, std::move(title));
+}
+
 Overlay LeaderboardOverlay(const std::vector<BoardListing>& boards) {
   Overlay o;
   o.kind = Overlay::Kind::Leaderboard;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/overlay.h"
@@ -18,6 +19,17 @@ struct BoardListing {
   std::string id;
   std::u16string title;
   std::vector<Entry> best;  // best first
+};
+
+// Titles of board ids for a local leaderboard screen, in the order they were first named.
+class BoardTitles {
+ public:
+  using List = std::vector<std::pair<std::string, std::u16string>>;
+  void Name(const std::string& boardId, std::u16string title);
+  const List& All() const { return titles_; }
+
+ private:
+  List titles_;
 };
 
 // The leaderboard screen of the desktop and the browser: every board with its best values shown

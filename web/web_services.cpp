@@ -219,12 +219,7 @@ void LocalGameServices::ReportScore(int64_t value, const std::string& boardId,
 }
 
 void LocalGameServices::NameBoard(const std::string& boardId, std::u16string title) {
-  for (auto& [id, t] : titles_)
-    if (id == boardId) {
-      t = std::move(title);
-      return;
-    }
-  titles_.emplace_back(boardId, std::move(title));
+  titles_.Name(boardId, std::move(title));
 }
 
 std::vector<LocalGameServices::Entry> LocalGameServices::Best(const std::string& boardId,
@@ -247,7 +242,7 @@ void LocalGameServices::ShowLeaderboardUI() {
   platform::Engine* e = platform::Engine::CurrentOrNull();
   if (!e) return;
   // Named boards first, in the order they were named, then any other board with scores.
-  std::vector<std::pair<std::string, std::u16string>> boards = titles_;
+  platform::BoardTitles::List boards = titles_.All();
   for (const Report& r : Reports()) {
     bool known = false;
     for (auto& b : boards) known = known || b.first == r.board;

@@ -90,7 +90,7 @@ class LocalGameServices : public platform::GameServices {
   std::vector<Report> Reports();
   std::u16string player_;
   bool signedIn_ = false;
-  std::vector<std::pair<std::string, std::u16string>> titles_;
+  platform::BoardTitles titles_;
 };
 
 // Pending reminders kept in localStorage. A page cannot show them while it is closed, so the
