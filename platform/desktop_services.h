@@ -27,10 +27,7 @@ class SqlitePreferenceStore;
 // Sign-in and leaderboards of a local player profile; every report is kept in its own table.
 class SqliteGameServices : public GameServices {
  public:
-  struct Entry {
-    std::u16string player;
-    int64_t value = 0;
-  };
+  using Entry = platform::BoardListing::Entry;
 
   SqliteGameServices(sqlite3* db, std::u16string player);
   ~SqliteGameServices() override;

@@ -135,23 +135,13 @@ void SqliteGameServices::ShowLeaderboardUI() {
   Engine* e = Engine::CurrentOrNull();
   if (!e) return;
   // Named boards first, in the order they were named, then any other board with scores.
-  platform::BoardTitles::List boards = titles_.All();
+  std::vector<std::string> scored;
   if (Ready()) {
     Statement s(db_, "SELECT DISTINCT board FROM leaderboard_scores ORDER BY board");
-    while (s.Row()) {
-      std::string id = s.ColumnUtf8(0);
-      bool known = false;
-      for (auto& b : boards) known = known || b.first == id;
-      if (!known) boards.emplace_back(id, FromUtf8(id.empty() ? "?" : id));
-    }
+    while (s.Row()) scored.push_back(s.ColumnUtf8(0));
   }
-  std::vector<platform::BoardListing> listings;
-  for (auto& [id, title] : boards) {
-    platform::BoardListing l{id, title, {}};
-    for (const Entry& en : Best(id)) l.best.push_back({en.player, en.value});
-    listings.push_back(std::move(l));
-  }
-  e->overlays().Push(platform::LeaderboardOverlay(listings));
+  e->overlays().Push(platform::LeaderboardOverlay(
+      titles_.With(scored), [this](const std::string& id) { return Best(id); }));
 }
 
 // ---- reminders ----------------------------------------------------------------------------

@@ -21,6 +21,24 @@ void BoardTitles::Name(const std::string& boardId, std::u16string title) {
   titles_.emplace_back(boardId, std::move(title));
 }
 
+BoardTitles::List BoardTitles::With(const std::vector<std::string>& boardIds) const {
+  List out = titles_;
+  for (const std::string& id : boardIds) {
+    bool known = false;
+    for (auto& b : out) known = known || b.first == id;
+    if (!known) out.emplace_back(id, FromUtf8(id.empty() ? "?" : id));
+  }
+  return out;
+}
+
+Overlay LeaderboardOverlay(
+    const BoardTitles::List& boards,
+    const std::function<std::vector<BoardListing::Entry>(const std::string&)>& best) {
+  std::vector<BoardListing> listings;
+  for (auto& [id, title] : boards) listings.push_back({id, title, best(id)});
+  return LeaderboardOverlay(listings);
+}
+
 Overlay LeaderboardOverlay(const std::vector<BoardListing>& boards) {
   Overlay o;
   o.kind = Overlay::Kind::Leaderboard;

@@ -27,6 +27,8 @@ class BoardTitles {
   using List = std::vector<std::pair<std::string, std::u16string>>;
   void Name(const std::string& boardId, std::u16string title);
   const List& All() const { return titles_; }
+  // The named boards in naming order, then the other given boards under their ids.
+  List With(const std::vector<std::string>& boardIds) const;
 
  private:
   List titles_;
@@ -35,6 +37,10 @@ class BoardTitles {
 // The leaderboard screen of the desktop and the browser: every board with its best values shown
 // as score and time left.
 Overlay LeaderboardOverlay(const std::vector<BoardListing>& boards);
+// The same screen for the given boards, each with the best values `best` gives for its id.
+Overlay LeaderboardOverlay(
+    const BoardTitles::List& boards,
+    const std::function<std::vector<BoardListing::Entry>(const std::string&)>& best);
 
 class GameServices {
  public:

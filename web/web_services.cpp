@@ -242,19 +242,10 @@ void LocalGameServices::ShowLeaderboardUI() {
   platform::Engine* e = platform::Engine::CurrentOrNull();
   if (!e) return;
   // Named boards first, in the order they were named, then any other board with scores.
-  platform::BoardTitles::List boards = titles_.All();
-  for (const Report& r : Reports()) {
-    bool known = false;
-    for (auto& b : boards) known = known || b.first == r.board;
-    if (!known) boards.emplace_back(r.board, FromUtf8(r.board.empty() ? "?" : r.board));
-  }
-  std::vector<platform::BoardListing> listings;
-  for (auto& [id, title] : boards) {
-    platform::BoardListing l{id, title, {}};
-    for (const Entry& en : Best(id)) l.best.push_back({en.player, en.value});
-    listings.push_back(std::move(l));
-  }
-  e->overlays().Push(platform::LeaderboardOverlay(listings));
+  std::vector<std::string> scored;
+  for (const Report& r : Reports()) scored.push_back(r.board);
+  e->overlays().Push(platform::LeaderboardOverlay(
+      titles_.With(scored), [this](const std::string& id) { return Best(id); }));
 }
 
 // ---- reminders ------------------------------------------------------------------------------

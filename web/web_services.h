@@ -63,10 +63,7 @@ class WebShareBridge : public platform::ClipboardShareBridge {
 // Sign-in and leaderboards of a local player profile, every report kept in localStorage.
 class LocalGameServices : public platform::GameServices {
  public:
-  struct Entry {
-    std::u16string player;
-    int64_t value = 0;
-  };
+  using Entry = platform::BoardListing::Entry;
   explicit LocalGameServices(std::u16string player) : player_(std::move(player)) {}
 
   void Activate() override {}
