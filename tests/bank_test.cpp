@@ -2,6 +2,7 @@
 // the Turkish dictionary list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -66,6 +67,56 @@ std::u16string TrKucuk(const std::u16string& s) {
   return out;
 }
 
+const std::set<int> kFixedRows = {0, 6, 9, 2656, 2660};
+
+bool IsLetter(char16_t c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+         (c >= 0xC0 && !(c >= 0x2000 && c <= 0x206F));
+}
+
+// The words of a text in the Turkish lower case, punctuation and digits dropped.
+std::vector<std::u16string> Words(const std::u16string& text) {
+  std::vector<std::u16string> out;
+  std::u16string cur;
+  for (char16_t c : TrKucuk(text) + u" ") {
+    if (IsLetter(c)) {
+      cur += c;
+    } else if (!cur.empty()) {
+      out.push_back(cur);
+      cur.clear();
+    }
+  }
+  return out;
+}
+
+std::vector<std::u16string> Split(const std::u16string& s, char16_t sep) {
+  std::vector<std::u16string> parts(1);
+  for (char16_t c : s) {
+    if (c == sep)
+      parts.emplace_back();
+    else
+      parts.back() += c;
+  }
+  return parts;
+}
+
+// A reviewed list beside the bank: one entry a line, fields separated by tabs, '#' comments.
+std::vector<std::vector<std::u16string>> ReviewedList(const std::string& name) {
+  std::ifstream in(std::string(DORVANTI_SOURCE_DIR "/bank/") + name);
+  EXPECT_TRUE(in) << "missing bank/" << name;
+  std::vector<std::vector<std::u16string>> out;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    out.push_back(Split(platform::FromUtf8(line), u'\t'));
+  }
+  return out;
+}
+
+bool EndsWithInfinitive(const std::u16string& w) {
+  return w.size() > 3 && (w.ends_with(u"mak") || w.ends_with(u"mek"));
+}
+
 class BankTest : public ::testing::Test {
  protected:
   void SetUp() override { Soru::Yenile(); }
@@ -123,7 +174,8 @@ TEST_F(BankTest, WordsUseTheAlphabetAndCluesFollowTheirRules) {
     SCOPED_TRACE("row " + std::to_string(i) + " " + platform::ToUtf8(w));
     for (char16_t ch : w) EXPECT_NE(kAlfabe.find(ch), std::u16string::npos);
     EXPECT_GE(c.size(), 8u);
-    EXPECT_LE(c.size(), 148u);
+    // A host reads a clue in one breath; the fixed rows keep their longer wording.
+    EXPECT_LE(c.size(), kFixedRows.count(static_cast<int>(i)) ? 148u : 110u);
     EXPECT_NE(c.back(), u'.');
     EXPECT_EQ(c.find(u'\n'), std::u16string::npos);
     EXPECT_EQ(c.find(u'\t'), std::u16string::npos);
@@ -197,6 +249,99 @@ TEST_F(BankTest, EveryWordIsAHeadwordOfTheDictionaryList) {
     }
     EXPECT_TRUE(ok) << platform::ToUtf8(r[0]) << " is not in the dictionary list";
   }
+}
+
+// A verb answer is read out as a verb: every part of its clue ends in an infinitive. The
+// answers ending in -mak/-mek that the bank uses as nouns (bread, a finger) are listed.
+TEST_F(BankTest, EveryPartOfAVerbClueEndsInAnInfinitive) {
+  std::set<std::u16string> nouns;
+  for (auto& e : ReviewedList("isim_mak.txt")) nouns.insert(e[0]);
+  std::set<std::u16string> answers;
+  for (auto& r : rows()) answers.insert(r[0]);
+  for (const std::u16string& n : nouns) EXPECT_TRUE(answers.count(n)) << platform::ToUtf8(n);
+  for (size_t i = 0; i < rows().size(); ++i) {
+    const std::u16string& w = rows()[i][0];
+    if (kFixedRows.count(static_cast<int>(i)) || nouns.count(w) || !EndsWithInfinitive(TrKucuk(w)))
+      continue;
+    for (const std::u16string& part : Split(rows()[i][1], u';')) {
+      const std::vector<std::u16string> words = Words(part);
+      EXPECT_TRUE(!words.empty() && EndsWithInfinitive(words.back()))
+          << "row " << i << " " << platform::ToUtf8(w) << ": \"" << platform::ToUtf8(part) << "\"";
+    }
+  }
+}
+
+// A clue never holds a part of a compound answer or the root of a derived one: a part of three
+// letters or more may not stand in the clue as a word or as the start of one.
+TEST_F(BankTest, NoClueHoldsAPartOfItsCompoundOrDerivedAnswer) {
+  std::map<std::u16string, std::vector<std::u16string>> parts;
+  for (auto& e : ReviewedList("kokler.tsv")) {
+    ASSERT_EQ(e.size(), 2u) << platform::ToUtf8(e[0]);
+    parts[e[0]] = Split(e[1], u' ');
+  }
+  std::set<std::u16string> answers;
+  for (auto& r : rows()) answers.insert(r[0]);
+  for (auto& [w, ps] : parts)
+    EXPECT_TRUE(answers.count(w)) << platform::ToUtf8(w) << " is no answer";
+  for (size_t i = 0; i < rows().size(); ++i) {
+    auto it = parts.find(rows()[i][0]);
+    if (it == parts.end()) continue;
+    for (const std::u16string& word : Words(rows()[i][1]))
+      for (const std::u16string& p : it->second)
+        EXPECT_FALSE(p.size() >= 3 && word.starts_with(TrKucuk(p)))
+            << "row " << i << " " << platform::ToUtf8(rows()[i][0]) << ": \""
+            << platform::ToUtf8(word) << "\" holds " << platform::ToUtf8(p);
+  }
+}
+
+// A word and the same word with -lık, -cı, -lı or -sız added make a family pair; a few are
+// fine, but the bank does not let families stand in for variety.
+TEST_F(BankTest, EachLengthHasAtMostTenFamilyPairs) {
+  const std::u16string suffixes[] = {u"lık", u"lik", u"luk", u"lük", u"cı",  u"ci", u"cu",
+                                     u"cü",  u"çı",  u"çi",  u"çu",  u"çü",  u"lı", u"li",
+                                     u"lu",  u"lü",  u"sız", u"siz", u"suz", u"süz"};
+  std::set<std::u16string> words;
+  for (auto& r : rows()) words.insert(TrKucuk(r[0]));
+  std::map<size_t, std::vector<std::string>> pairs;
+  for (const std::u16string& y : words)
+    for (const std::u16string& s : suffixes)
+      if (y.size() > s.size() && y.ends_with(s) && words.count(y.substr(0, y.size() - s.size())))
+        pairs[y.size()].push_back(platform::ToUtf8(y));
+  for (auto& [n, list] : pairs) {
+    std::string all;
+    for (auto& w : list) all += w + " ";
+    EXPECT_LE(list.size(), 10u) << n << " letters: " << all;
+  }
+}
+
+// Two answers of one length whose clues share most of their words could be swapped by a
+// player; each such pair is rewritten or, once read and found distinct, listed as reviewed.
+TEST_F(BankTest, CluesOfOneLengthThatShareMostWordsAreReviewed) {
+  const std::set<std::u16string> stop = {
+      u"bir",   u"ve",   u"ya",      u"da",      u"de",     u"ile", u"olan", u"için",
+      u"gibi",  u"en",   u"çok",     u"daha",    u"bu",     u"şu",  u"o",    u"her",
+      u"veya",  u"ki",   u"ne",      u"kadar",   u"olarak", u"şey", u"şeyi", u"şeyin",
+      u"kimse", u"kişi", u"bulunan", u"yapılan", u"edilen"};
+  std::set<std::pair<std::u16string, std::u16string>> reviewed;
+  for (auto& e : ReviewedList("benzer_ipuclari.tsv")) {
+    ASSERT_GE(e.size(), 2u);
+    reviewed.insert(std::minmax(e[0], e[1]));
+  }
+  std::vector<std::set<std::u16string>> content(rows().size());
+  for (size_t i = 0; i < rows().size(); ++i)
+    for (const std::u16string& w : Words(rows()[i][1]))
+      if (w.size() > 2 && !stop.count(w)) content[i].insert(w);
+  for (size_t i = 0; i < rows().size(); ++i)
+    for (size_t j = i + 1; j < rows().size(); ++j) {
+      if (rows()[i][0].size() != rows()[j][0].size() || rows()[i][0] == rows()[j][0]) continue;
+      size_t shared = 0;
+      for (const std::u16string& w : content[i]) shared += content[j].count(w);
+      const size_t smaller = std::min(content[i].size(), content[j].size());
+      if (shared < 2 || 2 * shared < smaller) continue;
+      EXPECT_TRUE(reviewed.count(std::minmax(rows()[i][0], rows()[j][0])))
+          << "rows " << i << " and " << j << ": " << platform::ToUtf8(rows()[i][0]) << " / "
+          << platform::ToUtf8(rows()[j][0]) << " have clues sharing " << shared << " words";
+    }
 }
 
 TEST_F(OyunTest, SoruLogsTheNumberOfQuestions) {
