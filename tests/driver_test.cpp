@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "game/kayit.h"
+#include "local/prefs_sqlite.h"
 #include "oyun_fixture.h"
-#include "platform/prefs_sqlite.h"
 
 namespace fs = std::filesystem;
 using kayit::M;
