@@ -2,6 +2,7 @@
 // built from, and one builder per screen (each in its own file); scene/sahne.cpp puts them
 // together.
 #pragma once
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
