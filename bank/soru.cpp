@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "bank/sorular_tablosu.h"
-#include "platform/engine.h"
-#include "platform/text.h"
+#include "engine/engine.h"
+#include "engine/text.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <ostream>
 #include <string>
 
+#include "driver/driver.h"
 #include "game/kayit.h"
 #include "game/oyun.h"
-#include "headless/driver.h"
 
 namespace fs = std::filesystem;
 

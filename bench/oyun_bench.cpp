@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "bank/soru.h"
+#include "driver/driver.h"
 #include "game/oyun.h"
-#include "headless/driver.h"
 #include "platform/prefs.h"
 
 namespace {

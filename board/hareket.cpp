@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 void Hareket::Start() {
   ilkOlcek.x = owner_->localScale.x;

@@ -1,10 +1,10 @@
 // The controls of a question: letter hint, help and swap jokers, pass and stop.
+#include "engine/engine.h"
+#include "engine/text.h"
 #include "game/kayit.h"
 #include "game/oyun.h"
-#include "platform/engine.h"
+#include "game/reklam_kapisi.h"
 #include "platform/prefs.h"
-#include "platform/text.h"
-#include "services/reklam_yonetici.h"
 
 using platform::Decimal;
 using platform::Engine;
@@ -56,7 +56,7 @@ void Oyun::YardimButon() {
   txYardim->text = Decimal(iYardim);
   yardimBasildiMi = true;
   petekGuncelleSay = 200;
-  ReklamYonetici::InsterstitialGoster(false);
+  ReklamKapisi::InsterstitialGoster(false);
 }
 
 void Oyun::DegistirButon() {

@@ -1,9 +1,9 @@
 // The buttons around the game: menu, switches, info, quit, store links and the support offer.
+#include "engine/engine.h"
+#include "engine/text.h"
 #include "game/kayit.h"
 #include "game/oyun.h"
-#include "platform/engine.h"
 #include "platform/prefs.h"
-#include "platform/text.h"
 
 using platform::Decimal;
 using platform::Engine;

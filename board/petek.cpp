@@ -4,8 +4,8 @@
 #include <charconv>
 #include <string>
 
+#include "engine/engine.h"
 #include "game/oyun.h"
-#include "platform/engine.h"
 
 using platform::GameObject;
 

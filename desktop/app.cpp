@@ -3,7 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include "board/hareket.h"
-#include "platform/text.h"
+#include "engine/text.h"
 
 namespace desktop {
 

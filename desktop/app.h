@@ -10,7 +10,7 @@
 #include "desktop/audio.h"
 #include "desktop/fonts.h"
 #include "desktop/sdl_canvas.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "render/display_list.h"
 #include "render/input.h"
 #include "render/scene_renderer.h"

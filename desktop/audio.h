@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/scene.h"
+#include "engine/scene.h"
 
 namespace desktop {
 

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/text.h"
+#include "engine/text.h"
 
 extern char** environ;
 

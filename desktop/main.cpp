@@ -21,12 +21,12 @@
 #include "desktop/frame_pacer.h"
 #include "desktop/png_file.h"
 #include "desktop/window.h"
-#include "headless/driver.h"
-#include "platform/desktop_services.h"
-#include "services/play_servis.h"
-#include "platform/engine.h"
-#include "platform/prefs_sqlite.h"
+#include "driver/driver.h"
+#include "engine/engine.h"
+#include "local/desktop_services.h"
+#include "local/prefs_sqlite.h"
 #include "scene/sahne.h"
+#include "services/play_servis.h"
 
 namespace {
 

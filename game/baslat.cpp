@@ -2,11 +2,11 @@
 #include <algorithm>
 
 #include "bank/soru.h"
+#include "engine/engine.h"
+#include "engine/text.h"
 #include "game/kayit.h"
 #include "game/oyun.h"
-#include "platform/engine.h"
 #include "platform/prefs.h"
-#include "platform/text.h"
 
 using platform::Decimal;
 using platform::Engine;

@@ -1,8 +1,8 @@
 // The frame loop: the only place where time passes for the game.
+#include "engine/engine.h"
+#include "engine/text.h"
 #include "game/oyun.h"
-#include "platform/engine.h"
-#include "platform/text.h"
-#include "services/reklam_yonetici.h"
+#include "game/reklam_kapisi.h"
 
 using platform::Decimal;
 using platform::Engine;
@@ -60,7 +60,7 @@ void Oyun::DurumIsleri() {
       if (goMenu->localPosition.x < 0) {
         Kaydir(goMenu, {100, 0, 1}, 0.08f);
       } else {
-        ReklamYonetici::InsterstitialGoster(false);
+        ReklamKapisi::InsterstitialGoster(false);
         fSayac = 0;
         goOyun->SetActive(false);
         goOyunBitti->SetActive(false);
@@ -221,7 +221,7 @@ void Oyun::DurumIsleri() {
       if (bekleSay > 4) {
         if (fHarfSay < 11 - harfArti) {
           fHarfSay += harfArti;
-          if (fHarfSay == 7.5f) ReklamYonetici::InsterstitialGoster(false);
+          if (fHarfSay == 7.5f) ReklamKapisi::InsterstitialGoster(false);
           oyunDurumu = 9;
         } else {
           OyunBittiHazirlik();
@@ -272,7 +272,7 @@ void Oyun::DurumIsleri() {
         if (goOyun_Ust->localPosition.y > -50) {
           Kaydir(goOyun_Ust, {144, -100, 1}, 0.06f);
         } else {
-          ReklamYonetici::InsterstitialGoster(true);
+          ReklamKapisi::InsterstitialGoster(true);
           oyunDurumu = 10;
         }
       }
@@ -290,7 +290,7 @@ void Oyun::DurumIsleri() {
         if (goMenu->localPosition.x < 0) {
           Kaydir(goMenu, {100, 0, 1}, 0.08f);
         } else {
-          ReklamYonetici::InsterstitialGoster(true);
+          ReklamKapisi::InsterstitialGoster(true);
           oyunDurumu = 1;
         }
       }

@@ -3,10 +3,10 @@
 
 #include <cmath>
 
+#include "engine/engine.h"
+#include "engine/text.h"
 #include "game/kayit.h"
-#include "platform/engine.h"
 #include "platform/prefs.h"
-#include "platform/text.h"
 
 using platform::Decimal;
 using platform::Engine;

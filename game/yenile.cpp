@@ -2,12 +2,12 @@
 // once-per-second indicators.
 #include <cmath>
 
+#include "engine/engine.h"
+#include "engine/text.h"
 #include "game/kayit.h"
 #include "game/oyun.h"
-#include "platform/engine.h"
+#include "game/reklam_kapisi.h"
 #include "platform/prefs.h"
-#include "platform/text.h"
-#include "services/reklam_yonetici.h"
 
 using platform::Decimal;
 using platform::Engine;
@@ -112,7 +112,7 @@ void Oyun::PetekYenile() {
   DugmeBoyutu(goDur, goDur->button->interactable);
 
   // The free swap replaces the swap button, so it is decided first.
-  goBedavaDegistir->SetActive(iDegistir < 1 && soruda && ReklamYonetici::RewardedReklamHazirMi());
+  goBedavaDegistir->SetActive(iDegistir < 1 && soruda && ReklamKapisi::RewardedReklamHazirMi());
   goDegistir->button->interactable = iDegistir >= 1 && soruda;
   goDegistir->SetActive(!goBedavaDegistir->ActiveSelf());
   DugmeBoyutu(goDegistir, goDegistir->button->interactable);

@@ -2,7 +2,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "headless/driver.h"
+#include "driver/driver.h"
 
 int main(int argc, char** argv) {
   if (argc > 2) {

@@ -1,6 +1,6 @@
 #include "platform/bridge.h"
 
-#include "platform/text.h"
+#include "engine/text.h"
 
 namespace platform {
 

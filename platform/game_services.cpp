@@ -1,61 +1,6 @@
 #include "platform/game_services.h"
 
-#include "platform/text.h"
-
 namespace platform {
-
-namespace {
-std::u16string ClockText(int64_t seconds) {
-  std::u16string s = Decimal(seconds / 60) + u":";
-  if (seconds % 60 < 10) s += u"0";
-  return s + Decimal(seconds % 60);
-}
-}  // namespace
-
-void BoardTitles::Name(const std::string& boardId, std::u16string title) {
-  for (auto& [id, t] : titles_)
-    if (id == boardId) {
-      t = std::move(title);
-      return;
-    }
-  titles_.emplace_back(boardId, std::move(title));
-}
-
-BoardTitles::List BoardTitles::With(const std::vector<std::string>& boardIds) const {
-  List out = titles_;
-  for (const std::string& id : boardIds) {
-    bool known = false;
-    for (auto& b : out) known = known || b.first == id;
-    if (!known) out.emplace_back(id, FromUtf8(id.empty() ? "?" : id));
-  }
-  return out;
-}
-
-Overlay LeaderboardOverlay(
-    const BoardTitles::List& boards,
-    const std::function<std::vector<BoardListing::Entry>(const std::string&)>& best) {
-  std::vector<BoardListing> listings;
-  for (auto& [id, title] : boards) listings.push_back({id, title, best(id)});
-  return LeaderboardOverlay(listings);
-}
-
-Overlay LeaderboardOverlay(const std::vector<BoardListing>& boards) {
-  Overlay o;
-  o.kind = Overlay::Kind::Leaderboard;
-  o.title = u"Liderlik tabloları";
-  o.blocksGame = true;
-  for (const BoardListing& b : boards) {
-    if (!o.lines.empty()) o.lines.push_back(u"");
-    o.lines.push_back(b.title);
-    if (b.best.empty()) o.lines.push_back(u"Henüz skor yok");
-    int rank = 0;
-    for (const BoardListing::Entry& en : b.best)
-      o.lines.push_back(Decimal(++rank) + u". " + en.player + u"   " + Decimal(en.value / 1000) +
-                        u" puan, " + ClockText(en.value % 1000));
-  }
-  if (boards.empty()) o.lines.push_back(u"Henüz skor yok");
-  return o;
-}
 
 void FakeGameServices::Authenticate(std::function<void(bool)> done) {
   ++signInAttempts;

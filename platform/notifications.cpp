@@ -1,6 +1,6 @@
 #include "platform/notifications.h"
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace platform {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/scene.h"
+#include "engine/scene.h"
 
 namespace render {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/input.h"
-#include "platform/text.h"
+#include "engine/input.h"
+#include "engine/text.h"
 
 namespace render {
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <string_view>
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "render/scene_renderer.h"
 
 namespace render {

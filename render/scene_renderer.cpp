@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/text.h"
+#include "engine/text.h"
 
 namespace render {
 

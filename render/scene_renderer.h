@@ -19,7 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "render/canvas.h"
 
 namespace render {

@@ -8,8 +8,8 @@ out=$build/em-check
 mkdir -p "$out"
 export NODE_PATH=/usr/share/nodejs
 failed=0
-sources=$(cd "$root" && ls platform/*.cpp game/*.cpp board/*.cpp bank/soru.cpp services/*.cpp scene/*.cpp render/*.cpp \
-  | grep -v -E '_(sqlite|desktop)\.cpp$')
+sources=$(cd "$root" && ls engine/*.cpp platform/*.cpp bank/soru.cpp game/*.cpp board/*.cpp services/*.cpp \
+  scene/*.cpp render/*.cpp local/*.cpp | grep -v -E '_sqlite\.cpp$')
 for src in $sources; do
   # Coroutines can only come from <experimental/coroutine> in this libc++; its deprecation
   # notice at every co_await is not ours to fix.

@@ -1,9 +1,9 @@
 #include "services/hatirlat_mesaj.h"
 
+#include "engine/text.h"
 #include "game/kayit.h"
 #include "platform/notifications.h"
 #include "platform/prefs.h"
-#include "platform/text.h"
 
 using platform::Engine;
 

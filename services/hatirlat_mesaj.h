@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 class HatirlatMesaj {
  public:

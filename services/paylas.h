@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 class Paylas {
  public:

@@ -1,8 +1,8 @@
 #include "services/play_servis.h"
 
+#include "engine/engine.h"
 #include "game/kayit.h"
 #include "game/oyun.h"
-#include "platform/engine.h"
 #include "platform/game_services.h"
 
 using platform::Engine;

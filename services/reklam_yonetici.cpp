@@ -1,9 +1,10 @@
 #include "services/reklam_yonetici.h"
 
+#include "engine/text.h"
 #include "game/kayit.h"
 #include "game/oyun.h"
+#include "game/reklam_kapisi.h"
 #include "platform/prefs.h"
-#include "platform/text.h"
 
 using platform::AdError;
 using platform::AdFormat;
@@ -41,6 +42,10 @@ ReklamYonetici::~ReklamYonetici() {
 bool ReklamYonetici::Awake(platform::GameObject* sahip) {
   if (instance == nullptr) {
     instance = this;
+    // The class-wide operations answer for whichever manager is registered, or for none, so
+    // the game's way to them never needs undoing.
+    ReklamKapisi::interstitialGoster = &ReklamYonetici::InsterstitialGoster;
+    ReklamKapisi::rewardedHazirMi = &ReklamYonetici::RewardedReklamHazirMi;
     if (sahip) sahip->dontDestroyOnLoad = true;
     if (platform::AdNetwork* ag = Ag()) ag->Initialize([] {});
     bannerKimligi = Kirp(androidBannerKimligi);

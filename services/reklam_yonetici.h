@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/engine.h"
 #include "platform/ads.h"
-#include "platform/engine.h"
 
 class Oyun;
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "bank/soru.h"
+#include "engine/text.h"
 #include "oyun_fixture.h"
-#include "platform/text.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 
 #include "desktop/app.h"
 #include "desktop/fonts.h"
+#include "driver/driver.h"
+#include "engine/input.h"
 #include "game/oyun.h"
-#include "headless/driver.h"
-#include "platform/input.h"
 
 // Fonts are loaded once for the whole test binary.
 inline desktop::Fonts& TestFonts() {

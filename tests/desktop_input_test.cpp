@@ -2,7 +2,7 @@
 // button they reach, as a tap would.
 #ifdef DORVANTI_DESKTOP_APP
 #include "desktop_fixture.h"
-#include "platform/text.h"
+#include "engine/text.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 #include "render/canvas.h"
 #include "render/display_list.h"
 #include "render/scene_renderer.h"

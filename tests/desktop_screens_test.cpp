@@ -15,7 +15,7 @@
 
 #include "desktop/png_file.h"
 #include "desktop_fixture.h"
-#include "platform/text.h"
+#include "engine/text.h"
 
 extern char** environ;
 

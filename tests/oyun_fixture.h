@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "bank/soru.h"
+#include "driver/driver.h"
+#include "engine/input.h"
+#include "engine/text.h"
 #include "game/oyun.h"
-#include "headless/driver.h"
-#include "platform/input.h"
 #include "platform/prefs.h"
-#include "platform/text.h"
 
 inline std::string U8(const std::u16string& s) {
   return platform::ToUtf8(s);

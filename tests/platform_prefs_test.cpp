@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "local/prefs_sqlite.h"
 #include "platform/prefs.h"
-#include "platform/prefs_sqlite.h"
 
 namespace fs = std::filesystem;
 using platform::MemoryPreferenceStore;

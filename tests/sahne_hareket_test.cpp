@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "board/hareket.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace {
 

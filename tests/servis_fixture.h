@@ -2,9 +2,9 @@
 #pragma once
 #include <string>
 
+#include "driver/fake_services.h"
 #include "game/kayit.h"
 #include "oyun_fixture.h"
-#include "platform/fake_services.h"
 #include "services/reklam_yonetici.h"
 
 class ServisTest : public OyunTest {

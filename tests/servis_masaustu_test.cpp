@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "platform/desktop_services.h"
-#include "platform/prefs_sqlite.h"
+#include "local/desktop_services.h"
+#include "local/prefs_sqlite.h"
 #include "services/hatirlat_mesaj.h"
 #include "servis_fixture.h"
 

@@ -1,5 +1,5 @@
 // Share: one sheet per press, the exact text, and the wait for the player to come back.
-#include "platform/bridge_clipboard.h"
+#include "local/bridge_clipboard.h"
 #include "services/paylas.h"
 #include "servis_fixture.h"
 

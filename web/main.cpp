@@ -9,11 +9,11 @@
 #include <string>
 
 #include "board/hareket.h"
+#include "driver/driver_durum.h"
+#include "driver/json.h"
+#include "engine/input.h"
+#include "engine/text.h"
 #include "game/oyun.h"
-#include "headless/driver_durum.h"
-#include "headless/json.h"
-#include "platform/input.h"
-#include "platform/text.h"
 #include "render/display_list.h"
 #include "render/input.h"
 #include "render/scene_renderer.h"

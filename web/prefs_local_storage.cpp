@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "platform/text.h"
+#include "engine/text.h"
 #include "web/storage.h"
 
 namespace web {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace web {
 

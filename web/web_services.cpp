@@ -4,7 +4,7 @@
 #include <charconv>
 #include <map>
 
-#include "platform/text.h"
+#include "engine/text.h"
 #include "services/play_servis.h"
 #include "web/host_calls.h"
 #include "web/storage.h"

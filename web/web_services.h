@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/ads_local.h"
-#include "platform/bridge_clipboard.h"
-#include "platform/engine.h"
+#include "engine/engine.h"
+#include "local/ads_local.h"
+#include "local/bridge_clipboard.h"
+#include "local/leaderboard_screen.h"
 #include "platform/game_services.h"
 #include "platform/notifications.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/text.h"
+#include "engine/engine.h"
+#include "engine/text.h"
 #include "web/canvas_2d.h"
 #include "web/host_calls.h"
 #include "web/prefs_local_storage.h"

@@ -14,7 +14,8 @@ chars |= set("ÇĞİÖŞÜçğıöşüÂÎÛâîû")
 # Marks the scene and the overlays may use for clocks, stocks and switches.
 chars |= set("·•…–—×°✓✗←→↻♪♫★☆")
 sources = [root / "bank" / "sorular.tsv"]
-for folder in ("game", "board", "bank", "services", "scene", "platform", "render", "web"):
+for folder in ("engine", "platform", "bank", "game", "board", "services", "scene", "render", "local",
+               "web"):
     for pattern in ("*.cpp", "*.h"):
         sources.extend(sorted((root / folder).glob(pattern)))
 for path in sources:

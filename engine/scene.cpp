@@ -1,6 +1,6 @@
-#include "platform/scene.h"
+#include "engine/scene.h"
 
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 namespace platform {
 

@@ -3,10 +3,10 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "platform/desktop_services.h"
-#include "platform/engine.h"
-#include "platform/prefs_sqlite.h"
-#include "platform/text.h"
+#include "engine/engine.h"
+#include "engine/text.h"
+#include "local/desktop_services.h"
+#include "local/prefs_sqlite.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/input.h"
+#include "engine/input.h"
 
 #include <vector>
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "driver/driver.h"
+#include "driver/json.h"
+#include "engine/input.h"
+#include "engine/text.h"
 #include "game/oyun.h"
-#include "headless/driver.h"
-#include "headless/json.h"
-#include "platform/input.h"
-#include "platform/text.h"
 
 using platform::GameObject;
 

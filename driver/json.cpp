@@ -1,10 +1,10 @@
-#include "headless/json.h"
+#include "driver/json.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/text.h"
+#include "engine/text.h"
 
 namespace json {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/scene.h"
+#include "engine/scene.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 // The end of a game: the record of the mode, its jokers, the closing sound and the trophy.
+#include "engine/engine.h"
 #include "game/kayit.h"
 #include "game/oyun.h"
-#include "platform/engine.h"
 #include "platform/prefs.h"
 
 void Oyun::OyunBittiHazirlik() {

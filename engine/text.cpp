@@ -1,4 +1,4 @@
-#include "platform/text.h"
+#include "engine/text.h"
 
 namespace platform {
 

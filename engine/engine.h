@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/coro.h"
-#include "platform/overlay.h"
-#include "platform/scene.h"
+#include "engine/coro.h"
+#include "engine/overlay.h"
+#include "engine/scene.h"
 
 namespace platform {
 

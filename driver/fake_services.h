@@ -1,8 +1,8 @@
 // The platform services of tests and the headless driver: each one answers only when told.
 #pragma once
-#include "platform/ads_local.h"
+#include "engine/engine.h"
+#include "local/ads_local.h"
 #include "platform/bridge.h"
-#include "platform/engine.h"
 #include "platform/game_services.h"
 #include "platform/notifications.h"
 

@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ads_local.h"
-#include "platform/bridge_clipboard.h"
+#include "local/ads_local.h"
+#include "local/bridge_clipboard.h"
+#include "local/leaderboard_screen.h"
 #include "platform/game_services.h"
 #include "platform/notifications.h"
 

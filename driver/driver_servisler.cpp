@@ -3,9 +3,9 @@
 #include <ostream>
 #include <sstream>
 
-#include "headless/driver.h"
-#include "headless/json.h"
-#include "platform/fake_services.h"
+#include "driver/driver.h"
+#include "driver/fake_services.h"
+#include "driver/json.h"
 
 using platform::AdFormat;
 

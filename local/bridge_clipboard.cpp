@@ -1,9 +1,9 @@
-#include "platform/bridge_clipboard.h"
+#include "local/bridge_clipboard.h"
 
 #include <map>
 
-#include "platform/engine.h"
-#include "platform/text.h"
+#include "engine/engine.h"
+#include "engine/text.h"
 
 namespace platform {
 

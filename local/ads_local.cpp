@@ -1,9 +1,9 @@
-#include "platform/ads_local.h"
+#include "local/ads_local.h"
 
 #include <algorithm>
 
-#include "platform/engine.h"
-#include "platform/text.h"
+#include "engine/engine.h"
+#include "engine/text.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/prefs_sqlite.h"
+#include "local/prefs_sqlite.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/text.h"
+#include "engine/text.h"
 
 namespace platform {
 

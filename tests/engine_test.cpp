@@ -1,13 +1,14 @@
 // The engine as the components feel it: the order of their calls, the pace of ticks and frames,
 // stepwise tasks, the random generator and sounds that end on the engine's clock.
+#include "engine/engine.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/input.h"
+#include "engine/input.h"
 
 using platform::Engine;
 using platform::GameObject;

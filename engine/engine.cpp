@@ -1,9 +1,9 @@
-#include "platform/engine.h"
+#include "engine/engine.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/text.h"
+#include "engine/text.h"
 
 namespace platform {
 

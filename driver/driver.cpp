@@ -1,4 +1,4 @@
-#include "headless/driver.h"
+#include "driver/driver.h"
 
 #include <charconv>
 #include <istream>
@@ -6,13 +6,13 @@
 #include <sstream>
 
 #include "bank/soru.h"
+#include "driver/driver_durum.h"
+#include "driver/fake_services.h"
+#include "engine/input.h"
+#include "engine/text.h"
 #include "game/oyun.h"
-#include "headless/driver_durum.h"
-#include "platform/fake_services.h"
-#include "platform/input.h"
+#include "local/prefs_sqlite.h"
 #include "platform/prefs.h"
-#include "platform/prefs_sqlite.h"
-#include "platform/text.h"
 
 using platform::FromUtf8;
 

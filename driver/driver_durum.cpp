@@ -1,12 +1,12 @@
-#include "headless/driver_durum.h"
+#include "driver/driver_durum.h"
 
 #include <functional>
 #include <sstream>
 
+#include "driver/json.h"
+#include "engine/engine.h"
+#include "engine/input.h"
 #include "game/oyun.h"
-#include "headless/json.h"
-#include "platform/engine.h"
-#include "platform/input.h"
 #include "platform/prefs.h"
 
 namespace {

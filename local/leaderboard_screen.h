@@ -1,0 +1,46 @@
+// The leaderboard screen of the desktop and the browser, which keep their players' scores
+// themselves: the boards' titles and the overlay that lists each board's best values.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/overlay.h"
+
+namespace platform {
+
+// One board as a local leaderboard screen lists it: its title and its best reported values.
+struct BoardListing {
+  struct Entry {
+    std::u16string player;
+    int64_t value = 0;  // score x 1000 + seconds left
+  };
+  std::string id;
+  std::u16string title;
+  std::vector<Entry> best;  // best first
+};
+
+// Titles of board ids for a local leaderboard screen, in the order they were first named.
+class BoardTitles {
+ public:
+  using List = std::vector<std::pair<std::string, std::u16string>>;
+  void Name(const std::string& boardId, std::u16string title);
+  const List& All() const { return titles_; }
+  // The named boards in naming order, then the other given boards under their ids.
+  List With(const std::vector<std::string>& boardIds) const;
+
+ private:
+  List titles_;
+};
+
+// The leaderboard screen of the desktop and the browser: every board with its best values shown
+// as score and time left.
+Overlay LeaderboardOverlay(const std::vector<BoardListing>& boards);
+// The same screen for the given boards, each with the best values `best` gives for its id.
+Overlay LeaderboardOverlay(
+    const BoardTitles::List& boards,
+    const std::function<std::vector<BoardListing::Entry>(const std::string&)>& best);
+
+}  // namespace platform

@@ -1,0 +1,99 @@
+// The panels over the game: game over, with the trophy of a new record, and the support offer.
+#include "game/oyun.h"
+#include "scene/sahne.h"
+#include "scene/sahne_parca.h"
+
+namespace sahne {
+
+void OyunBittiKur(GameObject& root, Oyun& oyun) {
+  // ---- game over ----
+  GameObject& bitti = Obj(root, "goOyunBitti", 0, 900);
+  oyun.goOyunBitti = &bitti;
+  {
+    Edge(Shape(bitti, Look::Shape::RoundRect, 490, 800, kPanel, 30), kBal, 3);
+    Caption(bitti, "baslik", 0, 346, u"OYUN BİTTİ", 40, kBal, true);
+    // The trophy stands in a honeycomb cell that is there with or without it.
+    GameObject& madalya = Obj(bitti, "madalya", 0, 200);
+    Edge(Shape(madalya, Look::Shape::Hexagon, 196, 226, kKart, 22), kKartKenar, 3);
+    Caption(madalya, "yildiz", 0, 36, u"★", 64, kKartKenar);
+    GameObject& kupa = Obj(bitti, "goKupa", 0, 204);
+    Look& kl = Edge(Shape(kupa, Look::Shape::Polygon, 0, 0, kBal, 3), kBalKoyu, 3);
+    kl.points = {{-54, 72}, {54, 72},  {52, 50},  {44, 30},  {30, 13},   {12, 3},    {8, -4},
+                 {8, -24},  {26, -30}, {32, -38}, {32, -54}, {-32, -54}, {-32, -38}, {-26, -30},
+                 {-8, -24}, {-8, -4},  {-12, 3},  {-30, 13}, {-44, 30},  {-52, 50}};
+    GameObject& kupaT = Obj(kupa, "yazi", 0, -84);
+    Shape(kupaT, Look::Shape::RoundRect, 176, 34, kYesil, 17);
+    Text(kupaT, u"YENİ REKOR!", 17, kBeyaz);
+    kupaT.look->bold = true;
+    for (float side : {-1.0f, 1.0f}) {
+      GameObject& kulp = Obj(kupa, side < 0 ? "kulpSol" : "kulpSag", side * 52, 46);
+      Look& k = Edge(Shape(kulp, Look::Shape::Circle, 40, 44, {0, 0, 0, 0}, 20), kBal, 9);
+      k.order = -1;
+    }
+    Caption(kupa, "yildiz", 0, 40, u"★", 34, kBalKoyu);
+    kupa.SetActive(false);
+    oyun.goKupa = &kupa;
+    Caption(bitti, "puanEtiket", 0, 66, u"PUAN", 18, kSoluk, true);
+    GameObject& puan = Obj(bitti, "tmObPuan", 0, 22);
+    oyun.tmObPuan = Mesh(puan, u"0", 58, kBeyaz);
+    puan.look->bold = true;
+    for (float side : {-1.0f, 1.0f}) {
+      GameObject& kart = Obj(bitti, side < 0 ? "sureKart" : "rekorKart", side * 112, -92);
+      Edge(Shape(kart, Look::Shape::RoundRect, 204, 112, kKart, 20), kKartKenar, 2);
+    }
+    Caption(bitti, "sureEtiket", -112, -58, u"KALAN SÜRE", 14, kSoluk, true);
+    GameObject& sure = Obj(bitti, "tmObSure", -112, -102);
+    oyun.tmObSure = Mesh(sure, u"0:00", 32, kBeyaz);
+    sure.look->bold = true;
+    Caption(bitti, "rekorEtiket", 112, -58, u"REKOR", 14, kSoluk, true);
+    GameObject& rekor = Obj(bitti, "tmObRekorSure", 112, -104);
+    oyun.tmObRekorSure = Mesh(rekor, u"", 21, kBal);
+    rekor.look->bold = true;
+    GameObject& tekrar =
+        Pill(bitti, "TekrarOyna", 0, -226, 370, 78, kBal, u"TEKRAR OYNA", 27, kKoyu);
+    Bind(tekrar, "OyunaBasla", [&oyun](const std::u16string&) { oyun.OyunaBasla(); });
+    GameObject& menuB = Pill(bitti, "MenuButon", 0, -322, 370, 64, kKart, u"ANA MENÜ", 22);
+    Edge(*menuB.look, kKartKenar, 2);
+    Bind(menuB, "MenuButon", [&oyun](const std::u16string&) { oyun.MenuButon(); });
+  }
+  bitti.SetActive(false);
+}
+
+void DestekKur(GameObject& root, Oyun& oyun) {
+  // ---- support offer ----
+  GameObject& destek = Obj(root, "goDestek", 0, 0);
+  oyun.goDestek = &destek;
+  {
+    Look& l = Edge(Shape(destek, Look::Shape::RoundRect, 480, 600, kPanel, 30), kBal, 3);
+    l.order = 50;
+    GameObject& karartma = Obj(destek, "karartma", 0, 0);
+    Shape(karartma, Look::Shape::Rect, kSahneGenislik, kSahneYukseklik, kKarartma).order = -1;
+    GameObject& kalp = Obj(destek, "kalp", 0, 218);
+    Shape(kalp, Look::Shape::Circle, 96, 96, Koyu(kKirmizi, 0.9f), 48);
+    Text(kalp, u"♥", 54, kBeyaz);
+    Caption(destek, "baslik", 0, 136, u"Tebrikler, rekor!", 32, kBal, true);
+    Caption(destek, "mesaj", 0, 52,
+            u"Dorvanti'yi beğendiysen mağazada puan verip bir yorum yazar mısın? "
+            u"Teşekkür olarak 2 yardım jokeri senin!",
+            19, kBeyaz, false, 410);
+    GameObject& ol =
+        Pill(destek, "DestekOl", 0, -60, 390, 70, kYesil, u"DESTEK OL (+2 Yardım)", 22);
+    Bind(
+        ol, "DestekButon", [&oyun](const std::u16string& a) { oyun.DestekButon(a); }, u"destek ol");
+    GameObject& sonra =
+        Pill(destek, "SonraHatirlat", 0, -150, 390, 60, kKart, u"Sonra hatırlat", 20);
+    Edge(*sonra.look, kKartKenar, 2);
+    Bind(
+        sonra, "DestekButon", [&oyun](const std::u16string& a) { oyun.DestekButon(a); },
+        u"sonra hatırlat");
+    GameObject& olma =
+        Pill(destek, "DestekOlma", 0, -228, 390, 54, kPanel, u"Hayır, teşekkürler", 18, kSoluk);
+    Edge(*olma.look, kKartKenar, 2);
+    Bind(
+        olma, "DestekButon", [&oyun](const std::u16string& a) { oyun.DestekButon(a); },
+        u"destek olma");
+  }
+  destek.SetActive(false);
+}
+
+}  // namespace sahne
