@@ -35,19 +35,14 @@ std::u16string OyunHarfHavuzu(const std::u16string& kelime) {
 }
 
 void Oyun::OyunaBasla() {
-  if (oyunDurumu == 21 && harfArti == 1.0f) {
-    HizliOyunaBasla();
-    return;
-  }
-  harfArti = 0.5f;
-  fSure = 300;
-  YeniOyun();
+  if (!Uygulanir(Kontrol::YeniOyun)) return;
+  // From the game-over panel this is TEKRAR OYNA: the mode just played again.
+  YeniOyun(oyunDurumu == 21 && harfArti == 1.0f);
 }
 
 void Oyun::HizliOyunaBasla() {
-  harfArti = 1.0f;
-  fSure = 150;
-  YeniOyun();
+  if (!Uygulanir(Kontrol::YeniOyun)) return;
+  YeniOyun(true);
 }
 
 bool Oyun::DestekTeklifEdilirMi() {
@@ -56,14 +51,18 @@ bool Oyun::DestekTeklifEdilirMi() {
          goKupa->ActiveInHierarchy() && e.device().NetworkReachable();
 }
 
-void Oyun::YeniOyun() {
+void Oyun::YeniOyun(bool hizli) {
   bekleSay = 0;
   goBilgiPanel->SetActive(false);
+  // The offer comes before anything of the new game: answered, it gives back the panel of
+  // the game just played, with its mode, clock and record.
   if (DestekTeklifEdilirMi()) {
     goOyunBitti->SetActive(false);
     goDestek->SetActive(true);
     return;
   }
+  harfArti = hizli ? 1.0f : 0.5f;
+  fSure = hizli ? 150.0f : 300.0f;
   asMuzik->volume = 0.07f;
   iPuan = 0;
   txPuan->text = Decimal(iPuan);
@@ -76,6 +75,7 @@ void Oyun::YeniOyun() {
   } else if (oyunDurumu == 21) {
     oyunDurumu = 22;
   }
+  KontrolleriSun();
 }
 
 // Picks a bank row of length L. Rejection over all rows keeps every eligible row equally

@@ -86,6 +86,8 @@ void Oyun::Start() {
   goOyunBitti->SetActive(false);
   MenuHazirlik();
   oyunDurumu = 1;
+  DugmeleriBul();
+  KontrolleriSun();
 }
 
 void Oyun::KayitliVerileriYukle() {

@@ -154,12 +154,18 @@ TEST_F(CekilisTest, StartOperationsSetTheModeAndTheState) {
   EXPECT_EQ(Oyun::fHarfSay, 4.0f);
   EXPECT_EQ(Oyun::iPuan, 0);
   EXPECT_EQ(oyun().asMuzik->volume, 0.07f);
-  // A start outside the menu and the game-over panel draws but leaves the state alone.
-  Oyun::oyunDurumu = 12;
-  oyun().OyunaBasla();
-  EXPECT_EQ(Oyun::oyunDurumu, 12);
-  EXPECT_EQ(Oyun::harfArti, 0.5f);
-  EXPECT_EQ(Oyun::fSure, 300.0f);
+  // A start outside the menu and the game-over panel at rest does nothing at all: no draw,
+  // no change of mode or clock.
+  const std::u16string gecmis = prefs().GetString("cikan4", u"");
+  for (int durum : {0, 2, 12, 20, 22, 23}) {
+    Oyun::oyunDurumu = durum;
+    oyun().OyunaBasla();
+    oyun().HizliOyunaBasla();
+    EXPECT_EQ(Oyun::oyunDurumu, durum);
+    EXPECT_EQ(Oyun::harfArti, 1.0f);
+    EXPECT_EQ(Oyun::fSure, 150.0f);
+    EXPECT_EQ(prefs().GetString("cikan4", u""), gecmis) << durum;
+  }
 }
 
 TEST_F(CekilisTest, ReplayAfterAFastGameIsFastAfterANormalGameNormal) {
@@ -177,4 +183,40 @@ TEST_F(CekilisTest, ReplayAfterAFastGameIsFastAfterANormalGameNormal) {
     EXPECT_EQ(Oyun::harfArti, fast ? 1.0f : 0.5f);
     EXPECT_EQ(Oyun::fSure, fast ? 150.0f : 300.0f);
   }
+}
+
+// TEKRAR OYNA starts one game of the mode played, however often it is pressed; pressed while
+// the game-over panel is still on its way it does nothing.
+TEST_F(CekilisTest, ReplayPressedTwiceStartsOneFastGame) {
+  for (int arada : {0, 3}) {
+    SCOPED_TRACE(arada);
+    std::unique_ptr<Driver> run = OfflineRun();
+    Driver& d = *run;
+    ASSERT_TRUE(d.Step("start", 1));
+    ASSERT_TRUE(d.Step("play perfect fast 1", 2));
+    const std::u16string once = d.engine().prefs().GetString("cikan4", u"");
+    ASSERT_TRUE(d.Step("press TekrarOyna", 3));
+    ASSERT_TRUE(d.Step("tick " + std::to_string(arada), 4));
+    ASSERT_TRUE(d.Step("press TekrarOyna", 5));
+    EXPECT_EQ(Oyun::oyunDurumu, 22);
+    EXPECT_EQ(Oyun::harfArti, 1.0f);
+    EXPECT_EQ(Oyun::fSure, 150.0f);
+    EXPECT_EQ(d.engine().prefs().GetString("cikan4", u"").size(), once.size() + 6);
+  }
+}
+
+TEST_F(CekilisTest, ReplayWhileTheGameOverPanelDropsDoesNothing) {
+  Run({"online 0"});
+  StartGame(true);
+  ASSERT_TRUE(UntilState(20));
+  ASSERT_TRUE(TickUntil([&] { return obj("goOyunBitti").ActiveSelf(); }));
+  const float sure = Oyun::fSure;
+  Run({"press TekrarOyna"});
+  EXPECT_EQ(Oyun::oyunDurumu, 20);
+  EXPECT_EQ(Oyun::fSure, sure);
+  EXPECT_EQ(Oyun::harfArti, 1.0f);
+  ASSERT_TRUE(UntilState(21));
+  Run({"press TekrarOyna"});
+  EXPECT_EQ(Oyun::oyunDurumu, 22);
+  EXPECT_EQ(Oyun::fSure, 150.0f);
 }

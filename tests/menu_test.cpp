@@ -136,3 +136,40 @@ TEST_F(MenuTest, QuitAsksTheDeviceToQuit) {
   Run({"start", "press goMenu/Kapat"});
   EXPECT_TRUE(driver.device().quitRequested);
 }
+
+// The support offer after a fast record: answered, it gives back the game-over panel with the
+// values of the game just played and its mode; the two panels never show together.
+TEST_F(MenuTest, SupportAnswerKeepsTheGameOverPanelOfTheGameJustPlayed) {
+  StartGame(true);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(UntilState(10));
+    StopAndType(Oyun::sKelime);
+    ASSERT_TRUE(UntilState(16));
+  }
+  ASSERT_TRUE(UntilState(10));
+  Run({"tick 300"});
+  // Pressed while the panel drops, TEKRAR OYNA neither offers the support nor starts a game.
+  ASSERT_TRUE(UntilState(20));
+  ASSERT_TRUE(TickUntil([&] { return obj("goOyunBitti").ActiveSelf(); }));
+  Run({"press TekrarOyna"});
+  EXPECT_EQ(Oyun::oyunDurumu, 20);
+  EXPECT_FALSE(obj("goDestek").ActiveSelf());
+  ASSERT_TRUE(UntilState(21));
+  const std::u16string puan = label("tmObPuan"), sure = label("tmObSure"),
+                       rekor = label("tmObRekorSure");
+  EXPECT_EQ(rekor.substr(0, 5), u"1500\n");
+  EXPECT_NE(sure, u"2:30");
+  Run({"press TekrarOyna"});
+  ASSERT_TRUE(obj("goDestek").ActiveSelf());
+  EXPECT_FALSE(obj("goOyunBitti").ActiveSelf());
+  Run({"tick 5", "press @DestekButon sonra hatırlat", "tick 5"});
+  EXPECT_TRUE(obj("goOyunBitti").ActiveSelf());
+  EXPECT_FALSE(obj("goDestek").ActiveSelf());
+  EXPECT_EQ(label("tmObPuan"), puan);
+  EXPECT_EQ(label("tmObSure"), sure);
+  EXPECT_EQ(label("tmObRekorSure"), rekor);
+  EXPECT_EQ(Oyun::harfArti, 1.0f);
+  Run({"press TekrarOyna"});
+  EXPECT_EQ(Oyun::oyunDurumu, 22);
+  EXPECT_EQ(Oyun::fSure, 150.0f);
+}
