@@ -112,6 +112,9 @@ class Oyun {
   // The buttons bound to starting a game and to the menu, found at start-up: the offering
   // keeps them in step with the state.
   std::vector<platform::Button*> yeniOyunDugmeleri, menuDugmeleri;
+  // Bank rows drawn since the game started, swaps included: the draw's last fallback avoids
+  // them, so a used-up length does not bring back the word just asked.
+  std::vector<int32_t> oyundaCekilenler;
 
  public:
   std::array<std::u16string, 18> sPetek{};

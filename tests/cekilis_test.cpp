@@ -134,6 +134,24 @@ TEST_F(CekilisTest, ExhaustedLengthStillEndsWithAPlayableWord) {
   for (auto& [w, n] : counts) EXPECT_GE(n, 3) << U8(w);
 }
 
+// Once the run has drawn every four-letter row, each new game still asks its four-letter
+// words without repeating one, for as long as the bank has another.
+TEST_F(CekilisTest, UsedUpLengthRepeatsNoRowWithinAGame) {
+  StartGame();
+  for (int i = 0; i < 3; ++i) Draw(4);
+  for (int game = 0; game < 6; ++game) {
+    Run({"press goOyun_Ust/MenuButon"});
+    ASSERT_TRUE(UntilState(1));
+    Run({"press NormalOyun"});
+    std::set<int> rows{Oyun::kelimeNo};
+    for (int i = 0; i < 3; ++i) {
+      Draw(4);
+      EXPECT_TRUE(rows.insert(Oyun::kelimeNo).second) << "game " << game << ", draw " << i;
+    }
+    ASSERT_TRUE(UntilState(10));
+  }
+}
+
 TEST_F(CekilisTest, ExhaustedRunPrefersRowsTheHistoryHasForgotten) {
   // All four-letter rows listed in the stored history: the draw takes a row not drawn in this
   // run rather than one already blanked.
