@@ -30,7 +30,23 @@ TEST(HarfHavuzuTest, AnswerThenTheAlphabetsOtherLettersInOrder) {
 TEST_F(CekilisTest, BoardHoldsEveryLetterOfTheAnswerAndTheFillersInRandomPlaces) {
   StartGame();
   for (int word = 0; word < 12; ++word) {
+    // What the last question left behind, for the draw to reset.
+    for (int i = 0; i < 10; ++i) {
+      oyun().goCevap[i]->image->color = i % 2 ? renk::kYesil : renk::kKirmizi;
+      oyun().goCevap[i]->localScale = {1, 1, 1};
+    }
+    for (auto* cell : oyun().goPetek) {
+      cell->image->color = renk::kElenmis;
+      cell->button->interactable = true;
+      cell->localScale = {1, 1, 1};
+    }
+    oyun().asHarf->Stop();
     Draw(4.0f + static_cast<float>(word % 7));
+    EXPECT_TRUE(oyun().asHarf->IsPlaying());
+    for (auto* slot : oyun().goCevap) {
+      EXPECT_TRUE(renk::Eslesir(slot->image->color, renk::kDuz));
+      EXPECT_EQ(slot->localScale.x, 0.5f);
+    }
     std::u16string pool = OyunHarfHavuzu(Oyun::sKelime).substr(0, 18);
     std::u16string board;
     for (auto& c : oyun().sPetek) board += c;
@@ -49,6 +65,7 @@ TEST_F(CekilisTest, BoardHoldsEveryLetterOfTheAnswerAndTheFillersInRandomPlaces)
     for (auto* cell : oyun().goPetek) {
       EXPECT_FALSE(cell->button->interactable);
       EXPECT_TRUE(renk::Eslesir(cell->image->color, renk::kDuz));
+      EXPECT_EQ(cell->localScale.x, 0.4f);
     }
   }
 }
@@ -67,10 +84,13 @@ TEST_F(CekilisTest, HistoryGrowsToFortyTwoEntriesThenDropsTheOldest) {
   struct Case {
     size_t before, after;
   };
-  // 246 units grow to 252; 252 and longer lose their first entry and keep their length.
-  for (Case c : {Case{246, 252}, Case{252, 252}, Case{258, 258}, Case{6, 12}}) {
+  // 246 units grow to 252; 251 and longer lose their first six units and keep their length
+  // (an edited history need not be whole entries).
+  for (Case c : {Case{246, 252}, Case{252, 252}, Case{258, 258}, Case{6, 12}, Case{250, 256},
+                 Case{251, 251}}) {
     std::u16string h;
     while (h.size() < c.before) h += u"*19999";
+    h.resize(c.before);
     Driver d(out, err);
     d.device().logToStderr = false;
     Soru::TestTablosu(KucukBanka());

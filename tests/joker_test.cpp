@@ -106,13 +106,21 @@ TEST_F(JokerTest, SwapDrawsAnotherWordOfTheSameLengthWithoutResettingTheClock) {
 
 TEST_F(JokerTest, StopOpensTheBoardExceptEliminatedCells) {
   StartGame();
+  Run({"press @YardimButon", "tick 1"});
+  Oyun::petekGuncelleSay = 0;
   Run({"press @DurButon"});
   EXPECT_EQ(Oyun::oyunDurumu, 11);
   EXPECT_TRUE(oyun().asDur->IsPlaying());
   EXPECT_EQ(Oyun::petekGuncelleSay, 200);
   Run({"tick 1"});
   EXPECT_EQ(Oyun::oyunDurumu, 12);
-  for (auto* c : oyun().goPetek) EXPECT_TRUE(c->button->interactable);
+  int acik = 0;
+  for (auto* c : oyun().goPetek) {
+    const bool elenmis = renk::Eslesir(c->image->color, renk::kElenmis);
+    EXPECT_EQ(c->button->interactable, !elenmis);
+    acik += elenmis ? 0 : 1;
+  }
+  EXPECT_EQ(acik, static_cast<int>(Oyun::sKelime.size()));  // a word of four different letters
 }
 
 TEST_F(JokerTest, SoundOffSilencesTheJokers) {

@@ -75,7 +75,7 @@ TEST_F(MenuTest, MenuFromAnsweringDropsTheGame) {
   StartGame();
   Run({"press @DurButon"});
   ASSERT_TRUE(UntilState(12));
-  Oyun::iPuan = 800;
+  Oyun::iPuan = 2500;  // above the record: only a record test would keep it
   Run({"press goOyun_Ust/MenuButon"});
   EXPECT_EQ(Oyun::oyunDurumu, 0);
   ASSERT_TRUE(UntilState(1));
@@ -130,6 +130,12 @@ TEST_F(MenuTest, InfoPanelTogglesAndStoreLinksOpenInTableOrder) {
   oyun().VelmoraOyunlar(u"VELMORA");
   EXPECT_EQ(driver.device().openedUrls.size(), opened);
   EXPECT_EQ(Oyun::bekleSay, 0.0f);
+  // A new game closes the panel.
+  Run({"press @BilgiButon"});
+  ASSERT_TRUE(obj("goBilgiPanel").ActiveSelf());
+  Run({"press NormalOyun"});
+  EXPECT_EQ(Oyun::oyunDurumu, 2);
+  EXPECT_FALSE(obj("goBilgiPanel").ActiveSelf());
 }
 
 TEST_F(MenuTest, QuitAsksTheDeviceToQuit) {

@@ -66,6 +66,12 @@ class OyunTest : public ::testing::Test {
   bool UntilState(int state, int limit = 20000) {
     return TickUntil([state] { return Oyun::oyunDurumu == state; }, limit);
   }
+  // Seconds of ticks until the state is reached; -1 when it is not within `limit` ticks.
+  double SecondsUntilState(int state, int limit = 20000) {
+    int ticks = 0;
+    if (!TickUntil([&] { return Oyun::oyunDurumu == state || (++ticks, false); }, limit)) return -1;
+    return ticks * 0.02;
+  }
   // From a fresh start to thinking on the first question.
   void StartGame(bool fast = false) {
     Run({"start", fast ? "press @HizliOyunaBasla" : "press @OyunaBasla"});
