@@ -1,9 +1,10 @@
 // A game ends once: while a screen slides (to the game-over panel, to the menu, into a new
-// game) no control acts, whatever the player taps on whichever tick.
+// game) no control acts, whatever the player taps or types on whichever tick.
 #include <functional>
 #include <set>
 
 #include "oyun_fixture.h"
+#include "render/input.h"
 
 namespace {
 
@@ -84,8 +85,13 @@ Sonuc Kaydir(const Kayma& k, bool bas) {
   int kalan = 20;
   for (int t = 0; t < 5000 && kalan > 0; ++t) {
     const bool kayiyor = k.durumlar.count(Oyun::oyunDurumu) > 0;
-    if (bas && kayiyor)
+    if (bas && kayiyor) {
       for (const std::string& path : Kontroller()) o.Step("press " + path);
+      // The keys of the desktop and the browser: Enter, Escape, Backspace and the letters.
+      for (render::Key key : {render::Key::Stop, render::Key::Menu, render::Key::Delete})
+        render::PressKey(o.d.engine(), key);
+      for (char16_t c : std::u16string(Oyun::sKelime)) render::TypeLetter(o.d.engine(), c);
+    }
     o.Tick();
     s.durumlar.push_back(Oyun::oyunDurumu);
     if (!kayiyor) --kalan;
