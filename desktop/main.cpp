@@ -23,10 +23,10 @@
 #include "desktop/window.h"
 #include "headless/driver.h"
 #include "platform/desktop_services.h"
-#include "services/play_servis.h"
 #include "platform/engine.h"
 #include "platform/prefs_sqlite.h"
 #include "scene/sahne.h"
+#include "services/play_servis.h"
 
 namespace {
 
@@ -273,6 +273,12 @@ int RunWindow(Options opt, double started) {
   // The font: without one that has every Turkish letter the game cannot show its words.
   if (!game) {
     std::fprintf(stderr, "dorvanti: %s\n", fontError.c_str());
+    return 1;
+  }
+  // A file named on the command line that cannot be a store is a mistake worth stopping for;
+  // the default path is the player's, and the game plays on without it.
+  if (!opt.store.empty() && game->store.NotAFile()) {
+    std::fprintf(stderr, "dorvanti: --store %s is not a regular file\n", opt.store.c_str());
     return 1;
   }
   if (!video) {

@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                     1000,
                     60,
                     5,
-                    -2,
+                    0,  // a negative stock could never be spent: it loads as 0
                     1},
         KayitDurumu{"ExtremeStoredValues",
                     {{"RkN", INT32_MAX},
@@ -103,9 +103,23 @@ INSTANTIATE_TEST_SUITE_P(
                     120,
                     1000,
                     60,
-                    INT32_MIN / M,
+                    0,
                     INT32_MAX / M,
-                    static_cast<float>(INT32_MIN / M)}),
+                    0},
+        // A production counter outside its 40 minutes could never reach the award.
+        KayitDurumu{"ProductionCounterOutOfRange",
+                    {{"fYU", -2147483000}, {"yarS", -5 * M}},
+                    2000,
+                    120,
+                    1000,
+                    60,
+                    0,
+                    1,
+                    0},
+        KayitDurumu{
+            "ProductionCounterJustPastItsEnd", {{"fYU", 2401 * M}}, 2000, 120, 1000, 60, 1, 1, 0},
+        KayitDurumu{
+            "ProductionCounterAtItsEnd", {{"fYU", 2400 * M}}, 2000, 120, 1000, 60, 1, 1, 2400}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OyunTest, SupportAnswerOfRemindLaterIsForgottenAtStartUp) {
