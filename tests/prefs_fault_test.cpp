@@ -264,19 +264,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- a full disk, a read-only folder ------------------------------------------------------
 
-TEST_F(FaultTest, AFullDiskAtStartUpKeepsTheFileAndItsValuesAndSavesOnceThereIsRoom) {
+class FullDiskTest : public FaultTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FullDiskTest, KeepsTheFileAndEveryValueAndSavesOnceThereIsRoom) {
+  const bool atStartUp = GetParam();
   const std::string disk = dir + "/disk";
   if (!Mount(disk, "512k")) GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
   const std::string file = disk + "/prefs.sqlite";
   MakePlayersFile(file);
   const std::string before = ReadAll(file);
-  Fill(disk);
+  if (atStartUp) Fill(disk);
 
   GameRun r;
   ASSERT_TRUE(r.Steps({"store " + file, "start"}));
   EXPECT_EQ(r.driver.sahne().oyun->rekorNormal, 2500);
   EXPECT_TRUE(Aside(disk).empty());
-  EXPECT_EQ(ReadAll(file), before);
+  if (atStartUp) {
+    EXPECT_EQ(ReadAll(file), before);
+  } else {
+    Fill(disk);  // the disk fills during the run
+  }
 
   // Sets on the full disk: every value stays in this run, each failed key said once.
   ASSERT_TRUE(r.Steps({"press goMenu/SesButon", "press goMenu/SesButon"}));
@@ -303,6 +310,10 @@ TEST_F(FaultTest, AFullDiskAtStartUpKeepsTheFileAndItsValuesAndSavesOnceThereIsR
   EXPECT_EQ(after.GetInt("destek", 0), 1);
   EXPECT_EQ(after.GetInt("sss", 0), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Disks, FullDiskTest, ::testing::Values(true, false), [](const auto& info) {
+  return std::string(info.param ? "AtStartUp" : "DuringTheRun");
+});
 
 TEST_F(FaultTest, AReadOnlyFolderIsReadAndLeftAsItIs) {
   const std::string disk = dir + "/disk";

@@ -290,3 +290,26 @@ TEST(MasaustuHatirlat, AStartKilledHalfwayThroughTheSeriesLeavesTheNextStartAWho
   }
   EXPECT_TRUE(finished);
 }
+
+TEST(MasaustuTablo, ABoardKeepsEveryPlayersBestAndItsLatestReportsNotEveryOne) {
+  TempFile file("tablo_kisa");
+  Calistirma c(file.path, kT0, {});
+  platform::SqliteGameServices& g = c.services.gameServices();
+  g.Authenticate(nullptr);
+  platform::SqliteGameServices other(c.store.Handle(), u"Mehmet");
+  other.Authenticate(nullptr);
+  other.ReportScore(1000100, "A", nullptr);  // a second player's only report, long ago
+  g.ReportScore(9800300, "A", nullptr);      // the best, long ago
+  for (int v = 0; v < 300; ++v) g.ReportScore(2000000 + v, "A", nullptr);
+  sqlite3_stmt* s = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(c.store.Handle(), "SELECT count(*) FROM leaderboard_scores", -1, &s,
+                               nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(s, 0), 52);  // both bests and the latest 50
+  sqlite3_finalize(s);
+  auto best = g.Best("A");
+  ASSERT_EQ(best.size(), 2u);
+  EXPECT_EQ(best[0].value, 9800300);
+  EXPECT_EQ(best[1].value, 1000100);
+}

@@ -416,6 +416,20 @@ int main() {
     CHECK(o.lines[2] == u"2. Oyuncu   4900 puan, 2:28");
   });
 
+  Run("a board's list keeps every player's best and its latest reports, not every report", [] {
+    platform::Engine e;
+    web::LocalGameServices g(u"Oyuncu");
+    g.Authenticate(nullptr);
+    g.ReportScore(9800300, "B", nullptr);  // the best, long ago
+    for (int64_t v = 0; v < 300; ++v) g.ReportScore(2000000 + v, "B", nullptr);
+    g.ReportScore(5, "other", nullptr);
+    const auto records = web::ParseRecords(page::storage["dorvanti.skorlar"]);
+    CHECK_EQ(records.size(), 52u);  // the best, the latest 50 of B, the one of the other board
+    CHECK_EQ(g.Best("B")[0].value, 9800300);
+    CHECK_EQ(records.back()[2], "5");
+    CHECK_EQ(records[records.size() - 2][2], "2000299");
+  });
+
   std::printf("%d passed, %d failed\n", passed, failed);
   return failed == 0 ? 0 : 1;
 }
