@@ -320,7 +320,7 @@ bool SqlitePreferenceStore::Decode(sqlite3_stmt* s, int first, const std::string
 }
 
 SqlitePreferenceStore::Read SqlitePreferenceStore::ReadFile(std::string_view key, Value& out) {
-  if (!db_ || !get_) return Read::Failed;
+  if (!db_ || !get_ || readsWait_) return Read::Failed;
   sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
   int rc = sqlite3_step(get_);
   Read r = Read::Failed;
@@ -328,6 +328,9 @@ SqlitePreferenceStore::Read SqlitePreferenceStore::ReadFile(std::string_view key
     r = Decode(get_, 0, std::string(key), out) ? Read::Found : Read::Absent;
   else if (rc == SQLITE_DONE)
     r = Read::Absent;
+  // A lock that keeps readers out: the next reads would each wait as long, so they answer
+  // from memory until a save gets through again.
+  readsWait_ = IsBusy(rc & 0xff);
   sqlite3_reset(get_);
   return r;
 }
@@ -430,6 +433,7 @@ bool SqlitePreferenceStore::Flush() {
   }
   dirty_.clear();
   waitingSaid_ = false;
+  readsWait_ = false;
   return true;
 }
 

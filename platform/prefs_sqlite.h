@@ -85,6 +85,7 @@ class SqlitePreferenceStore : public PreferenceStore {
   bool writable_ = true;
   bool notAFile_ = false;
   bool waitingSaid_ = false;
+  bool readsWait_ = false;
   int group_ = 0;
   // Every value this run knows: read from the file, or set.
   std::map<std::string, Value, std::less<>> values_;

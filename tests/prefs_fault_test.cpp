@@ -338,18 +338,28 @@ TEST_F(FaultTest, AReadOnlyFolderIsReadAndLeftAsItIs) {
 struct Lock {
   const char* name;
   const char* sql;
+  // Taken after the game has started, instead of before. (A lock that keeps readers out
+  // cannot be taken while the game has the file open.)
+  bool midRun;
 };
 
 class LockTest : public FaultTest, public ::testing::WithParamInterface<Lock> {};
 
 TEST_P(LockTest, NoLoadOrSaveWaitsLongAndTheSavesLandWhenItGoes) {
   MakePlayersFile(path);
+  auto run = std::make_unique<GameRun>();
+  const auto t0 = std::chrono::steady_clock::now();
+  if (GetParam().midRun) {
+    ASSERT_TRUE(run->Steps({"store " + path, "start", "tick 10"}));
+  }
   // The holder is another process, as another program would be.
   int ready[2], release[2];
   ASSERT_EQ(::pipe(ready), 0);
   ASSERT_EQ(::pipe(release), 0);
   pid_t holder = ::fork();
   if (holder == 0) {
+    ::close(ready[0]);
+    ::close(release[1]);
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
     int rc = sqlite3_exec(db, GetParam().sql, nullptr, nullptr, nullptr);
@@ -360,17 +370,20 @@ TEST_P(LockTest, NoLoadOrSaveWaitsLongAndTheSavesLandWhenItGoes) {
     sqlite3_close(db);
     ::_exit(0);
   }
+  ::close(ready[1]);
+  ::close(release[0]);
   char c = 0;
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
   ASSERT_EQ(c, 'y');
 
-  const auto t0 = std::chrono::steady_clock::now();
-  auto run = std::make_unique<GameRun>();
-  ASSERT_TRUE(run->Steps({"store " + path, "start"}));
+  if (!GetParam().midRun) {
+    ASSERT_TRUE(run->Steps({"store " + path, "start"}));
+  }
   const auto started = std::chrono::steady_clock::now() - t0;
   EXPECT_EQ(run->driver.sahne().oyun->rekorNormal, 2500);
   const auto t1 = std::chrono::steady_clock::now();
-  ASSERT_TRUE(run->Steps({"press goMenu/SesButon", "press goMenu/MuzikButon"}));
+  ASSERT_TRUE(run->Steps(
+      {"press goMenu/SesButon", "press goMenu/MuzikButon", "press @OyunaBasla", "tick 200"}));
   const auto pressed = std::chrono::steady_clock::now() - t1;
   // Each wait is bounded by a quarter second; the margin is for a loaded machine.
   EXPECT_LT(started, std::chrono::seconds(3));
@@ -383,7 +396,7 @@ TEST_P(LockTest, NoLoadOrSaveWaitsLongAndTheSavesLandWhenItGoes) {
   (void)!::write(release[1], "x", 1);
   ::waitpid(holder, nullptr, 0);
   // Gone: the next set takes every waiting one with it.
-  ASSERT_TRUE(run->Steps({"press goMenu/SesButon", "press goMenu/SesButon"}));
+  ASSERT_TRUE(run->Steps({"press goOyun_Ust/SesButon", "press goOyun_Ust/SesButon"}));
   EXPECT_EQ(run->store().Waiting(), 0u);
   run.reset();
   SqlitePreferenceStore s(path);
@@ -394,11 +407,16 @@ TEST_P(LockTest, NoLoadOrSaveWaitsLongAndTheSavesLandWhenItGoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Locks, LockTest,
-    ::testing::Values(Lock{"WriterHoldsTheFile",
-                           "BEGIN IMMEDIATE; INSERT OR REPLACE INTO prefs VALUES ('x', 0, 1, '')"},
-                      Lock{"ExclusiveLockingMode",
+    ::testing::Values(Lock{"WriterAtStartUp",
+                           "BEGIN IMMEDIATE; INSERT OR REPLACE INTO prefs VALUES ('x', 0, 1, '')",
+                           false},
+                      Lock{"WriterDuringTheRun",
+                           "BEGIN IMMEDIATE; INSERT OR REPLACE INTO prefs VALUES ('x', 0, 1, '')",
+                           true},
+                      Lock{"ReadersKeptOutAtStartUp",
                            "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;"
-                           " INSERT OR REPLACE INTO prefs VALUES ('x', 0, 1, '')"}),
+                           " INSERT OR REPLACE INTO prefs VALUES ('x', 0, 1, '')",
+                           false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- things that are not a store file ------------------------------------------------------
@@ -423,6 +441,14 @@ TEST_F(FaultTest, AFifoOrADeviceIsLeftAloneAndNamedOnTheCommandLineIsAnError) {
   EXPECT_TRUE(Aside(dir).empty());
   EXPECT_TRUE(fs::exists("/dev/null") && !fs::exists("/dev/null.damaged-1"));
 
+#ifdef DORVANTI_DESKTOP_APP
+  const std::string app = "timeout 20 '" + std::string(DORVANTI_DESKTOP_APP) + "' --store '" +
+                          fifo + "' --quit-after 1 2> '" + dir + "/app.txt'";
+  EXPECT_EQ(WEXITSTATUS(std::system(app.c_str())), 1);
+  EXPECT_NE(ReadAll(dir + "/app.txt").find("--store " + fifo + " is not a regular file"),
+            std::string::npos)
+      << ReadAll(dir + "/app.txt");
+#endif
   std::ofstream(dir + "/script.txt") << "store " << fifo << "\nstart\n";
   const std::string cmd = "timeout 20 '" + std::string(DORVANTI_HEADLESS) + "' '" + dir +
                           "/script.txt' 2> '" + dir + "/err.txt'";

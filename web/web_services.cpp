@@ -306,7 +306,11 @@ void StoredReminders::Save(const std::vector<Stored>& all) {
     s += std::to_string(r.id) + "\t" + std::to_string(r.scheduledAt) + "\t" +
          std::to_string(r.dueAt) + "\t" + EscapeField(ToUtf8(r.title)) + "\t" +
          EscapeField(ToUtf8(r.text)) + "\n";
-  if (!StorageSet(kRemindersKey, s)) LogError("cannot keep the reminders: the browser refused");
+  // A full quota refuses each of the series' eight writes: once in the log is enough.
+  if (!StorageSet(kRemindersKey, s) && !refusedSaid_) {
+    refusedSaid_ = true;
+    LogError("cannot keep the reminders: the browser refused; later refusals are not logged");
+  }
 }
 
 void StoredReminders::CancelAll() {

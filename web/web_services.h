@@ -111,6 +111,7 @@ class StoredReminders : public platform::NotificationScheduler {
  private:
   void Save(const std::vector<Stored>& all);
   std::function<int64_t()> now_;
+  bool refusedSaid_ = false;
 };
 
 class WebServices {
