@@ -175,3 +175,12 @@ TEST(RenkTest, MarkerColoursMatchOnlyThemselves) {
   // Eliminated is almost plain on screen but must not match it.
   EXPECT_FALSE(renk::Eslesir(renk::kDuz, renk::kElenmis));
 }
+
+TEST_F(OyunTest, AStoredCounterOrStockNoGameMakesIsSaidOnceAndProductionMovesAgain) {
+  Run({"set-int fYU -2147483000", "set-int degS " + std::to_string(-5 * M), "start"});
+  EXPECT_TRUE(logged("stored production counter -1477964 is out of range; it loads as 0"));
+  EXPECT_TRUE(logged("stored swap stock -5 is out of range; it loads as 0"));
+  EXPECT_EQ(U8(label("txMenuDegistirSay")), "0");
+  Ticks(100);
+  EXPECT_GT(Oyun::fYardimUret, 1.5f);  // the countdown runs
+}
