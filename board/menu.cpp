@@ -23,6 +23,8 @@ void Oyun::MenuButon() {
 void Oyun::DestekButon(const std::u16string& s) {
   platform::PreferenceStore& p = Engine::Current().prefs();
   if (s == u"destek ol") {
+    // The answer and its two jokers: one without the other would either pay twice or never.
+    platform::PreferenceGroup birlikte(p);
     p.SetInt(kayit::kDestek, 2);
     iYardim = kayit::Topla32(iYardim, 2);
     p.SetInt(kayit::kYardim, kayit::Olcekle(iYardim));

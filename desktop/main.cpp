@@ -275,6 +275,12 @@ int RunWindow(Options opt, double started) {
     std::fprintf(stderr, "dorvanti: %s\n", fontError.c_str());
     return 1;
   }
+  // A file named on the command line that cannot be a store is a mistake worth stopping for;
+  // the default path is the player's, and the game plays on without it.
+  if (!opt.store.empty() && game->store.NotAFile()) {
+    std::fprintf(stderr, "dorvanti: --store %s is not a regular file\n", opt.store.c_str());
+    return 1;
+  }
   if (!video) {
     std::fprintf(stderr,
                  "dorvanti: no display (%s); screenshots need none: "

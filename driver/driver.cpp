@@ -24,6 +24,13 @@ bool ParseInt(const std::string& s, long long& out) {
   return ec == std::errc() && p == s.data() + s.size();
 }
 
+// Listings and service steps that act without an argument; a word after one is a typo.
+bool TakesNoWords(const std::string& step) {
+  for (const char* s : {"ads", "reminders", "scores", "bridge", "sign-in", "sign-out", "ad-reward"})
+    if (step == s) return true;
+  return false;
+}
+
 std::string Trim(const std::string& s) {
   size_t a = s.find_first_not_of(" \t\r");
   if (a == std::string::npos) return "";
@@ -126,8 +133,10 @@ bool Driver::Step(const std::string& raw, int lineNo) {
     if (rest.empty()) return Fail(lineNo, "store needs a file path");
     // Swapping stores now would drop what earlier steps wrote to the first one.
     if (store_) return Fail(lineNo, "'store' must come before any step that uses the store");
-    store_ = std::make_unique<platform::SqlitePreferenceStore>(
+    auto store = std::make_unique<platform::SqlitePreferenceStore>(
         rest, [this](const std::string& m) { device_.Log(platform::LogLevel::Error, m); });
+    if (store->NotAFile()) return Fail(lineNo, "store " + rest + " is not a regular file");
+    store_ = std::move(store);
     engine_->services().prefs = store_.get();
     return true;
   }
@@ -149,12 +158,14 @@ bool Driver::Step(const std::string& raw, int lineNo) {
   }
   if (step == "start") {
     if (started_) return Fail(lineNo, "the game has already started");
+    if (!rest.empty()) return Fail(lineNo, "start takes no words, got '" + rest + "'");
     return Start();
   }
   if (step == "tick") {
     if (!needStarted()) return false;
-    if (!ParseInt(rest.empty() ? "1" : rest, n) || n < 0)
-      return Fail(lineNo, "tick needs a count of ticks, got '" + rest + "'");
+    // A day of game time at most: a larger count would stand the run still for hours.
+    if (!ParseInt(rest.empty() ? "1" : rest, n) || n < 0 || n > 4'320'000)
+      return Fail(lineNo, "tick needs a count of ticks 0..4320000, got '" + rest + "'");
     for (long long i = 0; i < n; ++i) {
       engine_->StepHeadless();
       if (afterTick) afterTick();
@@ -179,11 +190,14 @@ bool Driver::Step(const std::string& raw, int lineNo) {
   }
   if (step == "dump") {
     if (!needStarted()) return false;
+    if (!rest.empty()) return Fail(lineNo, "dump takes no words, got '" + rest + "'");
     out_ << DumpJson() << "\n";
     return true;
   }
   if (auto it = extra_.find(step); it != extra_.end()) {
     if (it->second.needsStart && !needStarted()) return false;
+    if (!rest.empty() && TakesNoWords(step))
+      return Fail(lineNo, step + " takes no words, got '" + rest + "'");
     return it->second.fn(*this, rest, lineNo);
   }
   return Fail(lineNo, "unknown step '" + step + "'");

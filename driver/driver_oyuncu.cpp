@@ -192,7 +192,7 @@ void AddPlayerSteps(Driver& driver) {
     long long n = -1;
     in >> who >> mode >> n;
     if ((who != "perfect" && who != "random") || (mode != "normal" && mode != "fast") || n < 0 ||
-        in.fail())
+        in.fail() || !(in >> std::ws).eof())
       return d.Fail(lineNo, "play needs perfect|random normal|fast N");
     Oyuncu p{d, who == "perfect", mode == "fast", platform::Random(d.engine().GetRandom().Next())};
     for (long long i = 0; i < n; ++i) {

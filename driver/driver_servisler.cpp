@@ -42,6 +42,8 @@ bool Number(const std::string& s, T& out) {
   return ec == std::errc() && p == s.data() + s.size();
 }
 
+constexpr double kMostRealSeconds = 4e9;  // 126 years
+
 // Real seconds: "90", "2.5"; from_chars for doubles is not everywhere yet.
 bool Seconds(const std::string& s, double& out) {
   std::istringstream in(s);
@@ -204,6 +206,12 @@ void AddServiceSteps(Driver& d) {
         double s = 0;
         if (!Seconds(args, s))
           return dr.Fail(lineNo, "advance-real needs seconds, got '" + args + "'");
+        // Far beyond a century the clock's double no longer moves by a tick's 0.02 s, and
+        // every timer waiting for it would wait for ever.
+        if (s > kMostRealSeconds - dr.engine().GetClock().RealTime())
+          return dr.Fail(lineNo, "advance-real would take the clock past " +
+                                     std::to_string(static_cast<long long>(kMostRealSeconds)) +
+                                     " s");
         dr.engine().PassRealTime(s);
         return true;
       },

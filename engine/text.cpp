@@ -1,5 +1,7 @@
 #include "engine/text.h"
 
+#include <algorithm>
+
 namespace platform {
 
 std::u16string FromUtf8(std::string_view s) {
@@ -95,6 +97,40 @@ char16_t TurkishUpper(char16_t c) {
     if (c == kLower[i]) return kUpper[i];
   if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - 32);
   return c;
+}
+
+std::string LogSafe(std::string_view utf8, size_t limit) {
+  std::string out;
+  const size_t n = std::min(utf8.size(), limit);
+  // Never cut a letter in two: back off to the start of the one that straddles the limit.
+  size_t end = n;
+  if (n < utf8.size())
+    while (end > 0 && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) --end;
+  for (size_t i = 0; i < end; ++i) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\\') {
+      out += "\\\\";
+    } else if (c < 0x20 || c == 0x7f) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  if (end < utf8.size()) out += "... (" + std::to_string(utf8.size()) + " bytes)";
+  return out;
+}
+
+std::u16string LogSafe(std::u16string_view text, size_t limit) {
+  return FromUtf8(LogSafe(ToUtf8(text), limit));
 }
 
 }  // namespace platform

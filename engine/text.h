@@ -11,5 +11,9 @@ std::string ToUtf8(std::u16string_view text);
 std::u16string Decimal(int64_t value);
 // Turkish upper case (i -> İ, ı -> I) for a single letter, never the locale's toupper.
 char16_t TurkishUpper(char16_t c);
+// Text from outside (a stored value, a file name) made safe for one log line: control
+// characters escaped (\n, \u001b, ...) and anything past `limit` bytes cut, with its length.
+std::string LogSafe(std::string_view utf8, size_t limit = 300);
+std::u16string LogSafe(std::u16string_view text, size_t limit = 300);
 
 }  // namespace platform

@@ -156,7 +156,7 @@ void Oyun::KelimeYenile() {
   if (yeni.size() >= 251) yeni.erase(0, 6);
   yeni += GecmisGirdisi(k);
   p.SetString(kayit::GecmisAnahtari(L), yeni);
-  e.LogInfo(u"cikan" + Decimal(L) + u" : " + yeni);
+  e.LogInfo(u"cikan" + Decimal(L) + u" : " + platform::LogSafe(yeni));
 
   auto& bank = Soru::bank();
   sKelime = Soru::OrijinalKelime(k);

@@ -118,6 +118,19 @@ void Oyun::KayitliVerileriYukle() {
   iYardim = OlcekCoz(p.GetInt(kYardim, M));
   fYardimUret = static_cast<float>(OlcekCoz(p.GetInt(kYardimUret, M)));
   iDegistir = OlcekCoz(p.GetInt(kDegistir, M));
+  // Values no game makes that would stop production or a stock for good: a counter far
+  // outside its 40 minutes never reaches 2400 s in steps a float of that size can still add,
+  // and a negative stock can never be spent.
+  auto aralikta = [](auto& v, auto enAz, auto enCok, const char16_t* ne) {
+    if (v >= enAz && v <= enCok) return;
+    Engine::Current().LogError(std::u16string(u"stored ") + ne + u" " +
+                               platform::Decimal(static_cast<int64_t>(v)) +
+                               u" is out of range; it loads as 0");
+    v = 0;
+  };
+  aralikta(fYardimUret, 0.0f, 2400.0f, u"production counter");
+  aralikta(iYardim, 0, INT32_MAX, u"help stock");
+  aralikta(iDegistir, 0, INT32_MAX, u"swap stock");
   sesKapaliMi = p.GetInt(kSesKapali, 0) == 1;
   muzikKapaliMi = p.GetInt(kMuzikKapali, 0) == 1;
 }

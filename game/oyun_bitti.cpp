@@ -14,9 +14,12 @@ void Oyun::OyunBittiHazirlik() {
   if (iPuan > rekor || (iPuan == rekor && fSure > static_cast<float>(rekorSure))) {
     rekor = iPuan;
     rekorSure = static_cast<int32_t>(fSure);  // a game clock never leaves [-1, 300]
+    platform::PreferenceStore& p = platform::Engine::Current().prefs();
+    // A record is its score, check copy and time, and its prize: half of it on disk would
+    // load as the starting record, or as a new score with an old time.
+    platform::PreferenceGroup birlikte(p);
     DegistirArttir();
     if (iYardim <= 98) iYardim += 1;
-    platform::PreferenceStore& p = platform::Engine::Current().prefs();
     p.SetInt(kYardim, Olcekle(iYardim));
     p.SetInt(hizli ? kRekorHizli : kRekorNormal, rekor);
     p.SetInt(hizli ? kRekorHizliKontrol : kRekorNormalKontrol, Olcekle(rekor));

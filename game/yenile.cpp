@@ -212,6 +212,8 @@ void Oyun::SaniyelikIsler() {
   platform::PreferenceStore& p = e.prefs();
   if (e.device().NetworkReachable()) {
     if (fYardimUret > 2400) {
+      // The award and the counter's reset together, or a kill between them pays twice.
+      platform::PreferenceGroup birlikte(p);
       if (iYardim <= 98) iYardim += 1;
       txMenuYardimSay->text = Decimal(iYardim);
       txYardim->text = Decimal(iYardim);

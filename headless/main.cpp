@@ -1,4 +1,5 @@
 // dorvanti-headless: runs the game from a script without a window. See README for the steps.
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -12,7 +13,8 @@ int main(int argc, char** argv) {
   Driver driver(std::cout, std::cerr);
   if (argc == 2) {
     std::ifstream f(argv[1]);
-    if (!f) {
+    // A directory opens like a file and then reads as empty: the run would do nothing.
+    if (!f || std::filesystem::is_directory(argv[1])) {
       std::cerr << "cannot read script " << argv[1] << "\n";
       return 2;
     }

@@ -54,6 +54,7 @@ class SqliteGameServices : public GameServices {
   std::u16string player_;
   bool signedIn_ = false;
   bool ready_ = false;
+  bool refusedSaid_ = false;
   platform::BoardTitles titles_;
 };
 

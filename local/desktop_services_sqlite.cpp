@@ -60,6 +60,8 @@ bool CreateTable(sqlite3* db, const char* sql, const char* what) {
   return false;
 }
 
+constexpr int kRecentScoresKept = 50;
+
 int64_t SystemSeconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(
              std::chrono::system_clock::now().time_since_epoch())
@@ -109,7 +111,22 @@ void SqliteGameServices::ReportScore(int64_t value, const std::string& boardId,
                 "INSERT INTO leaderboard_scores (board, player, value, reported_at)"
                 " VALUES (?1, ?2, ?3, ?4)");
     ok = s && s.Text(1, boardId).Text(2, player_).Int(3, value).Int(4, SystemSeconds()).Run();
-    if (!ok) LogError(std::string("cannot keep a score: ") + sqlite3_errmsg(db_));
+    if (ok) {
+      // The board keeps what its screen shows, every player's best, and its latest reports;
+      // without this the table grows by a row a game for ever.
+      Statement trim(db_,
+                     "DELETE FROM leaderboard_scores WHERE board = ?1"
+                     " AND rowid NOT IN (SELECT rowid FROM leaderboard_scores WHERE board = ?1"
+                     "  ORDER BY rowid DESC LIMIT ?2)"
+                     " AND rowid NOT IN (SELECT r FROM (SELECT rowid AS r, ROW_NUMBER() OVER"
+                     "  (PARTITION BY player ORDER BY value DESC, rowid) AS n"
+                     "  FROM leaderboard_scores WHERE board = ?1) WHERE n = 1)");
+      if (trim) trim.Text(1, boardId).Int(2, kRecentScoresKept).Run();
+    } else if (!refusedSaid_) {
+      refusedSaid_ = true;
+      LogError(std::string("cannot keep a score: ") + sqlite3_errmsg(db_) +
+               "; later refusals are not logged");
+    }
   }
   if (done) done(ok);
 }

@@ -1,9 +1,11 @@
 #include "local/prefs_sqlite.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -22,9 +24,46 @@ void MakeDirs(const std::string& path) {
     if (path[i] == '/') ::mkdir(path.substr(0, i).c_str(), 0700);
 }
 
-bool Exists(const std::string& path) {
+enum class Kind { Missing, Regular, Directory, Other };
+
+Kind KindOf(const std::string& path) {
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
+  if (::stat(path.c_str(), &st) != 0) return Kind::Missing;
+  if (S_ISREG(st.st_mode)) return Kind::Regular;
+  if (S_ISDIR(st.st_mode)) return Kind::Directory;
+  return Kind::Other;
+}
+
+bool Exists(const std::string& path) {
+  return KindOf(path) != Kind::Missing;
+}
+
+// Only these mean the bytes themselves are bad. Everything else (a full disk, a lock, a
+// read-only folder, no permission) says nothing about the file, which must then stay as it is.
+bool IsDamage(int rc) {
+  return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
+}
+
+bool IsBusy(int rc) {
+  return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+}
+
+// SQLite gives new files the mode of the main file, so the journals follow this one.
+void CreatePrivate(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) ::close(fd);
+}
+
+int Exec(sqlite3* db, const char* sql) {
+  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) & 0xff;
+}
+
+std::string Message(sqlite3* db, int rc) {
+  return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+}
+
+std::string Quoted(std::string_view key) {
+  return "'" + LogSafe(key, 80) + "'";
 }
 
 }  // namespace
@@ -45,174 +84,400 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::string path,
                                              std::function<void(const std::string&)> log)
     : path_(std::move(path)), log_(std::move(log)) {
   MakeDirs(path_);
-  int rc = SQLITE_OK;
-  for (int attempt = 0;; ++attempt) {
-    rc = Inspect();
-    if (rc == SQLITE_OK) rc = Open();
-    if (rc == SQLITE_OK) return;
-    Close();
-    if ((rc != SQLITE_BUSY && rc != SQLITE_LOCKED) || attempt >= 100) break;
-    // Another copy is creating the file or switching its journal right now. The busy timeout
-    // does not cover that: SQLite answers "busy" at once where waiting could deadlock.
-    sqlite3_sleep(50);
-  }
-  if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-    // Another copy of the game holds the file for longer than we wait: the file is sound, so
-    // it must not be moved aside under that copy's feet.
-    Fail("preference file " + path_ + " stayed busy; keeping values in memory for this run");
-    return;
-  }
-  if (Exists(path_)) {
-    // Damaged or not a database: keep it for the player, under a name nobody else uses. Its
-    // journal goes with it, since the latest saves may live there.
-    std::string aside = path_ + ".damaged-" + std::to_string(std::time(nullptr));
-    for (int n = 1; Exists(aside); ++n) aside = path_ + ".damaged-" + std::to_string(n);
-    if (std::rename(path_.c_str(), aside.c_str()) == 0) {
-      for (const char* suffix : {"-wal", "-shm", "-journal"})
-        if (Exists(path_ + suffix)) std::rename((path_ + suffix).c_str(), (aside + suffix).c_str());
-      Fail("preference file " + path_ + " was damaged; moved aside to " + aside +
-           " and starting with defaults");
-    } else {
-      Fail("preference file " + path_ +
-           " is damaged and cannot be moved aside; keeping values "
-           "in memory for this run");
+  const std::string name = LogSafe(path_);
+  switch (KindOf(path_)) {
+    case Kind::Other:
+      // Opening a FIFO would wait for a writer forever, and a device is nobody's store file.
+      notAFile_ = true;
+      writable_ = false;
+      Fail("preference file " + name +
+           " is not a regular file; it is left alone and this run keeps its values in memory");
       return;
+    case Kind::Directory:
+      if (!MoveAside()) return;
+      CreatePrivate(path_);
+      break;
+    case Kind::Missing:
+      CreatePrivate(path_);
+      break;
+    case Kind::Regular: {
+      int rc = Load(false);
+      if (IsDamage(rc)) {
+        if (!MoveAside()) return;
+        values_.clear();
+        CreatePrivate(path_);
+      } else if (rc != SQLITE_OK) {
+        // The file may be sound (a lock, a full disk, no permission): read what can be read
+        // of it without its journal, and never write to it this run, so that no default
+        // replaces a value it holds.
+        const std::string why = sqlite3_errstr(rc);
+        values_.clear();
+        const bool read = Load(true) == SQLITE_OK;
+        // Read without its journal, the file gave all it holds only when the journal is
+        // empty or absent; then saves may go to it once it can take them.
+        struct stat wal;
+        writable_ = read && (::stat((path_ + "-wal").c_str(), &wal) != 0 || wal.st_size == 0);
+        Fail("cannot open preference file " + name + " (" + why + "); it is left as it is and " +
+             (read ? "this run goes on with its values, kept in memory"
+                   : "this run goes on with the default values, kept in memory") +
+             (writable_ ? "; saves are tried again at each set" : ""));
+        return;
+      }
+      break;
     }
   }
-  if (Open() != SQLITE_OK) {
-    Close();
-    Fail("cannot open preference file " + path_ + "; keeping values in memory for this run");
+  int rc = OpenWriter();
+  if (rc != SQLITE_OK) {
+    const std::string why = Message(db_, rc);
+    CloseWriter();
+    if (IsBusy(rc)) {
+      Refused(rc);
+    } else {
+      Fail("cannot write preference file " + name + " (" + why +
+           "); this run keeps its values in memory and tries again at the next save");
+    }
   }
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
-  Close();
+  group_ = 0;
+  // The game is closing: a last chance for waiting saves, a few waits long.
+  for (int attempt = 0; attempt < 8 && !dirty_.empty() && writable_; ++attempt) Flush();
+  CloseWriter();
 }
 
 void SqlitePreferenceStore::Fail(const std::string& what) {
   if (log_) log_(what);
 }
 
-int SqlitePreferenceStore::Inspect() {
-  if (!Exists(path_)) return SQLITE_OK;
-  // A read-only look: a read-write connection to a damaged file deletes its journal when it
-  // closes, and the journal may hold the latest saves.
+bool SqlitePreferenceStore::MoveAside() {
+  // Damaged or not a database: keep it for the player, under a name nobody else uses. Its
+  // journal goes with it, since the latest saves may live there.
+  std::string aside = path_ + ".damaged-" + std::to_string(std::time(nullptr));
+  for (int n = 1; Exists(aside); ++n) aside = path_ + ".damaged-" + std::to_string(n);
+  if (std::rename(path_.c_str(), aside.c_str()) != 0) {
+    writable_ = false;
+    Fail("preference file " + LogSafe(path_) +
+         " is damaged and cannot be moved aside; keeping values in memory for this run");
+    return false;
+  }
+  if (KindOf(aside) == Kind::Regular) ::chmod(aside.c_str(), 0600);
+  for (const char* suffix : {"-wal", "-shm", "-journal"})
+    if (Exists(path_ + suffix) &&
+        std::rename((path_ + suffix).c_str(), (aside + suffix).c_str()) == 0)
+      ::chmod((aside + suffix).c_str(), 0600);
+  Fail("preference file " + LogSafe(path_) + " was damaged; moved aside to " + LogSafe(aside) +
+       " and starting with defaults");
+  return true;
+}
+
+int SqlitePreferenceStore::Load(bool immutable) {
+  // A read-only look first: a read-write connection to a damaged file deletes its journal when
+  // it closes, and the journal may hold the latest saves. Without its journal (`immutable`) a
+  // file can still be read where its journal cannot be made, as on a full disk.
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  int rc = immutable ? sqlite3_open_v2(("file:" + path_ + "?immutable=1").c_str(), &db,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                     : sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   if (rc == SQLITE_OK) {
-    sqlite3_busy_timeout(db, 5000);
-    sqlite3_stmt* check = nullptr;
-    rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
-    if (rc == SQLITE_OK) {
-      rc = sqlite3_step(check);
-      if (rc == SQLITE_ROW) {
-        auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-        rc = verdict && std::string(verdict) == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
+    sqlite3_busy_timeout(db, kWaitMs);
+    sqlite3_stmt* s = nullptr;
+    if (!immutable) {
+      rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr);
+      if (rc == SQLITE_OK) {
+        rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) {
+          auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+          rc = verdict && std::string(verdict) == "ok" ? SQLITE_OK : SQLITE_CORRUPT;
+        }
       }
+      sqlite3_finalize(s);
+      s = nullptr;
     }
-    sqlite3_finalize(check);
+    // A file without the table (new, or some other program's database) has nothing to load.
+    if (rc == SQLITE_OK && sqlite3_prepare_v2(db, "SELECT key, kind, ival, sval FROM prefs", -1, &s,
+                                              nullptr) == SQLITE_OK) {
+      while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        auto* key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        if (!key) continue;  // only a hand-made table can hold one; All() says so
+        std::string k(key, static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+        Value v;
+        if (Decode(s, 1, k, v)) values_[k] = std::move(v);
+      }
+      if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    sqlite3_finalize(s);
   }
   sqlite3_close(db);
   return rc & 0xff;
 }
 
-int SqlitePreferenceStore::Open() {
+int SqlitePreferenceStore::OpenWriter() {
   int rc =
       sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) return rc & 0xff;
-  // Two copies of the game may share the file: wait for each other's writes.
-  sqlite3_busy_timeout(db_, 5000);
-  // WAL with FULL sync: each set is one committed transaction, on disk when it returns.
-  const char* setup =
-      "PRAGMA journal_mode=WAL;"
-      "PRAGMA synchronous=FULL;"
-      "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
-      " ival INTEGER, sval TEXT);";
-  rc = sqlite3_exec(db_, setup, nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return rc & 0xff;
+  // Two copies of the game may share the file: wait for each other's writes, briefly.
+  sqlite3_busy_timeout(db_, kWaitMs);
+  // Switching the journal can be refused at once where waiting could deadlock with another
+  // copy doing the same; so retry, within the same bound.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+  while (IsBusy(rc = Exec(db_, "PRAGMA journal_mode=WAL")) &&
+         std::chrono::steady_clock::now() < until)
+    sqlite3_sleep(10);
+  if (rc != SQLITE_OK) return rc;
+  // WAL with FULL sync: each commit is on disk when it returns.
+  rc = Exec(db_, "PRAGMA synchronous=FULL");
+  if (rc != SQLITE_OK) return rc;
   rc = sqlite3_prepare_v2(db_, "SELECT kind, ival, sval FROM prefs WHERE key = ?1", -1, &get_,
-                          nullptr);
-  if (rc != SQLITE_OK) return rc & 0xff;
-  rc = sqlite3_prepare_v2(db_,
-                          "INSERT INTO prefs (key, kind, ival, sval) VALUES (?1, ?2, ?3, ?4) "
-                          "ON CONFLICT(key) DO UPDATE SET kind = ?2, ival = ?3, sval = ?4",
-                          -1, &put_, nullptr);
-  return rc & 0xff;
+                          nullptr) &
+       0xff;
+  // No table yet: it comes with the schema. A lock only delays that to the first save.
+  const int schema = Exec(db_, "BEGIN IMMEDIATE");
+  if (schema == SQLITE_OK) {
+    if (EnsureSchema() == SQLITE_OK && Exec(db_, "COMMIT") == SQLITE_OK) return SQLITE_OK;
+    const int why = sqlite3_errcode(db_) & 0xff;
+    Exec(db_, "ROLLBACK");
+    schemaReady_ = false;
+    return IsBusy(why) ? SQLITE_OK : why;
+  }
+  return IsBusy(schema) ? SQLITE_OK : schema;
 }
 
-void SqlitePreferenceStore::Close() {
+int SqlitePreferenceStore::EnsureSchema() {
+  if (schemaReady_) return SQLITE_OK;
+  int rc = Exec(db_,
+                "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL,"
+                " kind INTEGER NOT NULL, ival INTEGER, sval TEXT)");
+  if (rc != SQLITE_OK) return rc;
+  int version = 0;
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db_, "PRAGMA user_version", -1, &s, nullptr) == SQLITE_OK &&
+      sqlite3_step(s) == SQLITE_ROW)
+    version = sqlite3_column_int(s, 0);
+  sqlite3_finalize(s);
+  const char* upsert =
+      "INSERT INTO prefs (key, kind, ival, sval) VALUES (?1, ?2, ?3, ?4) "
+      "ON CONFLICT(key) DO UPDATE SET kind = ?2, ival = ?3, sval = ?4";
+  // Forward only, one step per version; a new table or key of a later version is one more
+  // step here, so that every file ever written loads. Version 0 is the first file the game
+  // wrote (no version recorded); some hand-made or older ones lack the key's primary key.
+  if (version < 1 && sqlite3_prepare_v2(db_, upsert, -1, &put_, nullptr) != SQLITE_OK) {
+    rc = Exec(db_,
+              "CREATE TABLE prefs_1 (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
+              " ival INTEGER, sval TEXT);"
+              "INSERT OR REPLACE INTO prefs_1 (key, kind, ival, sval)"
+              " SELECT key, kind, ival, sval FROM prefs WHERE key IS NOT NULL;"
+              "DROP TABLE prefs;"
+              "ALTER TABLE prefs_1 RENAME TO prefs;");
+    if (rc != SQLITE_OK) return rc;
+  }
+  // A later version's file is used as it is; its version is never lowered.
+  if (version < kFormatVersion) {
+    rc = Exec(db_, ("PRAGMA user_version = " + std::to_string(kFormatVersion)).c_str());
+    if (rc != SQLITE_OK) return rc;
+  }
+  sqlite3_finalize(put_);
+  sqlite3_finalize(get_);
+  put_ = get_ = nullptr;
+  rc = sqlite3_prepare_v2(db_, upsert, -1, &put_, nullptr) & 0xff;
+  if (rc != SQLITE_OK) return rc;
+  rc = sqlite3_prepare_v2(db_, "SELECT kind, ival, sval FROM prefs WHERE key = ?1", -1, &get_,
+                          nullptr) &
+       0xff;
+  schemaReady_ = rc == SQLITE_OK;
+  return rc;
+}
+
+void SqlitePreferenceStore::CloseWriter() {
   sqlite3_finalize(get_);
   sqlite3_finalize(put_);
   get_ = put_ = nullptr;
+  schemaReady_ = false;
   if (db_) sqlite3_close(db_);
   db_ = nullptr;
 }
 
-int32_t SqlitePreferenceStore::GetInt(std::string_view key, int32_t fallback) {
-  if (!db_) return fallback_.GetInt(key, fallback);
-  int32_t out = fallback;
+bool SqlitePreferenceStore::Decode(sqlite3_stmt* s, int first, const std::string& key, Value& out) {
+  const int kind = sqlite3_column_int(s, first);
+  if (sqlite3_column_type(s, first) == SQLITE_INTEGER && kind == kInt &&
+      sqlite3_column_type(s, first + 1) == SQLITE_INTEGER) {
+    const sqlite3_int64 v = sqlite3_column_int64(s, first + 1);
+    if (v >= INT32_MIN && v <= INT32_MAX) {
+      out = static_cast<int32_t>(v);
+      return true;
+    }
+  } else if (sqlite3_column_type(s, first) == SQLITE_INTEGER && kind == kText &&
+             sqlite3_column_type(s, first + 2) == SQLITE_TEXT) {
+    auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, first + 2));
+    out = FromUtf8(std::string_view(t, static_cast<size_t>(sqlite3_column_bytes(s, first + 2))));
+    return true;
+  }
+  // An edited file: reading such a value as something else would make up a value no game
+  // wrote (text as 0, 2^32 + 5 as 5), so it reads as absent, which gives the key's default.
+  if (badLogged_.insert(key).second)
+    Fail("preference " + Quoted(key) + " holds a value no game writes; using its default");
+  return false;
+}
+
+SqlitePreferenceStore::Read SqlitePreferenceStore::ReadFile(std::string_view key, Value& out) {
+  if (!db_ || !get_ || readsWait_) return Read::Failed;
   sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  if (sqlite3_step(get_) == SQLITE_ROW && sqlite3_column_int(get_, 0) == kInt)
-    out = static_cast<int32_t>(sqlite3_column_int64(get_, 1));
+  int rc = sqlite3_step(get_);
+  Read r = Read::Failed;
+  if (rc == SQLITE_ROW)
+    r = Decode(get_, 0, std::string(key), out) ? Read::Found : Read::Absent;
+  else if (rc == SQLITE_DONE)
+    r = Read::Absent;
+  // A lock that keeps readers out: the next reads would each wait as long, so they answer
+  // from memory until a save gets through again.
+  readsWait_ = IsBusy(rc & 0xff);
   sqlite3_reset(get_);
-  return out;
+  return r;
+}
+
+const PreferenceStore::Value* SqlitePreferenceStore::Lookup(std::string_view key) {
+  auto it = values_.find(key);
+  if (dirty_.find(key) == dirty_.end()) {
+    // Another copy of the game may have written the key since; the file has the last word.
+    Value v;
+    switch (ReadFile(key, v)) {
+      case Read::Found:
+        if (it == values_.end())
+          it = values_.emplace(std::string(key), std::move(v)).first;
+        else
+          it->second = std::move(v);
+        break;
+      case Read::Absent:
+        if (it != values_.end()) values_.erase(it);
+        return nullptr;
+      case Read::Failed:
+        break;  // a lock or a read error: what this run knows is the best answer
+    }
+  }
+  return it == values_.end() ? nullptr : &it->second;
+}
+
+int32_t SqlitePreferenceStore::GetInt(std::string_view key, int32_t fallback) {
+  const Value* v = Lookup(key);
+  const int32_t* i = v ? std::get_if<int32_t>(v) : nullptr;
+  return i ? *i : fallback;  // a text under an integer key reads as absent
 }
 
 std::u16string SqlitePreferenceStore::GetString(std::string_view key,
                                                 std::u16string_view fallback) {
-  if (!db_) return fallback_.GetString(key, fallback);
-  std::u16string out(fallback);
-  sqlite3_bind_text(get_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  if (sqlite3_step(get_) == SQLITE_ROW && sqlite3_column_int(get_, 0) == kText) {
-    auto* t = reinterpret_cast<const char*>(sqlite3_column_text(get_, 2));
-    out = FromUtf8(t ? t : "");
-  }
-  sqlite3_reset(get_);
-  return out;
-}
-
-void SqlitePreferenceStore::Put(std::string_view key, int kind, int64_t ival,
-                                const std::string& sval) {
-  sqlite3_bind_text(put_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-  sqlite3_bind_int(put_, 2, kind);
-  sqlite3_bind_int64(put_, 3, ival);
-  sqlite3_bind_text(put_, 4, sval.data(), static_cast<int>(sval.size()), SQLITE_TRANSIENT);
-  int rc = sqlite3_step(put_);
-  sqlite3_reset(put_);
-  // As when opening: a write that would deadlock with the other copy is refused at once, so
-  // try again for a while rather than lose the value.
-  for (int attempt = 0; (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && attempt < 100; ++attempt) {
-    sqlite3_sleep(20);
-    rc = sqlite3_step(put_);
-    sqlite3_reset(put_);
-  }
-  if (rc != SQLITE_DONE) Fail("cannot save a preference: " + std::string(sqlite3_errmsg(db_)));
+  const Value* v = Lookup(key);
+  const std::u16string* t = v ? std::get_if<std::u16string>(v) : nullptr;
+  return t ? *t : std::u16string(fallback);
 }
 
 void SqlitePreferenceStore::SetInt(std::string_view key, int32_t value) {
-  if (!db_) return fallback_.SetInt(key, value);
-  Put(key, kInt, value, "");
+  Set(key, value);
 }
 
 void SqlitePreferenceStore::SetString(std::string_view key, std::u16string_view value) {
-  if (!db_) return fallback_.SetString(key, value);
-  Put(key, kText, 0, ToUtf8(value));
+  Set(key, std::u16string(value));
+}
+
+void SqlitePreferenceStore::Set(std::string_view key, Value value) {
+  values_.insert_or_assign(std::string(key), std::move(value));
+  dirty_.emplace(std::string(key), false);
+  if (group_ == 0) Flush();
+}
+
+void SqlitePreferenceStore::EndGroup() {
+  if (group_ > 0 && --group_ == 0) Flush();
+}
+
+int SqlitePreferenceStore::Put(const std::string& key, const Value& value) {
+  sqlite3_bind_text(put_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  if (auto* i = std::get_if<int32_t>(&value)) {
+    sqlite3_bind_int(put_, 2, kInt);
+    sqlite3_bind_int64(put_, 3, *i);
+    sqlite3_bind_text(put_, 4, "", 0, SQLITE_STATIC);
+  } else {
+    const std::string text = ToUtf8(std::get<std::u16string>(value));
+    sqlite3_bind_int(put_, 2, kText);
+    sqlite3_bind_int64(put_, 3, 0);
+    sqlite3_bind_text(put_, 4, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  }
+  int rc = sqlite3_step(put_);
+  sqlite3_reset(put_);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc & 0xff;
+}
+
+bool SqlitePreferenceStore::Flush() {
+  if (dirty_.empty() || !writable_) return dirty_.empty();
+  if (!db_) {
+    int rc = OpenWriter();
+    if (rc != SQLITE_OK) {
+      CloseWriter();
+      Refused(rc);
+      return false;
+    }
+  }
+  // One transaction for everything waiting: a group lands whole or not at all. A caller that
+  // holds a transaction of its own on the handle gets the sets inside it.
+  const bool own = sqlite3_get_autocommit(db_) != 0;
+  const bool makesSchema = !schemaReady_;
+  int rc = own ? Exec(db_, "BEGIN IMMEDIATE") : SQLITE_OK;
+  if (rc == SQLITE_OK) rc = EnsureSchema();
+  for (auto it = dirty_.begin(); rc == SQLITE_OK && it != dirty_.end(); ++it)
+    rc = Put(it->first, values_.at(it->first));
+  if (rc == SQLITE_OK && own) rc = Exec(db_, "COMMIT");
+  if (rc != SQLITE_OK) {
+    if (own && !sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
+    // The rollback took back a migration made in this transaction too.
+    if (makesSchema) schemaReady_ = false;
+    Refused(rc);
+    return false;
+  }
+  dirty_.clear();
+  waitingSaid_ = false;
+  readsWait_ = false;
+  return true;
+}
+
+void SqlitePreferenceStore::Refused(int rc) {
+  if (IsBusy(rc)) {
+    if (!waitingSaid_)
+      Fail("preference file " + LogSafe(path_) +
+           " is held by another program; saves are waiting for it and keep their values in "
+           "memory meanwhile");
+    waitingSaid_ = true;
+    return;
+  }
+  const std::string why = Message(db_, rc);
+  for (auto& [key, logged] : dirty_) {
+    if (logged) continue;
+    logged = true;
+    Fail("cannot save preference " + Quoted(key) + " to " + LogSafe(path_) + " (" + why +
+         "); it keeps its value for this run and is written again at the next save");
+  }
 }
 
 std::map<std::string, PreferenceStore::Value> SqlitePreferenceStore::All() {
-  if (!db_) return fallback_.All();
-  std::map<std::string, Value> out;
+  std::map<std::string, Value> out(values_.begin(), values_.end());
   sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(db_, "SELECT key, kind, ival, sval FROM prefs", -1, &s, nullptr) ==
-      SQLITE_OK) {
-    while (sqlite3_step(s) == SQLITE_ROW) {
-      std::string key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-      if (sqlite3_column_int(s, 1) == kInt) {
-        out[key] = static_cast<int32_t>(sqlite3_column_int64(s, 2));
-      } else {
-        auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, 3));
-        out[key] = FromUtf8(t ? t : "");
+  if (db_ && sqlite3_prepare_v2(db_, "SELECT key, kind, ival, sval FROM prefs", -1, &s, nullptr) ==
+                 SQLITE_OK) {
+    std::map<std::string, Value> file;
+    int skipped = 0, rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+      auto* key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+      if (!key) {
+        ++skipped;
+        continue;
       }
+      std::string k(key, static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+      Value v;
+      if (Decode(s, 1, k, v)) file[k] = std::move(v);
+    }
+    if (skipped > 0)
+      Fail("preference file " + LogSafe(path_) + " has " + std::to_string(skipped) +
+           " row(s) without a key; skipped");
+    if (rc == SQLITE_DONE) {
+      for (auto& [key, logged] : dirty_) file[key] = values_.at(key);
+      out = std::move(file);
     }
   }
   sqlite3_finalize(s);

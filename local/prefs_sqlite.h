@@ -1,6 +1,9 @@
-// The durable preference store: one SQLite file, every set committed before it returns.
+// The durable preference store: one SQLite file. Every value is also kept in memory, so a save
+// the file refuses (a full disk, a lock held by another program, a read-only folder) loses
+// nothing: it is written again at the next set, and the run goes on with the value meanwhile.
 #pragma once
 #include <functional>
+#include <set>
 #include <string>
 
 #include "platform/prefs.h"
@@ -12,10 +15,18 @@ namespace platform {
 
 class SqlitePreferenceStore : public PreferenceStore {
  public:
-  // Opens or creates the file. A damaged file is moved aside (its new name goes to the log)
-  // and the store starts empty; nothing is overwritten. `log` receives error lines.
+  // The file's format version (SQLite's user_version). Files of any earlier version are
+  // migrated forward when opened; a file of a later one is read and written as it is.
+  static constexpr int kFormatVersion = 1;
+  // No load or save waits longer than this for a file another program holds.
+  static constexpr int kWaitMs = 250;
+
+  // Opens or creates the file. Only a file that is not a database or fails its integrity check,
+  // or a directory in its place, is moved aside (its new name goes to the log) and replaced by
+  // a fresh one; nothing is overwritten. `log` receives error lines.
   explicit SqlitePreferenceStore(std::string path,
                                  std::function<void(const std::string&)> log = nullptr);
+  // Tries once more, for a little longer, to write what is still waiting.
   ~SqlitePreferenceStore() override;
   SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
   SqlitePreferenceStore& operator=(const SqlitePreferenceStore&) = delete;
@@ -25,9 +36,16 @@ class SqlitePreferenceStore : public PreferenceStore {
   std::u16string GetString(std::string_view key, std::u16string_view fallback) override;
   void SetString(std::string_view key, std::u16string_view value) override;
   std::map<std::string, Value> All() override;
+  void BeginGroup() override { ++group_; }
+  void EndGroup() override;
 
-  // False when even a fresh file could not be opened; the store then keeps values in memory.
+  // False while the run has no connection to write the file through.
   bool Durable() const { return db_ != nullptr; }
+  // The path names something that is neither a regular file nor a directory (a FIFO, a
+  // device): it is left alone and the run keeps its values in memory.
+  bool NotAFile() const { return notAFile_; }
+  // Sets the file has not taken yet.
+  size_t Waiting() const { return dirty_.size(); }
   const std::string& Path() const { return path_; }
   sqlite3* Handle() const { return db_; }  // for other tables kept in the same file
 
@@ -35,19 +53,45 @@ class SqlitePreferenceStore : public PreferenceStore {
   static std::string DefaultPath();
 
  private:
-  // Both return SQLite's primary result code.
-  int Inspect();
-  int Open();
-  void Close();
+  // Each returns SQLite's primary result code.
+  int Load(bool immutable);
+  int OpenWriter();
+  int EnsureSchema();
+  int Put(const std::string& key, const Value& value);
+  void CloseWriter();
+  bool MoveAside();
+  void Set(std::string_view key, Value value);
+  // Writes every waiting set in one transaction; false when the file refused it.
+  bool Flush();
+  void Refused(int rc);
   void Fail(const std::string& what);
-  void Put(std::string_view key, int kind, int64_t ival, const std::string& sval);
+  enum class Read { Found, Absent, Failed };
+  // The file's current value of a key (another copy of the game may have written it).
+  Read ReadFile(std::string_view key, Value& out);
+  // Decodes the row a statement stands on (kind, ival, sval from column `first`); false, with
+  // one log line per key, for a value no game writes.
+  bool Decode(sqlite3_stmt* s, int first, const std::string& key, Value& out);
+  // The value a get answers with: a set still waiting, else the file's, else the one loaded.
+  const Value* Lookup(std::string_view key);
 
   std::string path_;
   std::function<void(const std::string&)> log_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* get_ = nullptr;
   sqlite3_stmt* put_ = nullptr;
-  MemoryPreferenceStore fallback_;  // used only when the file cannot be opened at all
+  bool schemaReady_ = false;
+  // The file may be written this run: false after a start-up that could not read it, or
+  // when it is not a store file at all.
+  bool writable_ = true;
+  bool notAFile_ = false;
+  bool waitingSaid_ = false;
+  bool readsWait_ = false;
+  int group_ = 0;
+  // Every value this run knows: read from the file, or set.
+  std::map<std::string, Value, std::less<>> values_;
+  // Keys set but not yet in the file, with whether their failure has been logged.
+  std::map<std::string, bool, std::less<>> dirty_;
+  std::set<std::string, std::less<>> badLogged_;
 };
 
 }  // namespace platform

@@ -18,6 +18,22 @@ class PreferenceStore {
   using Value = std::variant<int32_t, std::u16string>;
   // Every stored key with its value, for tools and tests.
   virtual std::map<std::string, Value> All() = 0;
+  // The sets made between the two reach the file together or not at all (groups nest). Keys
+  // that only make sense together, such as a record and its check copy, are set in a group.
+  virtual void BeginGroup() {}
+  virtual void EndGroup() {}
+};
+
+// A group for the length of a block.
+class PreferenceGroup {
+ public:
+  explicit PreferenceGroup(PreferenceStore& store) : store_(store) { store_.BeginGroup(); }
+  ~PreferenceGroup() { store_.EndGroup(); }
+  PreferenceGroup(const PreferenceGroup&) = delete;
+  PreferenceGroup& operator=(const PreferenceGroup&) = delete;
+
+ private:
+  PreferenceStore& store_;
 };
 
 class MemoryPreferenceStore : public PreferenceStore {

@@ -30,14 +30,17 @@ std::u16string HatirlatMesaj::TarihMetni(const platform::LocalDate& t) {
 void HatirlatMesaj::Start() {
   Engine& e = Engine::Current();
   platform::PreferenceStore& p = e.prefs();
-  e.LogInfo(p.GetString(kayit::kHatirlatmaTarihi, kayit::kHatirlatmaTarihiVarsayilan));
+  e.LogInfo(
+      platform::LogSafe(p.GetString(kayit::kHatirlatmaTarihi, kayit::kHatirlatmaTarihiVarsayilan)));
   const std::u16string bugun = TarihMetni(e.device().Today());
   e.LogInfo(bugun);
   if (p.GetString(kayit::kHatirlatmaTarihi, kayit::kHatirlatmaTarihiVarsayilan) == bugun) return;
-  p.SetString(kayit::kHatirlatmaTarihi, bugun);
 
   platform::NotificationScheduler* zamanlayici = e.services().notifications;
-  if (!zamanlayici) return;
+  if (!zamanlayici) {
+    p.SetString(kayit::kHatirlatmaTarihi, bugun);
+    return;
+  }
   zamanlayici->CancelAll();
   for (int32_t saat : kGecikmeSaatleri) {
     platform::Notification n;
@@ -51,4 +54,7 @@ void HatirlatMesaj::Start() {
     n.id = e.GetRandom().Range(0, 2147483647);
     zamanlayici->Schedule(int64_t{saat} * 3600, n);
   }
+  // The date last: a run stopped halfway through the series finds yesterday's date at its
+  // next start and makes the whole series again.
+  p.SetString(kayit::kHatirlatmaTarihi, bugun);
 }

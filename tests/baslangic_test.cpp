@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                     1000,
                     60,
                     5,
-                    -2,
+                    0,  // a negative stock could never be spent: it loads as 0
                     1},
         KayitDurumu{"ExtremeStoredValues",
                     {{"RkN", INT32_MAX},
@@ -147,9 +147,23 @@ INSTANTIATE_TEST_SUITE_P(
                     120,
                     1000,
                     60,
-                    INT32_MIN / M,
+                    0,
                     INT32_MAX / M,
-                    static_cast<float>(INT32_MIN / M)}),
+                    0},
+        // A production counter outside its 40 minutes could never reach the award.
+        KayitDurumu{"ProductionCounterOutOfRange",
+                    {{"fYU", -2147483000}, {"yarS", -5 * M}},
+                    2000,
+                    120,
+                    1000,
+                    60,
+                    0,
+                    1,
+                    0},
+        KayitDurumu{
+            "ProductionCounterJustPastItsEnd", {{"fYU", 2401 * M}}, 2000, 120, 1000, 60, 1, 1, 0},
+        KayitDurumu{
+            "ProductionCounterAtItsEnd", {{"fYU", 2400 * M}}, 2000, 120, 1000, 60, 1, 1, 2400}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(OyunTest, SupportAnswerOfRemindLaterIsForgottenAtStartUp) {
@@ -205,4 +219,13 @@ TEST(RenkTest, MarkerColoursMatchOnlyThemselves) {
     for (int j = 0; j < 4; ++j) EXPECT_EQ(renk::Eslesir(all[i], all[j]), i == j) << i << "," << j;
   // Eliminated is almost plain on screen but must not match it.
   EXPECT_FALSE(renk::Eslesir(renk::kDuz, renk::kElenmis));
+}
+
+TEST_F(OyunTest, AStoredCounterOrStockNoGameMakesIsSaidOnceAndProductionMovesAgain) {
+  Run({"set-int fYU -2147483000", "set-int degS " + std::to_string(-5 * M), "start"});
+  EXPECT_TRUE(logged("stored production counter -1477964 is out of range; it loads as 0"));
+  EXPECT_TRUE(logged("stored swap stock -5 is out of range; it loads as 0"));
+  EXPECT_EQ(U8(label("txMenuDegistirSay")), "0");
+  Ticks(100);
+  EXPECT_GT(Oyun::fYardimUret, 1.5f);  // the countdown runs
 }

@@ -241,6 +241,18 @@ TEST_F(HeadlessTest, AStepThatCannotRunStopsTheRunWithItsLineAndKeepsWhatWasStor
       {{"dump"}, 3, "'dump' needs 'start' first"},
       {{"start", "# comment", "start"}, 5, "already started"},
       {{"store " + dir + "/other.sqlite"}, 3, "'store' must come before"},
+      // Numbers a step cannot take, and words it does not take.
+      {{"advance-real 562949953421312", "start", "tick"}, 3, "advance-real would take the clock"},
+      {{"advance-real 1e20"}, 3, "advance-real would take the clock"},
+      {{"advance-real 3000000000", "advance-real 3000000000"}, 4, "advance-real would take"},
+      {{"start", "tick 100000000"}, 4, "tick needs a count of ticks 0..4320000"},
+      {{"start now"}, 3, "start takes no words"},
+      {{"start", "dump prefs"}, 4, "dump takes no words"},
+      {{"ads all"}, 3, "ads takes no words"},
+      {{"reminders x"}, 3, "reminders takes no words"},
+      {{"scores 1"}, 3, "scores takes no words"},
+      {{"sign-in now"}, 3, "sign-in takes no words"},
+      {{"start", "play perfect normal 1 fast"}, 4, "play needs perfect|random"},
   };
   for (const Case& c : cases) {
     fs::remove(store);
@@ -265,6 +277,10 @@ TEST_F(HeadlessTest, BadCommandLinesAreRefused) {
   EXPECT_EQ(WEXITSTATUS(missing), 2);
   int twoArgs = std::system((bin + " a b 2>/dev/null").c_str());
   EXPECT_EQ(WEXITSTATUS(twoArgs), 2);
+  // A directory opens like a file and reads as nothing: it must not pass for an empty script.
+  int folder = std::system((bin + " '" + dir + "' 2> '" + dir + "/err.txt'").c_str());
+  EXPECT_EQ(WEXITSTATUS(folder), 2);
+  EXPECT_NE(ReadFile(dir + "/err.txt").find("cannot read script " + dir), std::string::npos);
 }
 
 TEST_F(HeadlessTest, TapsOnHiddenButtonsDoNothingAndSaySo) {

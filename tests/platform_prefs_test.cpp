@@ -325,13 +325,21 @@ TEST_F(PrefsFileTest, TwoCopiesWritingAtOnceLeaveASoundFile) {
       ::close(gate[1]);
       char c;
       (void)!::read(gate[0], &c, 1);  // returns when the parent closes the gate
+      // Under a heavy load one copy may wait longer than a save's bound for the other; it
+      // says so and writes later, which the values checked below must show.
       int errors = 0;
-      SqlitePreferenceStore s(path, [&](const std::string&) { ++errors; });
-      for (int i = 0; i < kWrites; ++i) {
-        s.SetInt("kopya" + std::to_string(copy) + "-" + std::to_string(i), i * 1453);
-        s.SetString("ortak", u"kopya " + std::u16string(1, static_cast<char16_t>(u'0' + copy)));
-      }
-      ::_exit(errors == 0 && s.Durable() ? 0 : 1);
+      bool durable = false;
+      {
+        SqlitePreferenceStore s(path, [&](const std::string& m) {
+          errors += m.find("saves are waiting") == std::string::npos;
+        });
+        for (int i = 0; i < kWrites; ++i) {
+          s.SetInt("kopya" + std::to_string(copy) + "-" + std::to_string(i), i * 1453);
+          s.SetString("ortak", u"kopya " + std::u16string(1, static_cast<char16_t>(u'0' + copy)));
+        }
+        durable = s.Durable();
+      }  // the store's last try for anything still waiting
+      ::_exit(errors == 0 && durable ? 0 : 1);
     }
     children.push_back(pid);
   }

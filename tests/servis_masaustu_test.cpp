@@ -1,7 +1,10 @@
 // The desktop's services: the simulated ad network, the local leaderboards and the reminders
 // kept in the preference file.
+#include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 
 #include "local/desktop_services.h"
@@ -253,4 +256,60 @@ TEST_F(ServisTest, DesktopAdsReachTheGameByThemselves) {
   EXPECT_EQ(Oyun::iDegistir, stock + 1);
   Seconds(1.6);  // the closed ad's follow-up request is answered
   EXPECT_TRUE(ReklamYonetici::RewardedReklamHazirMi());
+}
+
+namespace {
+// Kills this process at the `at`-th statement the store runs.
+int KillAtStatement(unsigned, void* ctx, void*, void*) {
+  int* left = static_cast<int*>(ctx);
+  if ((*left)-- == 0) ::kill(::getpid(), SIGKILL);
+  return 0;
+}
+}  // namespace
+
+TEST(MasaustuHatirlat, AStartKilledHalfwayThroughTheSeriesLeavesTheNextStartAWholeOne) {
+  TempFile file("hatirlat_kill");
+  bool finished = false;
+  for (int at = 0; at < 40 && !finished; ++at) {
+    file.Remove();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      Calistirma c(file.path, kT0, {20, 5, 2026});
+      int left = at;
+      sqlite3_trace_v2(c.store.Handle(), SQLITE_TRACE_STMT, KillAtStatement, &left);
+      c.Hatirlat();
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    finished = WIFEXITED(status);
+    // A later start on the same day finds either the whole series or none and makes it.
+    Calistirma c(file.path, kT0 + kSaat, {20, 5, 2026});
+    c.Hatirlat();
+    EXPECT_EQ(c.services.notifications().Pending().size(), 8u) << "killed at statement " << at;
+  }
+  EXPECT_TRUE(finished);
+}
+
+TEST(MasaustuTablo, ABoardKeepsEveryPlayersBestAndItsLatestReportsNotEveryOne) {
+  TempFile file("tablo_kisa");
+  Calistirma c(file.path, kT0, {});
+  platform::SqliteGameServices& g = c.services.gameServices();
+  g.Authenticate(nullptr);
+  platform::SqliteGameServices other(c.store.Handle(), u"Mehmet");
+  other.Authenticate(nullptr);
+  other.ReportScore(1000100, "A", nullptr);  // a second player's only report, long ago
+  g.ReportScore(9800300, "A", nullptr);      // the best, long ago
+  for (int v = 0; v < 300; ++v) g.ReportScore(2000000 + v, "A", nullptr);
+  sqlite3_stmt* s = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(c.store.Handle(), "SELECT count(*) FROM leaderboard_scores", -1, &s,
+                               nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(s, 0), 52);  // both bests and the latest 50
+  sqlite3_finalize(s);
+  auto best = g.Best("A");
+  ASSERT_EQ(best.size(), 2u);
+  EXPECT_EQ(best[0].value, 9800300);
+  EXPECT_EQ(best[1].value, 1000100);
 }

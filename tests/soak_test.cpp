@@ -11,7 +11,9 @@ const std::set<int> kDurumlar = {0, 1, 2, 9, 10, 11, 12, 13, 14, 15, 16, 20, 21,
 
 bool StokKayitli(platform::PreferenceStore& p, const char* key, int32_t stock) {
   const int32_t stored = p.GetInt(key, kayit::M);
-  return stored == kayit::Olcekle(stock) || kayit::OlcekCoz(stored) == stock;
+  // A negative stored stock loads as 0 and stays in the file until the stock changes.
+  return stored == kayit::Olcekle(stock) || kayit::OlcekCoz(stored) == stock ||
+         (stock == 0 && kayit::OlcekCoz(stored) < 0);
 }
 
 void Denetle(Driver& d, int& failures) {

@@ -4,8 +4,29 @@
 
 #include "engine/text.h"
 #include "web/storage.h"
+#include "web/web_services.h"
 
 namespace web {
+
+LocalStoragePreferenceStore::LocalStoragePreferenceStore(
+    std::function<void(const std::string&)> logError)
+    : logError_(std::move(logError)) {
+  ApplyJournal();
+  // Version 0 is the first format, which recorded none; it is read as it is. A later
+  // version's storage is used as it is and its version never lowered.
+  int32_t version = 0;
+  if (auto v = StorageGet(kFormatKey)) DecodeInt("i" + *v, version);
+  if (version < kFormatVersion) StorageSet(kFormatKey, std::to_string(kFormatVersion));
+}
+
+void LocalStoragePreferenceStore::ApplyJournal() {
+  auto journal = StorageGet(kJournalKey);
+  if (!journal) return;
+  bool whole = true;
+  for (auto& r : ParseRecords(*journal))
+    if (r.size() == 2) whole = StorageSet(r[0], r[1]) && whole;
+  if (whole) StorageRemove(kJournalKey);
+}
 
 std::string LocalStoragePreferenceStore::EncodeInt(int32_t value) {
   return "i" + std::to_string(value);
@@ -50,29 +71,61 @@ std::u16string LocalStoragePreferenceStore::GetString(std::string_view key,
   return std::u16string(fallback);
 }
 
-void LocalStoragePreferenceStore::Put(std::string_view key, const std::string& stored) {
-  const std::string k(key);
-  if (StorageSet(k, stored)) {
-    unsaved_.erase(k);
-    return;
+bool LocalStoragePreferenceStore::Put(const std::string& key, const std::string& stored) {
+  return StorageSet(key, stored);
+}
+
+void LocalStoragePreferenceStore::Set(std::string_view key, std::string stored) {
+  auto it = unsaved_.find(key);
+  if (it == unsaved_.end())
+    unsaved_.emplace(std::string(key), std::make_pair(std::move(stored), false));
+  else
+    it->second.first = std::move(stored);
+  if (group_ == 0) Flush();
+}
+
+void LocalStoragePreferenceStore::EndGroup() {
+  if (group_ > 0 && --group_ == 0) Flush();
+}
+
+bool LocalStoragePreferenceStore::Flush() {
+  if (unsaved_.empty()) return true;
+  // More than one value: the journal first, so that a page closed between two of the writes
+  // leaves the whole group to be applied at the next visit, never half of it.
+  bool ok = true;
+  const bool journal = unsaved_.size() > 1;
+  if (journal) {
+    std::string j;
+    for (auto& [key, v] : unsaved_) j += EscapeField(key) + "\t" + EscapeField(v.first) + "\n";
+    ok = StorageSet(kJournalKey, j);
   }
-  unsaved_.insert(k);
-  if (!logged_ && logError_) {
-    logError_(
-        "the browser refused to save a preference (storage full or switched off); "
-        "keeping this visit's changes in memory");
+  if (ok)
+    for (auto it = unsaved_.begin(); ok && it != unsaved_.end(); ++it)
+      ok = Put(it->first, it->second.first);
+  if (ok) {
+    if (journal) StorageRemove(kJournalKey);
+    unsaved_.clear();
+    return true;
   }
-  logged_ = true;
+  for (auto& [key, v] : unsaved_) {
+    if (v.second) continue;
+    v.second = true;
+    if (logError_)
+      logError_("the browser refused to save preference '" + platform::LogSafe(key, 80) +
+                "' (storage full or switched off); it keeps its value for this visit and is "
+                "written again at the next save");
+  }
+  return false;
 }
 
 void LocalStoragePreferenceStore::SetInt(std::string_view key, int32_t value) {
   memory_.SetInt(key, value);
-  Put(key, EncodeInt(value));
+  Set(key, EncodeInt(value));
 }
 
 void LocalStoragePreferenceStore::SetString(std::string_view key, std::u16string_view value) {
   memory_.SetString(key, value);
-  Put(key, EncodeText(value));
+  Set(key, EncodeText(value));
 }
 
 std::map<std::string, platform::PreferenceStore::Value> LocalStoragePreferenceStore::All() {

@@ -1,8 +1,10 @@
 // The preference store on the browser's localStorage. Keys are the game's own; each value
 // carries its kind ("i" and a decimal 32-bit integer, or "s" and the UTF-8 text) so that a
 // text under an integer key reads as absent, as in the other stores. Every set is written
-// before it returns. When the browser refuses writes (storage full, or switched off in a
-// private window), values live in memory for the rest of the visit and one error is logged.
+// before it returns. When the browser refuses a write (storage full, or switched off in a
+// private window), the value lives in memory, one error names its key, and it is written
+// again at the next set. A group of sets is first written whole as one journal item, then
+// applied; a visit that finds a journal left by a page closed halfway applies it first.
 #pragma once
 #include <functional>
 #include <optional>
@@ -15,14 +17,20 @@ namespace web {
 
 class LocalStoragePreferenceStore : public platform::PreferenceStore {
  public:
-  explicit LocalStoragePreferenceStore(std::function<void(const std::string&)> logError = nullptr)
-      : logError_(std::move(logError)) {}
+  // The stored format's version, kept under kFormatKey; later versions migrate forward.
+  static constexpr int kFormatVersion = 1;
+  static constexpr const char* kFormatKey = "dorvanti.format";
+  static constexpr const char* kJournalKey = "dorvanti.journal";
+
+  explicit LocalStoragePreferenceStore(std::function<void(const std::string&)> logError = nullptr);
 
   int32_t GetInt(std::string_view key, int32_t fallback) override;
   void SetInt(std::string_view key, int32_t value) override;
   std::u16string GetString(std::string_view key, std::u16string_view fallback) override;
   void SetString(std::string_view key, std::u16string_view value) override;
   std::map<std::string, Value> All() override;
+  void BeginGroup() override { ++group_; }
+  void EndGroup() override;
 
   // False once a write has been refused.
   bool Durable() const { return unsaved_.empty(); }
@@ -34,13 +42,18 @@ class LocalStoragePreferenceStore : public platform::PreferenceStore {
   static bool DecodeText(const std::string& stored, std::u16string& out);
 
  private:
-  void Put(std::string_view key, const std::string& stored);
+  void Set(std::string_view key, std::string stored);
+  // Writes every waiting value; false when the browser refused one.
+  bool Flush();
+  bool Put(const std::string& key, const std::string& stored);
+  void ApplyJournal();
   std::optional<std::string> Stored(std::string_view key) const;
 
   std::function<void(const std::string&)> logError_;
-  platform::MemoryPreferenceStore memory_;  // values whose write was refused
-  std::set<std::string, std::less<>> unsaved_;
-  bool logged_ = false;
+  platform::MemoryPreferenceStore memory_;  // values whose write was refused, or grouped
+  // Keys not yet in storage, in the stored form, with whether their refusal was logged.
+  std::map<std::string, std::pair<std::string, bool>, std::less<>> unsaved_;
+  int group_ = 0;
 };
 
 }  // namespace web

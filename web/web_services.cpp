@@ -88,6 +88,33 @@ std::vector<std::vector<std::string>> ParseRecords(const std::string& stored) {
   return records;
 }
 
+std::string TrimScores(const std::string& stored, size_t recent) {
+  const auto records = ParseRecords(stored);
+  std::vector<bool> keep(records.size(), false);
+  std::map<std::pair<std::string, std::string>, size_t> best;  // (board, player) -> report
+  std::map<std::string, std::vector<size_t>> byBoard;
+  std::vector<int64_t> values(records.size(), 0);
+  for (size_t i = 0; i < records.size(); ++i) {
+    const auto& r = records[i];
+    if (r.size() < 3 || !ParseInt64(r[2], values[i])) continue;  // unreadable: dropped
+    byBoard[r[0]].push_back(i);
+    auto [it, fresh] = best.emplace(std::make_pair(r[0], r[1]), i);
+    if (!fresh && values[i] > values[it->second]) it->second = i;
+  }
+  for (auto& [who, i] : best) keep[i] = true;
+  for (auto& [board, reports] : byBoard)
+    for (size_t k = reports.size() > recent ? reports.size() - recent : 0; k < reports.size(); ++k)
+      keep[reports[k]] = true;
+  std::string out;
+  for (size_t i = 0; i < records.size(); ++i) {
+    if (!keep[i]) continue;
+    for (size_t f = 0; f < records[i].size(); ++f)
+      out += (f ? "\t" : "") + EscapeField(records[i][f]);
+    out += "\n";
+  }
+  return out;
+}
+
 // ---- device ---------------------------------------------------------------------------------
 
 void WebDevice::KeepScreenOn(bool) {
@@ -212,8 +239,11 @@ void LocalGameServices::ReportScore(int64_t value, const std::string& boardId,
     std::string line = EscapeField(boardId) + "\t" + EscapeField(ToUtf8(player_)) + "\t" +
                        std::to_string(value) + "\t" +
                        std::to_string(static_cast<int64_t>(dorvanti_now_seconds())) + "\n";
-    ok = StorageSet(kScoresKey, StorageGet(kScoresKey).value_or("") + line);
-    if (!ok) LogError("cannot keep a score: the browser refused to save it");
+    ok = StorageSet(kScoresKey, TrimScores(StorageGet(kScoresKey).value_or("") + line, 50));
+    if (!ok && !refusedSaid_)
+      LogError(
+          "cannot keep a score: the browser refused to save it; later refusals are not logged");
+    refusedSaid_ = refusedSaid_ || !ok;
   }
   if (done) done(ok);
 }
@@ -276,7 +306,11 @@ void StoredReminders::Save(const std::vector<Stored>& all) {
     s += std::to_string(r.id) + "\t" + std::to_string(r.scheduledAt) + "\t" +
          std::to_string(r.dueAt) + "\t" + EscapeField(ToUtf8(r.title)) + "\t" +
          EscapeField(ToUtf8(r.text)) + "\n";
-  if (!StorageSet(kRemindersKey, s)) LogError("cannot keep the reminders: the browser refused");
+  // A full quota refuses each of the series' eight writes: once in the log is enough.
+  if (!StorageSet(kRemindersKey, s) && !refusedSaid_) {
+    refusedSaid_ = true;
+    LogError("cannot keep the reminders: the browser refused; later refusals are not logged");
+  }
 }
 
 void StoredReminders::CancelAll() {

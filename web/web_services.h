@@ -88,6 +88,7 @@ class LocalGameServices : public platform::GameServices {
   std::vector<Report> Reports();
   std::u16string player_;
   bool signedIn_ = false;
+  bool refusedSaid_ = false;
   platform::BoardTitles titles_;
 };
 
@@ -111,6 +112,7 @@ class StoredReminders : public platform::NotificationScheduler {
  private:
   void Save(const std::vector<Stored>& all);
   std::function<int64_t()> now_;
+  bool refusedSaid_ = false;
 };
 
 class WebServices {
@@ -139,5 +141,8 @@ class WebServices {
 std::string EscapeField(const std::string& field);
 std::string UnescapeField(const std::string& field);
 std::vector<std::vector<std::string>> ParseRecords(const std::string& stored);
+// The stored score reports cut to what a board's screen shows (every player's best on each
+// board) and each board's `recent` latest reports, in their order.
+std::string TrimScores(const std::string& stored, size_t recent);
 
 }  // namespace web

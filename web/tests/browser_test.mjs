@@ -388,7 +388,9 @@ test("without its font and with storage switched off the page still plays", asyn
   await p.waitForFunction(() => window.dorvantiTest && dorvantiTest.started(), null, { timeout: 15000 });
   const log = await p.evaluate(() => dorvantiTest.log());
   assert.ok(log.some((l) => l.includes("font did not load")), log.join("\n"));
-  assert.ok(log.some((l) => l.includes("refused to save a preference")), log.join("\n"));
+  // Each refused key is named once, and a full quota is said once for the reminders.
+  assert.ok(log.some((l) => l.includes("refused to save preference 'destek'")), log.join("\n"));
+  assert.equal(log.filter((l) => l.includes("cannot keep the reminders")).length, 1, log.join("\n"));
   assert.equal((await p.evaluate(() => dorvantiTest.web())).durable, false);
   // The visit goes on with its values in memory: a game starts and its stocks read back.
   const c = await p.evaluate(() => dorvantiTest.centre("HizliOyun"));

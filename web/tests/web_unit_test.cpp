@@ -25,6 +25,7 @@
 namespace page {
 std::map<std::string, std::string> storage;
 bool refuseWrites = false;
+int writesLeft = -1;  // after this many writes the page is gone: every later one is lost
 bool shareSheet = false;
 bool clipboardWorks = true;
 std::vector<std::pair<std::string, std::string>> sheets;  // text, title
@@ -56,7 +57,8 @@ char* dorvanti_storage_get(const char* key) {
   return it == page::storage.end() ? nullptr : Copy(it->second);
 }
 int dorvanti_storage_set(const char* key, const char* value) {
-  if (page::refuseWrites) return 0;
+  if (page::refuseWrites || page::writesLeft == 0) return 0;
+  if (page::writesLeft > 0) --page::writesLeft;
   page::storage[key] = value;
   return 1;
 }
@@ -115,6 +117,7 @@ void Run(const char* name, const std::function<void()>& body) {
   current = name;
   page::storage.clear();
   page::refuseWrites = false;
+  page::writesLeft = -1;
   page::shareSheet = false;
   page::clipboardWorks = true;
   page::sheets.clear();
@@ -244,15 +247,18 @@ int main() {
     CHECK(s.GetString("ssa", u"") == u"boş");
   });
 
-  Run("refused writes keep the visit's values in memory and say so once", [] {
-    int errors = 0;
-    web::LocalStoragePreferenceStore s([&errors](const std::string&) { ++errors; });
+  Run("refused writes keep the visit's values in memory, name each key once, and are retried", [] {
+    std::vector<std::string> errors;
+    web::LocalStoragePreferenceStore s([&errors](const std::string& e) { errors.push_back(e); });
     s.SetInt("degS", 1453);
     page::refuseWrites = true;
     s.SetInt("degS", 2906);
     s.SetString("kobmsjtrh", u"bugün");
+    s.SetInt("degS", 2906);
     CHECK(!s.Durable());
-    CHECK_EQ(errors, 1);
+    CHECK_EQ(errors.size(), 2u);
+    CHECK(errors[0].find("'degS'") != std::string::npos);
+    CHECK(errors[1].find("'kobmsjtrh'") != std::string::npos);
     CHECK_EQ(s.GetInt("degS", 0), 2906);
     CHECK(s.GetString("kobmsjtrh", u"") == u"bugün");
     CHECK_EQ(page::storage["degS"], "i1453");  // what the next visit will find
@@ -261,6 +267,45 @@ int main() {
     page::refuseWrites = false;
     s.SetInt("degS", 4359);
     CHECK_EQ(page::storage["degS"], "i4359");
+    CHECK_EQ(page::storage["kobmsjtrh"], "sbugün");  // the refused one, written with it
+    CHECK(s.Durable());
+  });
+
+  Run("a group closed halfway is applied whole at the next visit, or not at all", [] {
+    bool finished = false;
+    for (int left = 0; left < 10 && !finished; ++left) {
+      page::storage.clear();
+      {
+        web::LocalStoragePreferenceStore before;
+        before.SetInt("RkN", 2500);
+        before.SetInt("ssa", 2500 * 1453);
+      }
+      page::writesLeft = left;
+      {
+        web::LocalStoragePreferenceStore s;
+        platform::PreferenceGroup g(s);
+        s.SetInt("RkN", 9800);
+        s.SetInt("ssa", 9800 * 1453);
+        s.SetInt("SrN", 300 * 1453);
+      }
+      finished = page::writesLeft != 0;
+      page::writesLeft = -1;
+      web::LocalStoragePreferenceStore next;
+      const int32_t rekor = next.GetInt("RkN", 0);
+      Check(rekor == 2500 || rekor == 9800, "record", __LINE__);
+      Check(next.GetInt("ssa", 0) == rekor * 1453, "check copy", __LINE__);
+      Check(next.GetInt("SrN", 0) == (rekor == 9800 ? 300 * 1453 : 0), "time", __LINE__);
+      CHECK(page::storage.count(web::LocalStoragePreferenceStore::kJournalKey) == 0);
+    }
+    CHECK(finished);
+  });
+
+  Run("the stored format's version is recorded and never lowered", [] {
+    { web::LocalStoragePreferenceStore s; }
+    CHECK_EQ(page::storage[web::LocalStoragePreferenceStore::kFormatKey], "1");
+    page::storage[web::LocalStoragePreferenceStore::kFormatKey] = "9";
+    { web::LocalStoragePreferenceStore s; }
+    CHECK_EQ(page::storage[web::LocalStoragePreferenceStore::kFormatKey], "9");
   });
 
   Run("every stored preference is listed, the app's own records are not", [] {
@@ -369,6 +414,20 @@ int main() {
     CHECK(o.lines[0] == u"Hızlı oyun");
     CHECK(o.lines[1] == u"1. Zeynep   5000 puan, 1:40");
     CHECK(o.lines[2] == u"2. Oyuncu   4900 puan, 2:28");
+  });
+
+  Run("a board's list keeps every player's best and its latest reports, not every report", [] {
+    platform::Engine e;
+    web::LocalGameServices g(u"Oyuncu");
+    g.Authenticate(nullptr);
+    g.ReportScore(9800300, "B", nullptr);  // the best, long ago
+    for (int64_t v = 0; v < 300; ++v) g.ReportScore(2000000 + v, "B", nullptr);
+    g.ReportScore(5, "other", nullptr);
+    const auto records = web::ParseRecords(page::storage["dorvanti.skorlar"]);
+    CHECK_EQ(records.size(), 52u);  // the best, the latest 50 of B, the one of the other board
+    CHECK_EQ(g.Best("B")[0].value, 9800300);
+    CHECK_EQ(records.back()[2], "5");
+    CHECK_EQ(records[records.size() - 2][2], "2000299");
   });
 
   std::printf("%d passed, %d failed\n", passed, failed);

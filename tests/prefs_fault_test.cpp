@@ -1,0 +1,659 @@
+// Saved data under real faults: a kill between the writes of a group, a disk that fills, a
+// read-only folder, a lock held by another program, a FIFO in the store's place, files of an
+// older shape or edited by hand, and the format every later version must keep loading.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "engine/text.h"
+#include "game/kayit.h"
+#include "game/oyun.h"
+#include "local/prefs_sqlite.h"
+
+namespace fs = std::filesystem;
+using kayit::M;
+using platform::SqlitePreferenceStore;
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+void Sql(sqlite3* db, const std::string& sql) {
+  char* error = nullptr;
+  ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+      << sql << ": " << (error ? error : "");
+  sqlite3_free(error);
+}
+
+// A file made with the sqlite3 library alone, as another program or an older game would.
+void MakeFile(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  Sql(db, sql);
+  sqlite3_close(db);
+}
+
+int Pragma(sqlite3* db, const char* sql) {
+  sqlite3_stmt* s = nullptr;
+  int v = -1;
+  if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+    v = sqlite3_column_int(s, 0);
+  sqlite3_finalize(s);
+  return v;
+}
+
+// A game run in this process, driven by script lines, logging into `log`.
+struct GameRun {
+  std::ostringstream out, err;
+  Driver driver{out, err};
+  GameRun() { driver.device().logToStderr = false; }
+  bool Steps(const std::vector<std::string>& lines) {
+    for (auto& l : lines)
+      if (!driver.Step(l, ++line)) return false;
+    return true;
+  }
+  int Count(const std::string& needle) const {
+    int n = 0;
+    for (auto& [level, text] : const_cast<Driver&>(driver).device().logLines)
+      n += text.find(needle) != std::string::npos;
+    return n;
+  }
+  SqlitePreferenceStore& store() {
+    return dynamic_cast<SqlitePreferenceStore&>(driver.engine().prefs());
+  }
+  int line = 0;
+};
+
+class FaultTest : public ::testing::Test {
+ public:
+  FaultTest() {
+    std::string pattern = (fs::temp_directory_path() / "dorvanti-faults-XXXXXX").string();
+    dir = ::mkdtemp(pattern.data());
+    path = dir + "/prefs.sqlite";
+  }
+  ~FaultTest() override {
+    for (auto it = mounts.rbegin(); it != mounts.rend(); ++it) ::umount2(it->c_str(), MNT_DETACH);
+    fs::remove_all(dir);
+  }
+  // A small file system of its own at `at`, so that it can be filled or made read-only.
+  bool Mount(const std::string& at, const char* size) {
+    fs::create_directories(at);
+    if (::mount("tmpfs", at.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) != 0)
+      return false;
+    mounts.push_back(at);
+    return true;
+  }
+  // Fills the file system holding `at` to the last byte.
+  static void Fill(const std::string& at) {
+    std::FILE* f = std::fopen((at + "/filler").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::vector<char> block(4096, 'x');
+    while (std::fwrite(block.data(), 1, block.size(), f) == block.size()) {
+    }
+    std::fclose(f);
+    for (int i = 0; i < 64; ++i) {  // the last partial blocks
+      std::FILE* g = std::fopen((at + "/filler" + std::to_string(i)).c_str(), "wb");
+      if (!g) break;
+      bool wrote = std::fwrite(block.data(), 1, 1, g) == 1 && std::fflush(g) == 0;
+      std::fclose(g);
+      if (!wrote) break;
+    }
+  }
+  static void Unfill(const std::string& at) {
+    for (auto& e : fs::directory_iterator(at))
+      if (e.path().filename().string().rfind("filler", 0) == 0) fs::remove(e.path());
+  }
+  std::vector<std::string> Aside(const std::string& in) const {
+    std::vector<std::string> out;
+    for (auto& e : fs::directory_iterator(in))
+      if (e.path().filename().string().find(".damaged-") != std::string::npos)
+        out.push_back(e.path().string());
+    return out;
+  }
+  // The player's file: records 2500 at 1:40 and 1300 at 1:05, three of each joker.
+  void MakePlayersFile(const std::string& at) {
+    SqlitePreferenceStore s(at);
+    platform::PreferenceGroup g(s);
+    for (auto [k, v] : std::vector<std::pair<const char*, int32_t>>{{"RkN", 2500},
+                                                                    {"ssa", 2500 * M},
+                                                                    {"SrN", 100 * M},
+                                                                    {"RkH", 1300},
+                                                                    {"ssb", 1300 * M},
+                                                                    {"SrH", 65 * M},
+                                                                    {"yarS", 3 * M},
+                                                                    {"degS", 3 * M},
+                                                                    {"fYU", 0},
+                                                                    {"destek", 0}})
+      s.SetInt(k, v);
+  }
+
+  std::string dir, path;
+  std::vector<std::string> mounts;
+};
+
+// ---- a kill between the writes of a group -------------------------------------------------
+
+// Kills this process when the store is about to run its `at`-th statement counted from the
+// first one that names one of the group's keys.
+struct Killer {
+  std::vector<std::string> keys;
+  int at = 0;
+  int seen = -1;
+};
+
+int KillAt(unsigned, void* ctx, void* stmt, void*) {
+  auto* k = static_cast<Killer*>(ctx);
+  char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(stmt));
+  const std::string text = sql ? sql : "";
+  sqlite3_free(sql);
+  if (k->seen < 0)
+    for (auto& key : k->keys)
+      if (text.find("'" + key + "'") != std::string::npos) k->seen = 0;
+  if (k->seen >= 0 && k->seen++ == k->at) ::kill(::getpid(), SIGKILL);
+  return 0;
+}
+
+struct Group {
+  const char* name;
+  std::vector<std::string> setup;   // run before the kill is armed
+  std::vector<std::string> action;  // the steps that write the group
+  std::vector<std::string> keys;
+  // Whether the file holds the group's new values; `whole` whether it holds all or none.
+  std::function<bool(SqlitePreferenceStore&)> landed, whole;
+};
+
+class GroupKillTest : public FaultTest, public ::testing::WithParamInterface<Group> {};
+
+TEST_P(GroupKillTest, AKillAtAnyStatementLeavesAllOrNothing) {
+  const Group& g = GetParam();
+  MakePlayersFile(path);
+  const std::string base = ReadAll(path);
+  int killed = 0, landed = 0;
+  bool finished = false;
+  for (int at = 0; at < 40 && !finished; ++at) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << base;
+    fs::remove(path + "-wal");
+    fs::remove(path + "-shm");
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      GameRun r;
+      std::vector<std::string> setup = {"store " + path, "seed 3"};
+      setup.insert(setup.end(), g.setup.begin(), g.setup.end());
+      if (!r.Steps(setup)) ::_exit(3);
+      Killer k{g.keys, at};
+      sqlite3_trace_v2(r.store().Handle(), SQLITE_TRACE_STMT, KillAt, &k);
+      ::_exit(r.Steps(g.action) ? 0 : 4);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) {
+      ASSERT_EQ(WEXITSTATUS(status), 0) << "the scripted run failed";
+      finished = true;
+    } else {
+      ASSERT_TRUE(WIFSIGNALED(status));
+      ++killed;
+    }
+    SqlitePreferenceStore s(path);
+    EXPECT_TRUE(g.whole(s)) << "killed at statement " << at;
+    landed += g.landed(s);
+  }
+  EXPECT_TRUE(finished);
+  EXPECT_GT(killed, 0);
+  EXPECT_GT(landed, 0);  // the run that was not killed
+}
+
+bool Is(SqlitePreferenceStore& s, const char* key, int32_t v) {
+  return s.GetInt(key, -1) == v;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Groups, GroupKillTest,
+    ::testing::Values(Group{"Record",
+                            {"start"},
+                            {"play perfect normal 1"},
+                            {"degS", "yarS", "RkN", "ssa", "SrN"},
+                            [](SqlitePreferenceStore& s) { return Is(s, "RkN", 9800); },
+                            [](SqlitePreferenceStore& s) {
+                              const bool n = Is(s, "RkN", 9800);
+                              return Is(s, "ssa", (n ? 9800 : 2500) * M) &&
+                                     Is(s, "SrN", (n ? 300 : 100) * M) &&
+                                     Is(s, "degS", (n ? 4 : 3) * M) &&
+                                     Is(s, "yarS", (n ? 4 : 3) * M);
+                            }},
+                      Group{"ProductionAward",
+                            {"set-int fYU " + std::to_string(2399 * M), "start"},
+                            {"tick 100"},
+                            {"yarS", "degS"},
+                            [](SqlitePreferenceStore& s) { return Is(s, "yarS", 4 * M); },
+                            [](SqlitePreferenceStore& s) {
+                              const bool n = Is(s, "yarS", 4 * M);
+                              const int32_t fYU = s.GetInt("fYU", -1);
+                              return Is(s, "degS", (n ? 4 : 3) * M) &&
+                                     (n ? fYU < 10 * M : fYU >= 2399 * M);
+                            }},
+                      Group{"SupportAnswer",
+                            {"start", "play perfect normal 1", "press goOyunBitti/MenuButon"},
+                            {"press @DestekButon destek ol"},
+                            {"destek", "yarS"},
+                            [](SqlitePreferenceStore& s) { return Is(s, "destek", 2); },
+                            [](SqlitePreferenceStore& s) {
+                              return Is(s, "yarS", (Is(s, "destek", 2) ? 6 : 4) * M);
+                            }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- a full disk, a read-only folder ------------------------------------------------------
+
+class FullDiskTest : public FaultTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FullDiskTest, KeepsTheFileAndEveryValueAndSavesOnceThereIsRoom) {
+  const bool atStartUp = GetParam();
+  const std::string disk = dir + "/disk";
+  if (!Mount(disk, "512k")) GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+  const std::string file = disk + "/prefs.sqlite";
+  MakePlayersFile(file);
+  const std::string before = ReadAll(file);
+  if (atStartUp) Fill(disk);
+
+  GameRun r;
+  ASSERT_TRUE(r.Steps({"store " + file, "start"}));
+  EXPECT_EQ(r.driver.sahne().oyun->rekorNormal, 2500);
+  EXPECT_TRUE(Aside(disk).empty());
+  if (atStartUp) {
+    EXPECT_EQ(ReadAll(file), before);
+  } else {
+    Fill(disk);  // the disk fills during the run
+  }
+
+  // Sets on the full disk: every value stays in this run, each failed key said once.
+  ASSERT_TRUE(r.Steps({"press goMenu/SesButon", "press goMenu/SesButon"}));
+  EXPECT_EQ(r.Count("cannot save preference 'sss'"), 1);
+  ASSERT_TRUE(r.Steps({"play perfect normal 1", "press goOyunBitti/MenuButon"}));
+  EXPECT_EQ(r.driver.sahne().oyun->rekorNormal, 9800);
+  EXPECT_GT(r.store().Waiting(), 0u);
+  EXPECT_EQ(r.Count("cannot save preference 'RkN'"), 1);
+  // "Sonra hatırlat" counts as given: the panel does not come back at the next press.
+  platform::GameObject* destek = r.driver.engine().Find("goDestek");
+  ASSERT_TRUE(destek && destek->ActiveSelf());
+  ASSERT_TRUE(r.Steps({"press @DestekButon sonra hatırlat", "press goOyunBitti/MenuButon"}));
+  EXPECT_FALSE(destek->ActiveSelf());
+  ASSERT_TRUE(r.Steps({"tick 100"}));
+  EXPECT_EQ(Oyun::oyunDurumu, 1);
+
+  // Room again: the next set writes everything that waited.
+  Unfill(disk);
+  ASSERT_TRUE(r.Steps({"press goMenu/SesButon"}));
+  EXPECT_EQ(r.store().Waiting(), 0u);
+  SqlitePreferenceStore after(file);
+  EXPECT_EQ(after.GetInt("RkN", 0), 9800);
+  EXPECT_EQ(after.GetInt("ssa", 0), 9800 * M);
+  EXPECT_EQ(after.GetInt("destek", 0), 1);
+  EXPECT_EQ(after.GetInt("sss", 0), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Disks, FullDiskTest, ::testing::Values(true, false), [](const auto& info) {
+  return std::string(info.param ? "AtStartUp" : "DuringTheRun");
+});
+
+TEST_F(FaultTest, AReadOnlyFolderIsReadAndLeftAsItIs) {
+  const std::string disk = dir + "/disk";
+  if (!Mount(disk, "512k")) GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+  const std::string file = disk + "/prefs.sqlite";
+  MakePlayersFile(file);
+  ASSERT_EQ(::mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+  const std::string before = ReadAll(file);
+
+  GameRun r;
+  ASSERT_TRUE(r.Steps({"store " + file, "start", "press goMenu/SesButon", "dump"}));
+  EXPECT_EQ(r.driver.sahne().oyun->rekorNormal, 2500);
+  EXPECT_EQ(r.driver.sahne().oyun->rekorHizli, 1300);
+  EXPECT_EQ(r.store().GetInt("sss", 0), 1);  // the switch holds for this run
+  EXPECT_EQ(r.Count("damaged"), 0);
+  EXPECT_EQ(ReadAll(file), before);
+  EXPECT_TRUE(Aside(disk).empty());
+}
+
+// ---- a lock held by another program ---------------------------------------------------------
+
+struct Lock {
+  const char* name;
+  const char* sql;
+  // Taken after the game has started, instead of before. (A lock that keeps readers out
+  // cannot be taken while the game has the file open.)
+  bool midRun;
+};
+
+class LockTest : public FaultTest, public ::testing::WithParamInterface<Lock> {};
+
+TEST_P(LockTest, NoLoadOrSaveWaitsLongAndTheSavesLandWhenItGoes) {
+  MakePlayersFile(path);
+  auto run = std::make_unique<GameRun>();
+  const auto t0 = std::chrono::steady_clock::now();
+  if (GetParam().midRun) {
+    ASSERT_TRUE(run->Steps({"store " + path, "start", "tick 10"}));
+  }
+  // The holder is another process, as another program would be.
+  int ready[2], release[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  pid_t holder = ::fork();
+  if (holder == 0) {
+    ::close(ready[0]);
+    ::close(release[1]);
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    int rc = sqlite3_exec(db, GetParam().sql, nullptr, nullptr, nullptr);
+    char c = rc == SQLITE_OK ? 'y' : 'n';
+    (void)!::write(ready[1], &c, 1);
+    (void)!::read(release[0], &c, 1);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(release[0]);
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ASSERT_EQ(c, 'y');
+
+  if (!GetParam().midRun) {
+    ASSERT_TRUE(run->Steps({"store " + path, "start"}));
+  }
+  const auto started = std::chrono::steady_clock::now() - t0;
+  EXPECT_EQ(run->driver.sahne().oyun->rekorNormal, 2500);
+  const auto t1 = std::chrono::steady_clock::now();
+  ASSERT_TRUE(run->Steps(
+      {"press goMenu/SesButon", "press goMenu/MuzikButon", "press @OyunaBasla", "tick 200"}));
+  const auto pressed = std::chrono::steady_clock::now() - t1;
+  // Each wait is bounded by a quarter second; the margin is for a loaded machine.
+  EXPECT_LT(started, std::chrono::seconds(3));
+  EXPECT_LT(pressed, std::chrono::seconds(3));
+  EXPECT_EQ(run->store().GetInt("sss", 0), 1);
+  EXPECT_EQ(run->Count("damaged"), 0);
+  EXPECT_TRUE(Aside(dir).empty());
+  EXPECT_EQ(run->Count("saves are waiting for it"), 1);
+
+  (void)!::write(release[1], "x", 1);
+  ::waitpid(holder, nullptr, 0);
+  // Gone: the next set takes every waiting one with it.
+  ASSERT_TRUE(run->Steps({"press goOyun_Ust/SesButon", "press goOyun_Ust/SesButon"}));
+  EXPECT_EQ(run->store().Waiting(), 0u);
+  run.reset();
+  SqlitePreferenceStore s(path);
+  EXPECT_EQ(s.GetInt("sss", 0), 1);
+  EXPECT_EQ(s.GetInt("ssm", 0), 1);
+  EXPECT_EQ(s.GetInt("RkN", 0), 2500);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locks, LockTest,
+    ::testing::Values(Lock{"WriterAtStartUp",
+                           "BEGIN IMMEDIATE; INSERT OR REPLACE INTO prefs VALUES ('x', 0, 1, '')",
+                           false},
+                      Lock{"WriterDuringTheRun",
+                           "BEGIN IMMEDIATE; INSERT OR REPLACE INTO prefs VALUES ('x', 0, 1, '')",
+                           true},
+                      Lock{"ReadersKeptOutAtStartUp",
+                           "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;"
+                           " INSERT OR REPLACE INTO prefs VALUES ('x', 0, 1, '')",
+                           false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- things that are not a store file ------------------------------------------------------
+
+TEST_F(FaultTest, AFifoOrADeviceIsLeftAloneAndNamedOnTheCommandLineIsAnError) {
+  const std::string fifo = dir + "/prefs.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& p : {fifo, std::string("/dev/null")}) {
+    std::vector<std::string> log;
+    {
+      SqlitePreferenceStore s(p, [&](const std::string& m) { log.push_back(m); });
+      EXPECT_TRUE(s.NotAFile()) << p;
+      s.SetInt("RkN", 2600);
+      EXPECT_EQ(s.GetInt("RkN", 0), 2600);  // kept in memory
+    }
+    ASSERT_EQ(log.size(), 1u) << p;
+    EXPECT_NE(log[0].find("not a regular file"), std::string::npos) << log[0];
+  }
+  struct stat st;
+  ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_TRUE(Aside(dir).empty());
+  EXPECT_TRUE(fs::exists("/dev/null") && !fs::exists("/dev/null.damaged-1"));
+
+#ifdef DORVANTI_DESKTOP_APP
+  const std::string app = "timeout 20 '" + std::string(DORVANTI_DESKTOP_APP) + "' --store '" +
+                          fifo + "' --quit-after 1 2> '" + dir + "/app.txt'";
+  EXPECT_EQ(WEXITSTATUS(std::system(app.c_str())), 1);
+  EXPECT_NE(ReadAll(dir + "/app.txt").find("--store " + fifo + " is not a regular file"),
+            std::string::npos)
+      << ReadAll(dir + "/app.txt");
+#endif
+  std::ofstream(dir + "/script.txt") << "store " << fifo << "\nstart\n";
+  const std::string cmd = "timeout 20 '" + std::string(DORVANTI_HEADLESS) + "' '" + dir +
+                          "/script.txt' 2> '" + dir + "/err.txt'";
+  const int status = std::system(cmd.c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(ReadAll(dir + "/err.txt").find("line 1: store " + fifo + " is not a regular file"),
+            std::string::npos)
+      << ReadAll(dir + "/err.txt");
+}
+
+// ---- older files, edited files, the format ----------------------------------------------------
+
+TEST_F(FaultTest, TheFirstFormatsFileLoadsWithEveryValueAndIsMigratedForward) {
+  // Made by the game before the format had a version; every later version must load it.
+  fs::copy_file(std::string(DORVANTI_SOURCE_DIR) + "/tests/fixtures/prefs-format0.sqlite", path);
+  const std::vector<std::pair<const char*, platform::PreferenceStore::Value>> expected = {
+      {"RkN", 2500},
+      {"ssa", 3632500},
+      {"SrN", 130760},
+      {"RkH", 1300},
+      {"ssb", 1888900},
+      {"SrH", 72650},
+      {"yarS", 7264},
+      {"fYU", 1745053},
+      {"degS", 4359},
+      {"sss", 1},
+      {"ssm", 0},
+      {"destek", 2},
+      {"kogad", 3},
+      {"kobmsjtrh", u"25 / 12 / 2026"},
+      {"cikan4", u"*10000*10031*10102"},
+      {"cikan5", u"*10000*10500"},
+      {"cikan7", u"*10000*11300"},
+      {"cikan10", u"*10000*12650"},
+      {"boş", u"İıĞğÜüŞşÖöÇç"},
+      {"en-kucuk", INT32_MIN},
+      {"en-buyuk", INT32_MAX},
+  };
+  std::vector<std::string> log;
+  auto s = std::make_unique<SqlitePreferenceStore>(path,
+                                                   [&](const std::string& m) { log.push_back(m); });
+  EXPECT_TRUE(log.empty());
+  auto all = s->All();
+  EXPECT_EQ(all.size(), expected.size());
+  for (auto& [key, value] : expected) EXPECT_EQ(all[key], value) << key;
+  EXPECT_EQ(Pragma(s->Handle(), "PRAGMA user_version"), SqlitePreferenceStore::kFormatVersion);
+  EXPECT_EQ(Pragma(s->Handle(), "SELECT count(*) FROM reminders"), 8);
+  s.reset();
+
+  // And the game starts from it as the player left it.
+  GameRun r;
+  ASSERT_TRUE(r.Steps({"store " + path, "start"}));
+  Oyun& o = *r.driver.sahne().oyun;
+  EXPECT_EQ(o.rekorNormal, 2500);
+  EXPECT_EQ(o.rekorSureNormal, 89);  // 130760 is just short of 90 x M
+  EXPECT_EQ(o.rekorHizli, 1300);
+  EXPECT_EQ(o.rekorSureHizli, 50);
+  EXPECT_EQ(Oyun::iYardim, 4);  // 7264 is not a multiple of M: it reads as 4
+  EXPECT_EQ(Oyun::iDegistir, 3);
+  EXPECT_EQ(Oyun::fYardimUret, 1201.0f);
+  EXPECT_TRUE(o.sesKapaliMi);
+}
+
+TEST_F(FaultTest, AFileOfALaterVersionKeepsItsVersion) {
+  MakePlayersFile(path);
+  MakeFile(path, "PRAGMA user_version = 7");
+  SqlitePreferenceStore s(path);
+  s.SetInt("RkN", 2600);
+  EXPECT_EQ(Pragma(s.Handle(), "PRAGMA user_version"), 7);
+  EXPECT_EQ(s.GetInt("ssa", 0), 2500 * M);
+}
+
+TEST_F(FaultTest, ATableOfAnOlderShapeIsMigratedNotMovedAside) {
+  // No primary key on the key, a key written twice, a row without a key.
+  MakeFile(path,
+           "CREATE TABLE prefs (key TEXT, kind INTEGER, ival INTEGER, sval TEXT);"
+           "INSERT INTO prefs VALUES ('RkN', 0, 2400, ''), ('ssa', 0, 3487200, ''),"
+           " ('RkN', 0, 2500, ''), (NULL, 0, 5, ''), ('cikan4', 1, 0, '*10000*10044');"
+           "UPDATE prefs SET ival = 3632500 WHERE key = 'ssa'");
+  std::vector<std::string> log;
+  {
+    SqlitePreferenceStore s(path, [&](const std::string& m) { log.push_back(m); });
+    EXPECT_EQ(s.GetInt("RkN", 0), 2500);
+    EXPECT_EQ(s.GetString("cikan4", u""), u"*10000*10044");
+    s.SetInt("SrN", 100 * M);
+    EXPECT_EQ(s.Waiting(), 0u);
+    EXPECT_EQ(Pragma(s.Handle(), "SELECT count(*) FROM prefs"), 4);
+    EXPECT_EQ(Pragma(s.Handle(), "PRAGMA user_version"), 1);
+  }
+  EXPECT_TRUE(Aside(dir).empty());
+  for (auto& l : log) EXPECT_EQ(l.find("damaged"), std::string::npos) << l;
+  GameRun r;
+  ASSERT_TRUE(r.Steps({"store " + path, "start"}));
+  EXPECT_EQ(r.driver.sahne().oyun->rekorNormal, 2500);
+}
+
+TEST_F(FaultTest, ADumpSkipsRowsWithoutAKey) {
+  // A hand-made table that allows a NULL key (the game's own never does).
+  MakeFile(path,
+           "CREATE TABLE prefs (key TEXT PRIMARY KEY, kind INTEGER NOT NULL, ival INTEGER,"
+           " sval TEXT); INSERT INTO prefs VALUES (NULL, 0, 1, ''), ('RkN', 0, 2100, '');"
+           "PRAGMA user_version = 1");
+  std::ofstream(dir + "/script.txt") << "store " << path << "\nstart\ndump\n";
+  const std::string cmd = "'" + std::string(DORVANTI_HEADLESS) + "' '" + dir + "/script.txt' > '" +
+                          dir + "/out.txt' 2> '" + dir + "/err.txt'";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << ReadAll(dir + "/err.txt");
+  EXPECT_NE(ReadAll(dir + "/out.txt").find("\"RkN\":2100"), std::string::npos);
+  EXPECT_NE(ReadAll(dir + "/err.txt").find("row(s) without a key; skipped"), std::string::npos);
+}
+
+TEST_F(FaultTest, ValuesOfTheWrongKindReadAsTheDefaultAndTextsRoundTripWhole) {
+  struct Case {
+    const char* key;
+    const char* row;  // kind, ival, sval
+  };
+  const Case cases[] = {
+      {"metin", "0, 'beş', ''"},             // text in an integer row
+      {"genis", "0, 4294974561, ''"},        // wider than 32 bits: not 5 jokers
+      {"eksi-genis", "0, -2147483649, ''"},  // just below the 32-bit range
+      {"gercel", "0, 3.5, ''"},              // a real number
+      {"tur", "7, 1, ''"},                   // a kind no game writes
+      {"bos-metin", "1, 0, NULL"},           // a text row without its text
+  };
+  std::string sql =
+      "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
+      " ival INTEGER, sval TEXT); PRAGMA user_version = 1;";
+  for (const Case& c : cases)
+    sql += std::string("INSERT INTO prefs VALUES ('") + c.key + "', " + c.row + ");";
+  MakeFile(path, sql);
+  std::vector<std::string> log;
+  SqlitePreferenceStore s(path, [&](const std::string& m) { log.push_back(m); });
+  for (const Case& c : cases) {
+    EXPECT_EQ(s.GetInt(c.key, 77), 77) << c.key;
+    EXPECT_EQ(s.GetString(c.key, u"yok"), u"yok") << c.key;
+    s.GetInt(c.key, 0);
+  }
+  for (const Case& c : cases) {
+    int n = 0;
+    for (auto& l : log) n += l.find(std::string("'") + c.key + "'") != std::string::npos;
+    EXPECT_EQ(n, 1) << c.key;  // once, however often it is read
+  }
+  const std::u16string withNul = std::u16string(u"önce") + u'\0' + u"sonra";
+  s.SetString("nul", withNul);
+  SqlitePreferenceStore again(path);
+  EXPECT_EQ(again.GetString("nul", u""), withNul);
+}
+
+TEST_F(FaultTest, TheStoreItsJournalsAndItsDamagedCopiesAreThePlayersAlone) {
+  const mode_t old = ::umask(022);
+  auto mode = [](const std::string& p) {
+    struct stat st;
+    return ::stat(p.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0777u;
+  };
+  {
+    SqlitePreferenceStore s(path);
+    s.SetInt("RkN", 2100);
+    EXPECT_EQ(mode(path), 0600u);
+    EXPECT_EQ(mode(path + "-wal"), 0600u);
+    EXPECT_EQ(mode(path + "-shm"), 0600u);
+  }
+  const std::string other = dir + "/bozuk.sqlite";
+  std::ofstream(other) << std::string(5000, 'z');
+  ::chmod(other.c_str(), 0644);
+  SqlitePreferenceStore damaged(other);
+  ::umask(old);
+  std::vector<std::string> aside = Aside(dir);
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(mode(aside[0]), 0600u);
+  EXPECT_EQ(mode(other), 0600u);
+}
+
+// ---- the log ----------------------------------------------------------------------------------
+
+TEST(LogSafeTest, StoredTextCannotForgeALineOrReachTheTerminal) {
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"*10000*10031", "*10000*10031"},
+      {"a\n[error] forged line", "a\\n[error] forged line"},
+      {"\x1b[31mkırmızı\r\t\\", "\\u001b[31mkırmızı\\r\\t\\\\"},
+      {std::string(400, 'x'), std::string(300, 'x') + "... (400 bytes)"},
+      // Cut on a whole letter: ş is two bytes.
+      {std::string(299, 'x') + "şş", std::string(299, 'x') + "... (303 bytes)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::LogSafe(c.in), c.out) << c.in;
+}
+
+TEST_F(FaultTest, AStoredHistoryIsLoggedEscapedAndCut) {
+  GameRun r;
+  ASSERT_TRUE(r.Steps({"set-int sss 1"}));
+  // What an edited file can hold, and a set-text line cannot: a line break and an escape.
+  r.driver.engine().prefs().SetString(
+      "cikan4", u"*10000\n[error] forged line\x1b]0;x\x07" + std::u16string(200'000, u'9'));
+  ASSERT_TRUE(r.Steps({"start", "press @OyunaBasla"}));
+  for (auto& [level, text] : r.driver.device().logLines) {
+    EXPECT_EQ(text.find('\x1b'), std::string::npos);
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+    EXPECT_LT(text.size(), 1000u);
+  }
+  // (the history's first entry is dropped as it is that long)
+  EXPECT_EQ(r.Count("cikan4 : \\n[error] forged line\\u001b]0;x\\u0007999"), 1);
+  EXPECT_EQ(r.Count("... (200"), 1);
+}
+
+}  // namespace
