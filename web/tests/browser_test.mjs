@@ -421,3 +421,42 @@ test("a browser with a share sheet opens it with the text instead of the clipboa
   assert.equal(w.clipboardText, "");
   assert.deepEqual(w.overlays, [], "no clipboard notice");
 });
+
+test("the page shows a loading bar of the bytes that arrived, and a failed load offers a retry", async (t) => {
+  const other = await launch();
+  t.after(async () => {
+    await other.context.close();
+    rmSync(other.profile, { recursive: true, force: true });
+  });
+  const p = other.page;
+  const errors = [];
+  p.on("pageerror", (e) => errors.push(String(e)));
+  // First the module cannot be fetched at all: the page says so in Turkish and offers a retry.
+  await p.route("**/dorvanti.wasm", (r) => r.abort("internetdisconnected"));
+  await p.goto(url);
+  await p.waitForSelector("#retry:not([hidden])", { timeout: 10000 });
+  assert.match(await p.textContent("#loading-text"), /yüklenemedi/);
+  assert.equal(await p.evaluate(() => getComputedStyle(document.body).backgroundColor), "rgb(20, 24, 48)");
+  await p.screenshot({ path: join(out, "16-load-failed.png") });
+  // Then it arrives slowly: the bar moves through the middle before the menu is drawn.
+  await p.unroute("**/dorvanti.wasm");
+  const net = await other.context.newCDPSession(p);
+  await net.send("Network.emulateNetworkConditions",
+                 { offline: false, latency: 20, downloadThroughput: 400 * 1024, uploadThroughput: 100000 });
+  const seen = p.evaluate(() => new Promise((done) => {
+    const bar = document.getElementById("loading-bar");
+    new MutationObserver(() => {
+      const v = Number(bar.getAttribute("aria-valuenow"));
+      if (v > 0 && v < 100) done(v);
+    }).observe(bar, { attributes: true });
+  }));
+  await p.click("#retry");
+  const middle = await seen;
+  assert.ok(middle > 0 && middle < 100, `bar at ${middle}`);
+  await p.screenshot({ path: join(out, "17-loading.png") });
+  await p.waitForFunction(() => window.dorvantiTest && dorvantiTest.started(), null, { timeout: 30000 });
+  assert.equal(await p.evaluate(() => document.getElementById("loading").hidden), true);
+  assert.equal(await p.getAttribute("#loading-bar", "aria-valuenow"), "100");
+  await net.detach();
+  assert.deepEqual(errors, []);
+});
