@@ -468,18 +468,30 @@ void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
   if (ad) {
     const bool rewarded = ov.kind == platform::Overlay::Kind::Rewarded;
     float y = top - 46;
-    Box tag = box(0, y, rewarded ? 200 : 120, 34);
+    Box tag = box(0, y, rewarded ? 120 : 150, 34);
     canvas_->FillRoundRect(tag, 17 * s, kAccent);
-    text(rewarded ? u"ÖDÜLLÜ REKLAM" : u"REKLAM", 0, y, 15, kInk, true);
+    text(rewarded ? u"ÖDÜL" : u"DORVANTİ", 0, y, 15, kInk, true);
     text(ov.title, 0, top - 104, 28, kText, true, 430);
-    // Where the advertiser's picture would play.
-    Box screen = box(0, top - 260, 420, 210);
-    canvas_->FillRoundRect(screen, 18 * s, kRow);
-    Point c = at(0, top - 260);
-    canvas_->FillCircle(c, 44 * s, kAccent);
-    std::vector<Point> play = {
-        {c.x - 14 * s, c.y - 22 * s}, {c.x + 24 * s, c.y}, {c.x - 14 * s, c.y + 22 * s}};
-    canvas_->FillPolygon(play, kInk);
+    // The game's honeycomb, seven cells of it, where a card of ours has its picture.
+    const float r = 46, w = r * std::sqrt(3.0f);
+    const Point centres[] = {{0, 0},
+                             {w, 0},
+                             {-w, 0},
+                             {w / 2, 1.5f * r},
+                             {-w / 2, 1.5f * r},
+                             {w / 2, -1.5f * r},
+                             {-w / 2, -1.5f * r}};
+    const char16_t* letters[] = {u"D", u"O", u"R", u"V", u"A", u"N", u"T"};
+    for (int i = 0; i < 7; ++i) {
+      Point c = at(centres[i].x, top - 262 + centres[i].y);
+      std::vector<Point> hex;
+      for (int k = 0; k < 6; ++k) {
+        const float a = 3.14159265f / 6 + k * 3.14159265f / 3;
+        hex.push_back({c.x + (r - 3) * s * std::cos(a), c.y + (r - 3) * s * std::sin(a)});
+      }
+      canvas_->FillPolygon(hex, i == 0 ? kAccent : kRow);
+      text(letters[i], centres[i].x, top - 262 + centres[i].y, 30, i == 0 ? kInk : kText, true);
+    }
     if (!body.empty()) text(body, 0, top - 420, 20, kMuted, false, 420);
   } else if (board) {
     text(ov.title, 0, top - 56, 30, kAccent, true, 430);

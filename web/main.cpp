@@ -51,7 +51,7 @@ struct App {
   uint64_t pictures = 0;
   std::string answer;  // the last text handed to the page
 
-  App(int w, int h, uint64_t seed) : width(w), height(h) {
+  App(int w, int h, uint64_t seed) : services(seed), width(w), height(h) {
     engine.services().prefs = &prefs;
     services.Install(engine);
     engine.GetRandom().Seed(seed);

@@ -300,8 +300,8 @@ std::vector<StoredReminders::Stored> StoredReminders::TakeDue() {
 
 // ---- the set --------------------------------------------------------------------------------
 
-WebServices::WebServices()
-    : ads_(platform::SimulatedAdNetwork::Settings{}),
+WebServices::WebServices(uint64_t adSeed)
+    : ads_(platform::SimulatedAdNetwork::Settings{1.5, 0.85, 5, adSeed}),
       games_(u"Oyuncu"),
       reminders_([] { return static_cast<int64_t>(dorvanti_now_seconds()); }) {
   games_.NameBoard(TabloKimlikleri::leaderboard_14_soru__en_iyiler, u"Normal oyun · 14 soru");

@@ -115,7 +115,8 @@ class StoredReminders : public platform::NotificationScheduler {
 
 class WebServices {
  public:
-  WebServices();
+  // The ad network's fill follows the visit's seed, so not every visit meets the same answers.
+  explicit WebServices(uint64_t adSeed = 1);
   // Gives the engine these services and shows the reminders that fell due since the last
   // visit. Call it before the scene's first start-up, which replaces the series.
   void Install(platform::Engine& engine);

@@ -460,3 +460,37 @@ test("the page shows a loading bar of the bytes that arrived, and a failed load 
   await net.detach();
   assert.deepEqual(errors, []);
 });
+
+test("ad slots show the game's own house cards, and the rewarded one pays after its countdown", async (t) => {
+  const other = await launch();
+  t.after(async () => {
+    await other.context.close();
+    rmSync(other.profile, { recursive: true, force: true });
+  });
+  const p = other.page;
+  // The visit's seed decides which requests the simulated network fills; this one fills the
+  // first rewarded request.
+  await p.addInitScript(() => {
+    const random = crypto.getRandomValues.bind(crypto);
+    crypto.getRandomValues = (a) =>
+      a instanceof Uint32Array && a.length === 2 ? ((a[0] = 0), (a[1] = 2), a) : random(a);
+  });
+  await p.goto(url);
+  await p.waitForFunction(() => window.dorvantiTest && dorvantiTest.started(), null, { timeout: 15000 });
+  await p.waitForFunction(() => dorvantiTest.state().interactable.includes("goDegistirKazanBtn"),
+                          null, { timeout: 10000 });
+  const before = await p.evaluate(() => dorvantiTest.state().iDegistir);
+  const c = await p.evaluate(() => dorvantiTest.centre("goMenu/goDegistirKazanBtn"));
+  await p.mouse.click(c.x, c.y);
+  await p.waitForFunction(() => dorvantiTest.web().overlays.length > 0, null, { timeout: 5000 });
+  const [card] = (await p.evaluate(() => dorvantiTest.web())).overlays;
+  assert.doesNotMatch([card.title, ...card.lines].join(" "), /test|sim-|unit|birim/i);
+  assert.equal(card.title, "Bir değiştirme jokeri senin");
+  await p.screenshot({ path: join(out, "18-house-card.png") });
+  await p.keyboard.press("Escape");  // the countdown still runs: nothing closes
+  assert.equal((await p.evaluate(() => dorvantiTest.web())).overlays.length, 1);
+  await p.waitForTimeout(5200);
+  await p.keyboard.press("Escape");
+  await p.waitForFunction(() => dorvantiTest.web().overlays.length === 0, null, { timeout: 3000 });
+  assert.equal(await p.evaluate(() => dorvantiTest.state().iDegistir), before + 1);
+});
