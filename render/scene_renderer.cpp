@@ -311,8 +311,24 @@ void SceneRenderer::Draw(platform::Engine& engine, Canvas& canvas, int windowWid
                frame_.box.x + kFrameWidth * 0.5f * frame_.scale,
                frame_.box.y + kFrameHeight * 0.5f * frame_.scale};
 
-  canvas.FillRoundRect(window_, 0, kBand);
+  // Past the 9:16 frame the window shows the scene's own background: the camera's colour and
+  // the children of the camera that ask to fill the window; a scene without one gets bands.
+  GameObject* camera = nullptr;
+  for (auto& c : root.Children())
+    if (c->camera && c->ActiveSelf()) {
+      camera = c.get();
+      break;
+    }
+  const bool backdrop = camera && camera->look && camera->look->shape != Look::Shape::None;
+  canvas.FillRoundRect(window_, 0, backdrop ? camera->look->fill : kBand);
   if (frame_.box.Empty()) return;
+  if (camera) {
+    pastFrame_ = true;
+    const Affine m = toPixels_.Then(Local(*camera));
+    for (GameObject* c : Sorted(*camera))
+      if (c->look && c->look->fillsWindow) DrawObject(*c, m, 1.0f);
+    pastFrame_ = false;
+  }
   canvas.PushClip(frame_.box);
   for (GameObject* c : Sorted(root)) DrawObject(*c, toPixels_, 1.0f);
   if (const platform::Overlay* top = engine.overlays().Top())
@@ -322,6 +338,7 @@ void SceneRenderer::Draw(platform::Engine& engine, Canvas& canvas, int windowWid
 
 void SceneRenderer::DrawObject(GameObject& o, const Affine& parent, float opacity) {
   if (!o.ActiveSelf()) return;
+  if (o.look && o.look->fillsWindow && !pastFrame_) return;  // drawn before the frame's clip
   const Affine m = parent.Then(Local(o));
   if (std::fabs(m.a * m.d - m.b * m.c) < 1e-9f) return;  // scaled to nothing
   if (o.button && !o.button->interactable) opacity *= kDisabledOpacity;
@@ -340,10 +357,15 @@ void SceneRenderer::DrawObject(GameObject& o, const Affine& parent, float opacit
 
 void SceneRenderer::DrawOwnShape(GameObject& o, const Affine& m, float opacity) {
   if (!o.look || o.look->shape == Look::Shape::None) return;
+  if (o.camera) return;  // its colour already fills the whole window
   const Look& l = *o.look;
   Color fill = l.fill;
   if (l.useImageColor && o.image) fill = Times(fill, o.image->color);
   fill = Faded(fill, opacity);
+  if (l.tileX > 0 && l.tileY > 0) {
+    DrawPattern(o, m, fill);
+    return;
+  }
   Color stroke = Faded(l.stroke, opacity);
   const bool stroked = l.strokeWidth > 0 && stroke.a > 0;
   const float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
@@ -407,6 +429,39 @@ void SceneRenderer::DrawOwnText(GameObject& o, const Affine& m, float opacity) {
     float y0 = at.y - size.y / 2;
     NextShape(&o).assign(
         {{x0, y0}, {x0 + size.x, y0}, {x0 + size.x, y0 + size.y}, {x0, y0 + size.y}});
+  }
+}
+
+// The pattern's copies that meet the area drawn; a background has no hit area of its own.
+void SceneRenderer::DrawPattern(const GameObject& o, const Affine& m, Color fill) {
+  const Look& l = *o.look;
+  const float det = m.a * m.d - m.b * m.c;
+  auto local = [&](Point p) {
+    const float x = p.x - m.tx, y = p.y - m.ty;
+    return Point{(m.d * x - m.c * y) / det, (-m.b * x + m.a * y) / det};
+  };
+  const Box area = pastFrame_ ? window_ : frame_.box;
+  float x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f;
+  for (Point c : {Point{area.x, area.y}, Point{area.x + area.w, area.y},
+                  Point{area.x, area.y + area.h}, Point{area.x + area.w, area.y + area.h}}) {
+    const Point q = local(c);
+    x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
+    y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+  }
+  const float pad = std::max(l.width, l.height);
+  const std::vector<Point>& shape = OutlineOf(o);
+  std::vector<Point> copy(shape.size());
+  for (int j = static_cast<int>(std::floor((y0 - pad) / l.tileY));
+       j <= static_cast<int>(std::ceil((y1 + pad) / l.tileY)); ++j) {
+    const float shift = l.tileStagger && j % 2 != 0 ? l.tileX / 2 : 0;
+    for (int i = static_cast<int>(std::floor((x0 - pad - shift) / l.tileX));
+         i <= static_cast<int>(std::ceil((x1 + pad - shift) / l.tileX)); ++i) {
+      const float dx = static_cast<float>(i) * l.tileX + shift,
+                  dy = static_cast<float>(j) * l.tileY;
+      for (size_t k = 0; k < shape.size(); ++k)
+        copy[k] = m.Apply({shape[k].x + dx, shape[k].y + dy});
+      canvas_->FillPolygon(copy, fill);
+    }
   }
 }
 

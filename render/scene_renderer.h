@@ -81,6 +81,7 @@ class SceneRenderer {
   };
   void DrawObject(platform::GameObject& o, const Affine& parent, float opacity);
   void DrawOwnShape(platform::GameObject& o, const Affine& m, float opacity);
+  void DrawPattern(const platform::GameObject& o, const Affine& m, Color fill);
   void DrawOwnText(platform::GameObject& o, const Affine& m, float opacity);
   void DrawOverlay(const platform::Overlay& overlay, double now);
   // The object's outline in its own units; kept, as most looks never change.
@@ -90,6 +91,7 @@ class SceneRenderer {
   Frame frame_;
   Affine toPixels_;
   Box window_;
+  bool pastFrame_ = false;     // drawing the parts of the background that fill the window
   std::vector<Shape> shapes_;  // in drawing order; the first `shapeCount_` are this picture's
   size_t shapeCount_ = 0;
   std::vector<Point>& NextShape(platform::GameObject* o);
