@@ -107,6 +107,11 @@ struct Look {
   // Drawn past the scene's frame as well, over the whole window, so the bands beside a 9:16
   // picture show the scene's own background. Read on children of a camera.
   bool fillsWindow = false;
+  // A button's tap area when it is larger than the shape drawn (local units, centred): a small
+  // round button still takes a finger's tap, and a row of cells takes taps in its gaps.
+  float hitWidth = 0, hitHeight = 0;
+  // A text that must shrink to fit its box never gets smaller than this (local units).
+  float minFontSize = 17;
 };
 
 class GameObject {

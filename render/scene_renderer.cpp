@@ -294,6 +294,7 @@ void SceneRenderer::Draw(platform::Engine& engine, Canvas& canvas, int windowWid
   canvas_ = &canvas;
   shapeCount_ = 0;
   overlays_.clear();
+  texts_.clear();
   window_ = {0, 0, static_cast<float>(windowWidth), static_cast<float>(windowHeight)};
 
   GameObject& root = engine.Root();
@@ -376,6 +377,15 @@ void SceneRenderer::DrawOwnShape(GameObject& o, const Affine& m, float opacity) 
   const Box box = BoundsOf(outline);
   const bool aligned = AxisAligned(m);
   const float cy = CentreY(l);
+  // A button's tap area may reach past what is drawn; drawing still follows the outline.
+  std::vector<Point> drawn;
+  if (o.button && l.hitWidth > 0 && l.hitHeight > 0) {
+    drawn = outline;
+    const float w = l.hitWidth / 2, h = l.hitHeight / 2;
+    outline = {m.Apply({-w, cy - h}), m.Apply({w, cy - h}), m.Apply({w, cy + h}),
+               m.Apply({-w, cy + h})};
+  }
+  const std::vector<Point>& shape = drawn.empty() ? outline : drawn;
 
   if (l.shape == Look::Shape::Needle) {
     if (m.a <= 0 || box.w < 0.5f) return;  // an empty needle draws nothing
@@ -392,9 +402,22 @@ void SceneRenderer::DrawOwnShape(GameObject& o, const Affine& m, float opacity) 
     if (fill.a > 0) canvas_->FillCircle(c, box.w * 0.5f, fill);
     if (stroked) canvas_->StrokeCircle(c, box.w * 0.5f, strokePx, stroke);
   } else {
-    if (fill.a > 0) canvas_->FillPolygon(outline, fill);
-    if (stroked) canvas_->StrokePolygon(outline, strokePx, stroke);
+    if (fill.a > 0) canvas_->FillPolygon(shape, fill);
+    if (stroked) canvas_->StrokePolygon(shape, strokePx, stroke);
   }
+}
+
+void SceneRenderer::Text(const std::u16string& text, Point at, const TextStyle& style) {
+  canvas_->DrawText(text, at, style);
+  texts_.push_back({text, style.size});
+}
+
+std::vector<SceneRenderer::TapArea> SceneRenderer::TapAreas() const {
+  std::vector<TapArea> out;
+  for (size_t i = 0; i < shapeCount_; ++i)
+    if (shapes_[i].object && shapes_[i].object->button)
+      out.push_back({shapes_[i].object, BoundsOf(shapes_[i].outline)});
+  return out;
 }
 
 void SceneRenderer::DrawOwnText(GameObject& o, const Affine& m, float opacity) {
@@ -413,14 +436,16 @@ void SceneRenderer::DrawOwnText(GameObject& o, const Affine& m, float opacity) {
   if (style.size < 2 || style.color.a <= 0) return;
   if (l.shape == Look::Shape::None && (l.width > 0 || l.height > 0)) {
     const float maxW = l.width * sx, maxH = l.height * sy;
+    const float floor = std::min(l.fontSize, l.minFontSize) * sy;
     for (int i = 0; i < 14; ++i) {
       Point size = canvas_->MeasureText(*text, style);
       if (!((maxW > 0 && size.x > maxW) || (maxH > 0 && size.y > maxH))) break;
-      style.size *= 0.92f;
+      if (style.size <= floor) break;
+      style.size = std::max(style.size * 0.92f, floor);
     }
   }
   const Point at = m.Apply({0, CentreY(l)});
-  canvas_->DrawText(*text, at, style);
+  Text(*text, at, style);
   if (o.button && (l.shape == Look::Shape::None)) {
     Point size = canvas_->MeasureText(*text, style);
     float x0 = style.align == Align::Left    ? at.x
@@ -479,7 +504,7 @@ void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
     st.color = color;
     st.bold = bold;
     st.wrapWidth = wrap * s;
-    canvas_->DrawText(t, at(x, y), st);
+    Text(t, at(x, y), st);
   };
   const bool closable = now >= ov.closableAt;
   std::u16string closeText = ov.closeLabel;
@@ -525,7 +550,7 @@ void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
     float y = top - 46;
     Box tag = box(0, y, rewarded ? 120 : 150, 34);
     canvas_->FillRoundRect(tag, 17 * s, kAccent);
-    text(rewarded ? u"ÖDÜL" : u"DORVANTİ", 0, y, 15, kInk, true);
+    text(rewarded ? u"ÖDÜL" : u"DORVANTİ", 0, y, 17, kInk, true);
     text(ov.title, 0, top - 104, 28, kText, true, 430);
     // The game's honeycomb, seven cells of it, where a card of ours has its picture.
     const float r = 46, w = r * std::sqrt(3.0f);
@@ -561,7 +586,7 @@ void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
     text(ov.title, 0, top - 70, 26, kText, true, 430);
     if (!body.empty()) text(body, 0, top - 150, 20, kMuted, false, 420);
   }
-  Box close = box(0, -top + 60, 260, 64);
+  Box close = box(0, -top + 60, 260, 68);
   canvas_->FillRoundRect(close, 32 * s, closable ? kAccent : kWaiting);
   text(closeText, 0, -top + 60, 22, closable ? kInk : kMuted, true);
   overlays_.push_back({ov.id, window_, close, closable});

@@ -138,6 +138,21 @@ struct App {
       for (size_t i = 0; i < o.lines.size(); ++i) j += (i ? "," : "") + Quote(o.lines[i]);
       j += "]}";
     }
+    // What the last picture drew, in canvas pixels: each text's size and each button's tap area.
+    j += "],\"texts\":[";
+    first = true;
+    for (const auto& t : renderer.Texts()) {
+      j += (first ? "" : ",") + std::string("{\"text\":") + Quote(t.text) +
+           ",\"px\":" + std::to_string(t.size) + "}";
+      first = false;
+    }
+    j += "],\"taps\":[";
+    first = true;
+    for (const auto& a : renderer.TapAreas()) {
+      j += (first ? "" : ",") + std::string("{\"path\":") + Quote(a.button->Path()) +
+           ",\"w\":" + std::to_string(a.box.w) + ",\"h\":" + std::to_string(a.box.h) + "}";
+      first = false;
+    }
     return j + "]}";
   }
 };

@@ -494,3 +494,67 @@ test("ad slots show the game's own house cards, and the rewarded one pays after 
   await p.waitForFunction(() => dorvantiTest.web().overlays.length === 0, null, { timeout: 3000 });
   assert.equal(await p.evaluate(() => dorvantiTest.state().iDegistir), before + 1);
 });
+
+test("on a 360 × 640 phone every text is readable and every button takes a finger's tap", async (t) => {
+  const phone = await launch({ width: 360, height: 640, scale: 2 });
+  t.after(async () => {
+    await phone.context.close();
+    rmSync(phone.profile, { recursive: true, force: true });
+  });
+  const p = phone.page;
+  await p.goto(url);
+  await p.waitForFunction(() => window.dorvantiTest && dorvantiTest.started(), null, { timeout: 15000 });
+  const measure = async () => {
+    const w = await p.evaluate(() => dorvantiTest.web());
+    const k = await p.evaluate(() => devicePixelRatio);
+    return {
+      texts: w.texts.map((x) => ({ text: x.text, px: x.px / k })),
+      taps: w.taps.map((x) => ({ path: x.path, w: x.w / k, h: x.h / k })),
+    };
+  };
+  const check = (m, where, clue) => {
+    for (const x of m.texts) assert.ok(x.px >= 11 - 1e-3, `${where}: "${x.text}" is ${x.px.toFixed(1)} px`);
+    for (const x of m.taps) {
+      if (/\/cells\/|\/slots\//.test(x.path)) continue;
+      assert.ok(x.w >= 44 - 1e-3 && x.h >= 44 - 1e-3,
+                `${where}: ${x.path} takes taps on ${x.w.toFixed(1)} × ${x.h.toFixed(1)} px`);
+    }
+    if (clue !== undefined) {
+      const c = m.texts.find((x) => x.text === clue);
+      assert.ok(c && c.px >= 16 - 1e-3, `${where}: the clue is ${c && c.px.toFixed(1)} px`);
+    }
+  };
+  await p.waitForTimeout(1500);  // the menu has slid in
+  check(await measure(), "menu");
+  await p.screenshot({ path: join(out, "19-phone-menu.png") });
+  // The info panel, then the leaderboard screen.
+  let c = await p.evaluate(() => dorvantiTest.centre("goMenu/BilgiButon"));
+  await p.mouse.click(c.x, c.y);
+  await p.waitForTimeout(800);
+  check(await measure(), "info panel");
+  c = await p.evaluate(() => dorvantiTest.centre("goBilgiPanel/Kapat"));
+  await p.mouse.click(c.x, c.y);
+  await p.waitForFunction(() => !dorvantiTest.state().shown.includes("goBilgiPanel"), null,
+                          { timeout: 5000 });
+  await p.waitForTimeout(300);
+  // The leaderboard screen, an overlay of the platform's own.
+  c = await p.evaluate(() => dorvantiTest.centre("goMenu/RekorGoster"));
+  await p.mouse.click(c.x, c.y);
+  await p.waitForFunction(() => dorvantiTest.web().overlays.length > 0, null, { timeout: 5000 });
+  check(await measure(), "leaderboards");
+  await p.keyboard.press("Escape");
+  // A game: the clue, the question number, and the slots and cells tiling their rows.
+  await p.waitForTimeout(800);
+  c = await p.evaluate(() => dorvantiTest.centre("goMenu/NormalOyun"));
+  await p.mouse.click(c.x, c.y);
+  await p.waitForFunction(() => dorvantiTest.state().oyunDurumu === 10, null, { timeout: 15000 });
+  await p.waitForTimeout(1200);
+  const s = await p.evaluate(() => dorvantiTest.state());
+  assert.equal(s.labels["txSoruNo"], "1/14");
+  assert.equal(s.labels["kelimeEtiket"], "DEĞER");
+  const game = await measure();
+  check(game, "a question", s.sAciklama);
+  const slot = game.taps.find((x) => /\/slots\/0$/.test(x.path));
+  assert.ok(slot && Math.abs(slot.w - 34) < 0.5, `a slot takes ${slot && slot.w} px`);
+  await p.screenshot({ path: join(out, "20-phone-question.png") });
+});
