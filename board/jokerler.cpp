@@ -16,7 +16,7 @@ void BasmaEtkisi(platform::GameObject* o) {
 }  // namespace
 
 void Oyun::HarfAlButon() {
-  if (bekleSay != 0) return;
+  if (bekleSay != 0 || !Uygulanir(Kontrol::HarfAl)) return;
   const int32_t L = this->L();
   bool bosVar = false;
   for (int32_t i = 0; i < L && static_cast<size_t>(i) < sCevap.size(); ++i)
@@ -41,10 +41,11 @@ void Oyun::HarfAlButon() {
     seciliHarf = 0;
   }
   petekGuncelleSay = 200;
+  KontrolleriSun();
 }
 
 void Oyun::YardimButon() {
-  if (iYardim <= 0) return;
+  if (iYardim <= 0 || !Uygulanir(Kontrol::Yardim)) return;
   for (int32_t i = 0; i < 18; ++i) {
     if (sKelime.find(sPetek[i]) != std::u16string::npos) continue;
     goPetek[i]->button->interactable = false;
@@ -56,20 +57,23 @@ void Oyun::YardimButon() {
   txYardim->text = Decimal(iYardim);
   yardimBasildiMi = true;
   petekGuncelleSay = 200;
+  KontrolleriSun();
   ReklamKapisi::InsterstitialGoster(false);
 }
 
 void Oyun::DegistirButon() {
-  if (iDegistir <= 0) return;
+  if (iDegistir <= 0 || !Uygulanir(Kontrol::Degistir)) return;
   BasmaEtkisi(goDegistir);
   oyunDurumu = 9;
   iDegistir -= 1;
   Engine::Current().prefs().SetInt(kayit::kDegistir, kayit::Olcekle(iDegistir));
   txDegistir->text = Decimal(iDegistir);
   petekGuncelleSay = 200;
+  KontrolleriSun();
 }
 
 void Oyun::PasButon() {
+  if (!Uygulanir(Kontrol::Pas)) return;
   const int32_t p = oyunDurumu == 12 ? -iKelimePuan : 0;
   iPuan += p;
   iKelimePuan = p;
@@ -78,11 +82,14 @@ void Oyun::PasButon() {
   bekleSay = 0;
   oyunDurumu = 16;
   petekGuncelleSay = 200;
+  KontrolleriSun();
 }
 
 void Oyun::DurButon() {
+  if (!Uygulanir(Kontrol::Dur)) return;
   oyunDurumu = 11;
   seciliHarf = 0;
   if (!sesKapaliMi) asDur->Play();
   petekGuncelleSay = 200;
+  KontrolleriSun();
 }

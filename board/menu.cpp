@@ -9,6 +9,7 @@ using platform::Decimal;
 using platform::Engine;
 
 void Oyun::MenuButon() {
+  if (!Uygulanir(Kontrol::Menu)) return;
   if (DestekTeklifEdilirMi()) {
     goOyunBitti->SetActive(false);
     goDestek->SetActive(true);
@@ -16,6 +17,7 @@ void Oyun::MenuButon() {
   }
   oyunDurumu = oyunDurumu >= 20 && oyunDurumu <= 29 ? 23 : 0;
   asMuzik->volume = 0.6f;
+  KontrolleriSun();
 }
 
 void Oyun::DestekButon(const std::u16string& s) {

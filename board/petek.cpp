@@ -41,6 +41,7 @@ int Petek::Index() const {
 
 void Petek::PetekButon() {
   Oyun& oyun = Denetleyici();
+  if (!oyun.Uygulanir(Oyun::Kontrol::Hucre)) return;
   if (Oyun::bekleSay == 0 && Oyun::ibreSay > -2 && Oyun::oyunDurumu == 12) {
     const int32_t L = static_cast<int32_t>(Oyun::fHarfSay);
     int32_t k = Oyun::seciliHarf;
@@ -59,11 +60,12 @@ void Petek::PetekButon() {
   if (CevapBirlesik(true).size() == Oyun::sKelime.size()) {
     Oyun::seciliHarf = 0;
     Oyun::oyunDurumu = 13;
+    oyun.KontrolleriSun();
   }
 }
 
 void Petek::CevapButon() {
-  if (Oyun::oyunDurumu != 12 || Oyun::ibreSay <= -2) return;
+  if (!Denetleyici().Uygulanir(Oyun::Kontrol::Cevap) || Oyun::ibreSay <= -2) return;
   if (renk::Eslesir(owner_->image->color, renk::kYesil)) return;
   const int i = Index();
   if (i < 0 || i > 9) return;
@@ -77,7 +79,7 @@ void Petek::CevapButon() {
 }
 
 void Oyun::CevapSilButon() {
-  if (oyunDurumu != 12) return;
+  if (!Uygulanir(Kontrol::Sil)) return;
   const std::u16string s = CevapBirlesik(false);
   const int32_t L = this->L();
   if (L < 1) return;

@@ -189,9 +189,28 @@ bool Driver::Step(const std::string& raw, int lineNo) {
   return Fail(lineNo, "unknown step '" + step + "'");
 }
 
+const platform::Overlay* Driver::BlockingOverlay() {
+  const auto& items = engine_->overlays().Items();
+  for (auto it = items.rbegin(); it != items.rend(); ++it)
+    if (it->blocksGame) return &*it;
+  return nullptr;
+}
+
+bool Driver::TapBlocked(const std::string& what) {
+  const platform::Overlay* o = BlockingOverlay();
+  if (!o) return false;
+  const char* kind = o->kind == platform::Overlay::Kind::Interstitial ? "an interstitial ad"
+                     : o->kind == platform::Overlay::Kind::Rewarded   ? "a rewarded ad"
+                                                                      : "a full-screen overlay";
+  // The apps give every tap to the overlay while it is up; so does the driver.
+  Warn(std::string(kind) + " is on screen and takes the tap on " + what + "; nothing happens");
+  return true;
+}
+
 bool Driver::PressPath(const std::string& path, const std::u16string* text, int lineNo) {
   platform::GameObject* o = platform::FindByPath(engine_->Root(), path);
   if (!o) return Fail(lineNo, "no object '" + path + "'");
+  if (TapBlocked("'" + path + "'")) return true;
   switch (platform::Press(*o, text)) {
     case platform::PressResult::Pressed:
       return true;
@@ -225,6 +244,7 @@ bool Driver::PressOperation(const std::string& op, const std::u16string* text, i
          (text ? " with '" + platform::ToUtf8(*text) + "'" : std::string()) + "; nothing happens");
     return true;
   }
+  if (TapBlocked(op)) return true;
   // The text chose the button; the press passes the button's own bound text.
   if (platform::Press(*pick, nullptr) == platform::PressResult::NotInteractable)
     Warn("the button bound to " + op + " is not interactable; nothing happens");

@@ -47,6 +47,10 @@ class Driver {
   void AddStep(const std::string& name, StepFn fn, bool needsStart = true);
   bool Fail(int lineNo, const std::string& message);
   void Warn(const std::string& message);
+  // The full-screen overlay (an ad) that takes every tap while it is up, or null.
+  const platform::Overlay* BlockingOverlay();
+  // True, with a warning, when such an overlay would take a tap meant for `what`.
+  bool TapBlocked(const std::string& what);
   // Press by path or @Operation, as the press step does.
   bool PressPath(const std::string& path, const std::u16string* text, int lineNo);
   bool PressOperation(const std::string& op, const std::u16string* text, int lineNo);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "driver/driver.h"
+#include "driver/fake_services.h"
 #include "driver/json.h"
 #include "engine/input.h"
 #include "engine/text.h"
@@ -54,14 +55,37 @@ struct Oyuncu {
 
   bool SupportShown() { return oyun().goDestek->ActiveInHierarchy(); }
 
+  // A full-screen ad stands the game still until the player closes it: an interstitial at
+  // once, a rewarded ad once its countdown has run, with its reward. True while one is up.
+  bool CloseAd() {
+    const platform::Overlay* o = d.BlockingOverlay();
+    if (!o) return false;
+    platform::FakeAdNetwork& ads = d.fakes().ads;
+    if (ads.Showing(platform::AdFormat::Interstitial)) {
+      ads.Close(platform::AdFormat::Interstitial);
+    } else if (ads.Showing(platform::AdFormat::Rewarded)) {
+      if (d.engine().GetClock().RealTime() >= o->closableAt) {
+        ads.EarnReward();
+        ads.Close(platform::AdFormat::Rewarded);
+      }
+    } else {
+      d.engine().overlays().Close(o->id);
+    }
+    return true;
+  }
+
   void AnswerSupport() {
     std::u16string later = u"sonra hatırlat";
     d.PressOperation("DestekButon", &later, 0);
   }
 
-  // Brings the game back to the menu (state 1).
+  // Brings the game back to the menu (state 1), with no ad in front of it.
   bool ToMenu(int& budget) {
-    while (Oyun::oyunDurumu != 1 && budget-- > 0) {
+    while ((Oyun::oyunDurumu != 1 || d.BlockingOverlay()) && budget-- > 0) {
+      if (CloseAd()) {
+        Tick(d);
+        continue;
+      }
       if (SupportShown()) AnswerSupport();
       if (Oyun::oyunDurumu == 21 || (Oyun::oyunDurumu >= 9 && Oyun::oyunDurumu <= 16))
         d.PressOperation("MenuButon", nullptr, 0);
@@ -104,6 +128,10 @@ struct Oyuncu {
     int32_t previous = Oyun::oyunDurumu;
     int wait = 0;
     while (budget-- > 0) {
+      if (CloseAd()) {
+        Tick(d);
+        continue;
+      }
       if (SupportShown()) AnswerSupport();
       if (Oyun::oyunDurumu == 21) {
         end = "over";
@@ -128,7 +156,9 @@ struct Oyuncu {
     }
     if (end.empty()) return "";
     std::ostringstream j;
-    j << "{\"mode\": " << json::Quote(fast ? "fast" : "normal") << ", \"lengths\": [";
+    // The mode the game was played in, whatever was asked.
+    j << "{\"mode\": " << json::Quote(Oyun::harfArti == 1.0f ? "fast" : "normal")
+      << ", \"lengths\": [";
     for (size_t i = 0; i < lengths.size(); ++i) j << (i ? ", " : "") << lengths[i];
     const float sure = Oyun::fSure;
     j << "], \"score\": " << Oyun::iPuan
@@ -146,6 +176,7 @@ void AddPlayerSteps(Driver& driver) {
     std::u16string letter = platform::FromUtf8(args);
     if (letter.size() != 1) return d.Fail(lineNo, "letter needs one letter, got '" + args + "'");
     letter[0] = platform::TurkishUpper(letter[0]);
+    if (d.TapBlocked("the letter " + platform::ToUtf8(letter))) return true;
     GameObject* c = TappableCell(*d.sahne().oyun, letter);
     if (!c) {
       d.Warn("no tappable cell shows " + platform::ToUtf8(letter));

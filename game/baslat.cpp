@@ -36,19 +36,14 @@ std::u16string OyunHarfHavuzu(const std::u16string& kelime) {
 }
 
 void Oyun::OyunaBasla() {
-  if (oyunDurumu == 21 && harfArti == 1.0f) {
-    HizliOyunaBasla();
-    return;
-  }
-  harfArti = 0.5f;
-  fSure = 300;
-  YeniOyun();
+  if (!Uygulanir(Kontrol::YeniOyun)) return;
+  // From the game-over panel this is TEKRAR OYNA: the mode just played again.
+  YeniOyun(oyunDurumu == 21 && harfArti == 1.0f);
 }
 
 void Oyun::HizliOyunaBasla() {
-  harfArti = 1.0f;
-  fSure = 150;
-  YeniOyun();
+  if (!Uygulanir(Kontrol::YeniOyun)) return;
+  YeniOyun(true);
 }
 
 bool Oyun::DestekTeklifEdilirMi() {
@@ -57,33 +52,40 @@ bool Oyun::DestekTeklifEdilirMi() {
          goKupa->ActiveInHierarchy() && e.device().NetworkReachable();
 }
 
-void Oyun::YeniOyun() {
+void Oyun::YeniOyun(bool hizli) {
   bekleSay = 0;
   goBilgiPanel->SetActive(false);
+  // The offer comes before anything of the new game: answered, it gives back the panel of
+  // the game just played, with its mode, clock and record.
   if (DestekTeklifEdilirMi()) {
     goOyunBitti->SetActive(false);
     goDestek->SetActive(true);
     return;
   }
+  harfArti = hizli ? 1.0f : 0.5f;
+  fSure = hizli ? 150.0f : 300.0f;
   asMuzik->volume = 0.07f;
   iPuan = 0;
   txPuan->text = Decimal(iPuan);
   fHarfSay = 4;
   txDegistir->text = Decimal(iDegistir);
   txYardim->text = Decimal(iYardim);
+  oyundaCekilenler.clear();
   KelimeYenile();
   if (oyunDurumu == 1) {
     oyunDurumu = 2;
   } else if (oyunDurumu == 21) {
     oyunDurumu = 22;
   }
+  KontrolleriSun();
 }
 
 // Picks a bank row of length L. Rejection over all rows keeps every eligible row equally
 // likely; when the run has used up a length, the draw falls back, in order, on rows not drawn
 // in this run (ignoring the stored history) and then on any row whose original word has that
 // length, so it always ends with a playable word.
-static int32_t SatirSec(int32_t L, const std::u16string& gecmis, platform::Random& rnd) {
+static int32_t SatirSec(int32_t L, const std::u16string& gecmis,
+                        const std::vector<int32_t>& oyundaCekilenler, platform::Random& rnd) {
   auto& bank = Soru::bank();
   const int32_t n = static_cast<int32_t>(Soru::SatirSayisi());
   if (n <= 0) return -1;
@@ -112,9 +114,16 @@ static int32_t SatirSec(int32_t L, const std::u16string& gecmis, platform::Rando
   if (aday.empty())
     for (int32_t k = 0; k < n; ++k)
       if (static_cast<int32_t>(bank[k][0].size()) == L) aday.push_back(k);
-  if (aday.empty())
+  auto oyundaCekildi = [&](int32_t k) {
+    return std::find(oyundaCekilenler.begin(), oyundaCekilenler.end(), k) != oyundaCekilenler.end();
+  };
+  for (bool buOyundaOlmasin : {true, false}) {
+    if (!aday.empty()) break;
     for (int32_t k = 0; k < n; ++k)
-      if (static_cast<int32_t>(Soru::OrijinalKelime(k).size()) == L) aday.push_back(k);
+      if (static_cast<int32_t>(Soru::OrijinalKelime(k).size()) == L &&
+          !(buOyundaOlmasin && oyundaCekildi(k)))
+        aday.push_back(k);
+  }
   if (aday.empty()) return -1;
   return aday[rnd.Range(0, static_cast<int32_t>(aday.size()))];
 }
@@ -135,13 +144,14 @@ void Oyun::KelimeYenile() {
   const int32_t L = this->L();
   const std::u16string bos;
   const std::u16string& buGecmis = (L >= 4 && L <= 10) ? gecmis[L] : bos;
-  int32_t k = SatirSec(L, buGecmis, e.GetRandom());
+  int32_t k = SatirSec(L, buGecmis, oyundaCekilenler, e.GetRandom());
   if (k < 0) {
     // No row of this length exists at all (only a broken bank can get here): keep the board.
     e.LogError(u"no question of length " + Decimal(L));
     return;
   }
   kelimeNo = k;
+  oyundaCekilenler.push_back(k);
 
   std::u16string yeni = buGecmis;
   if (yeni.size() >= 251) yeni.erase(0, 6);

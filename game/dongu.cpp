@@ -38,7 +38,11 @@ void Oyun::FixedUpdate() {
     if (ibreSay > -3) ibreSay -= tick * ibreBoyu / static_cast<float>(L() + 30);
   }
   DurumIsleri();
-  if (petekGuncelleSay > 0) PetekYenile();
+  if (petekGuncelleSay > 0) {
+    PetekYenile();
+  } else {
+    KontrolleriSun();
+  }
   Imlec();
   SaniyelikIsler();
 }

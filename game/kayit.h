@@ -43,6 +43,11 @@ inline constexpr int32_t kBaslangicRekorSureNormal = 120;
 inline constexpr int32_t kBaslangicRekorHizli = 1000;
 inline constexpr int32_t kBaslangicRekorSureHizli = 60;
 
+// Seconds left that a game can leave: a record time outside them was never made by a game.
+constexpr bool OyunSuresiMi(int32_t saniye) {
+  return saniye >= 0 && saniye <= 600;
+}
+
 // 32-bit two's complement arithmetic, as the stored format wraps.
 constexpr int32_t Carp32(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));

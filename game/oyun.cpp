@@ -19,6 +19,8 @@ bool Eslesir(const platform::Color& a, const platform::Color& b) {
 }  // namespace renk
 
 std::u16string SaatMetni(int32_t s) {
+  // A clock never shows less than nothing left.
+  if (s < 0) s = 0;
   std::u16string out = Decimal(s / 60) + u":";
   if (s % 60 < 10) out += u"0";
   return out + Decimal(s % 60);
@@ -85,7 +87,12 @@ void Oyun::Start() {
   goOyun->SetActive(false);
   goOyunBitti->SetActive(false);
   MenuHazirlik();
+  // The production countdown is right from the first frame, not from the first second on.
+  txMenuYardimSure->text = GeriSayimMetni();
+  txYardimSure->text = e.device().NetworkReachable() ? GeriSayimMetni() : u"DURDU";
   oyunDurumu = 1;
+  DugmeleriBul();
+  KontrolleriSun();
 }
 
 void Oyun::KayitliVerileriYukle() {
@@ -96,14 +103,15 @@ void Oyun::KayitliVerileriYukle() {
   rekorNormal = p.GetInt(kRekorNormal, kBaslangicRekorNormal);
   int32_t kontrol = OlcekCoz(p.GetInt(kRekorNormalKontrol, M));
   rekorSureNormal = OlcekCoz(p.GetInt(kRekorSureNormal, M));
-  if (rekorNormal != kontrol || rekorNormal < kBaslangicRekorNormal) {
+  if (rekorNormal != kontrol || rekorNormal < kBaslangicRekorNormal ||
+      !OyunSuresiMi(rekorSureNormal)) {
     rekorNormal = kBaslangicRekorNormal;
     rekorSureNormal = kBaslangicRekorSureNormal;
   }
   rekorHizli = p.GetInt(kRekorHizli, kBaslangicRekorHizli);
   kontrol = OlcekCoz(p.GetInt(kRekorHizliKontrol, M));
   rekorSureHizli = OlcekCoz(p.GetInt(kRekorSureHizli, M));
-  if (rekorHizli != kontrol || rekorHizli < kBaslangicRekorHizli) {
+  if (rekorHizli != kontrol || rekorHizli < kBaslangicRekorHizli || !OyunSuresiMi(rekorSureHizli)) {
     rekorHizli = kBaslangicRekorHizli;
     rekorSureHizli = kBaslangicRekorSureHizli;
   }

@@ -110,6 +110,12 @@ class Oyun {
  private:
   std::array<platform::Label*, 18> txPetek{};
   std::array<platform::Label*, 10> txCevap{};
+  // The buttons bound to starting a game and to the menu, found at start-up: the offering
+  // keeps them in step with the state.
+  std::vector<platform::Button*> yeniOyunDugmeleri, menuDugmeleri;
+  // Bank rows drawn since the game started, swaps included: the draw's last fallback avoids
+  // them, so a used-up length does not bring back the word just asked.
+  std::vector<int32_t> oyundaCekilenler;
 
  public:
   std::array<std::u16string, 18> sPetek{};
@@ -122,6 +128,14 @@ class Oyun {
   void Awake();  // creation
   void Start();  // before the first tick
   void FixedUpdate();
+
+  // The controls of the game, each with the states it applies in (Uygulanir).
+  enum class Kontrol { HarfAl, Yardim, Degistir, Pas, Dur, Sil, Hucre, Cevap, Menu, YeniOyun };
+  // The one rule for every control: the offering shows exactly this, and each operation acts
+  // only when it holds, so a press can never reach a state its button was not offered in.
+  bool Uygulanir(Kontrol k) const;
+  // Makes every control pressable exactly where Uygulanir holds.
+  void KontrolleriSun();
 
   // ---- operations ----
   void DegistirArttir();
@@ -159,7 +173,9 @@ class Oyun {
 
  private:
   void MenuHazirlik();
-  void YeniOyun();
+  void YeniOyun(bool hizli);
+  // Finds the buttons of yeniOyunDugmeleri and menuDugmeleri.
+  void DugmeleriBul();
   void KayitliVerileriYukle();
   void JokerUretimi();
   void PetekYenile();

@@ -92,36 +92,88 @@ void Oyun::PetekYenile() {
       Yaklastir(slot->localScale, {1, 1, 1}, asHarf->IsPlaying() ? 0.03f : 0.1f);
   }
 
-  goSil->SetActive(d >= 12 && d <= 15);
-  goSil->button->interactable = d == 12;
+  KontrolleriSun();
   if (goSil->localScale.x < 1.1f && d == 12) {
     Yaklastir(goSil->localScale, {1.1f, 1.1f, 1.1f}, 0.17f);
   } else {
     goSil->localScale = {0.9f, 0.9f, 0.9f};
   }
-
-  const bool soruda = d == 10 || d == 12;
-  goHarfAl->button->interactable = d == 10;
-  goHarfAl->SetActive(!goSil->ActiveSelf());
   DugmeBoyutu(goHarfAl, goHarfAl->button->interactable);
-
-  goPas->button->interactable = soruda;
   DugmeBoyutu(goPas, goPas->button->interactable);
-
-  goDur->button->interactable = d == 10;
   DugmeBoyutu(goDur, goDur->button->interactable);
-
-  // The free swap replaces the swap button, so it is decided first.
-  goBedavaDegistir->SetActive(iDegistir < 1 && soruda && ReklamKapisi::RewardedReklamHazirMi());
-  goDegistir->button->interactable = iDegistir >= 1 && soruda;
-  goDegistir->SetActive(!goBedavaDegistir->ActiveSelf());
   DugmeBoyutu(goDegistir, goDegistir->button->interactable);
   DugmeBoyutu(goBedavaDegistir, goBedavaDegistir->ActiveSelf());
-
-  goYardim->button->interactable = !yardimBasildiMi && iYardim >= 1 && soruda;
   DugmeBoyutu(goYardim, goYardim->button->interactable);
 
   petekGuncelleSay -= 1;
+}
+
+bool Oyun::Uygulanir(Kontrol k) const {
+  const int32_t d = oyunDurumu;
+  const bool soruda = d == 10 || d == 12;
+  switch (k) {
+    case Kontrol::HarfAl:
+    case Kontrol::Dur:
+      return d == 10;
+    case Kontrol::Pas:
+      return soruda;
+    case Kontrol::Yardim:
+      return soruda && !yardimBasildiMi && iYardim >= 1;
+    case Kontrol::Degistir:
+      return soruda && iDegistir >= 1;
+    case Kontrol::Sil:
+    case Kontrol::Cevap:
+      return d == 12;
+    case Kontrol::Hucre:
+      // Answering to a wrong answer: a tap in checking starts the check over.
+      return d >= 12 && d <= 15;
+    case Kontrol::Menu:
+      // A running question, or the game-over panel at rest; never a screen on its way.
+      return (d >= 9 && d <= 16) || d == 21;
+    case Kontrol::YeniOyun:
+      // The menu or the game-over panel at rest: a game starts once, from a screen that shows.
+      return d == 1 || d == 21;
+  }
+  return false;
+}
+
+void Oyun::DugmeleriBul() {
+  yeniOyunDugmeleri.clear();
+  menuDugmeleri.clear();
+  std::vector<GameObject*> yigin{&Engine::Current().Root()};
+  while (!yigin.empty()) {
+    GameObject* o = yigin.back();
+    yigin.pop_back();
+    for (auto& c : o->Children()) yigin.push_back(c.get());
+    if (!o->button) continue;
+    const std::string& islem = o->button->operation;
+    if (islem == "OyunaBasla" || islem == "HizliOyunaBasla")
+      yeniOyunDugmeleri.push_back(o->button.get());
+    if (islem == "MenuButon") menuDugmeleri.push_back(o->button.get());
+  }
+}
+
+// Runs on every tick and after every press that acts, so what can be pressed always matches
+// the state, also after the board refresh has run out.
+void Oyun::KontrolleriSun() {
+  const int32_t d = oyunDurumu;
+  const bool soruda = d == 10 || d == 12;
+  goSil->SetActive(d >= 12 && d <= 15);
+  goSil->button->interactable = Uygulanir(Kontrol::Sil);
+  goHarfAl->button->interactable = Uygulanir(Kontrol::HarfAl);
+  goHarfAl->SetActive(!goSil->ActiveSelf());
+  goPas->button->interactable = Uygulanir(Kontrol::Pas);
+  goDur->button->interactable = Uygulanir(Kontrol::Dur);
+  // The free swap replaces the swap button, so it is decided first.
+  goBedavaDegistir->SetActive(iDegistir < 1 && soruda && ReklamKapisi::RewardedReklamHazirMi());
+  goDegistir->button->interactable = Uygulanir(Kontrol::Degistir);
+  goDegistir->SetActive(!goBedavaDegistir->ActiveSelf());
+  goYardim->button->interactable = Uygulanir(Kontrol::Yardim);
+  // Cells are given and taken back by the question itself; off the question none is live.
+  if (d < 11 || d > 15)
+    for (GameObject* hucre : goPetek) hucre->button->interactable = false;
+  for (platform::Button* b : yeniOyunDugmeleri) b->interactable = Uygulanir(Kontrol::YeniOyun);
+  for (platform::Button* b : menuDugmeleri) b->interactable = Uygulanir(Kontrol::Menu);
 }
 
 void Oyun::Imlec() {

@@ -15,16 +15,25 @@ void BilgiPaneliKur(GameObject& root, Oyun& oyun) {
     GameObject& karartma = Obj(bilgi, "karartma", 0, 0);
     Shape(karartma, Look::Shape::Rect, kSahneGenislik, kSahneYukseklik, kKarartma).order = -1;
     Caption(bilgi, "baslik", 0, 372, u"NASIL OYNANIR?", 30, kBal, true);
-    GameObject& m = Caption(bilgi, "metin", 0, 196,
+    GameObject& m = Caption(bilgi, "metin", 0, 186,
                             u"İpucunu oku, cevabı bildiğinde DUR'a bas. Saat durur, iğne akmaya "
                             u"başlar: iğne bitmeden petekteki harflere dokunarak cevabı yaz.\n"
                             u"Her harf 100 puan; aldığın her harf ipucu kelimenin değerini 100 "
-                            u"puan düşürür. Süre biterse ya da pas geçersen puan yok.\n"
-                            u"Normal oyun 14 soru ve 5 dakika, hızlı oyun 7 soru ve 2,5 dakika.\n"
+                            u"puan düşürür. Yardım jokeri cevapta olmayan harfleri petekten "
+                            u"atar; Değiştir jokeri aynı uzunlukta yeni bir soru getirir.\n"
+                            u"DUR'dan önce pas geçersen puan almazsın. DUR'dan sonra pas "
+                            u"geçersen ya da iğne biterse kelimenin değeri puanından düşer; "
+                            u"toplam eksiye de inebilir.\n"
+                            u"Normal oyun 14 soru ve 5 dakika, hızlı oyun 7 soru ve 2,5 dakika; "
+                            u"saat yalnızca sen düşünürken işler, süre biterse oyun biter.\n"
+                            u"Rekor daha çok puandır, eşit puanda daha çok kalan süre. Her yeni "
+                            u"rekor 1 yardım ve 1 değiştir jokeri kazandırır.\n"
+                            u"İnternet varken oyun açık kaldıkça her 40 dakikada 1 yardım ve 1 "
+                            u"değiştir jokeri üretilir.\n"
                             u"Klavyeyle de oynanır: harfleri yaz; Enter DUR, geri tuşu SİL, "
                             u"Esc menü.",
                             17, kBeyaz, false, 440);
-    m.look->height = 300;
+    m.look->height = 324;
     Caption(bilgi, "digerleri", 0, 6, u"Diğer oyunlarımız", 19, kSoluk, true);
     const struct {
       const char* name;

@@ -34,6 +34,12 @@ TEST_P(BaslangicTest, MenuShowsWhatTheStoreHolds) {
   EXPECT_EQ(U8(label("txMenuYardimSay")), std::to_string(c.yardim));
   EXPECT_EQ(U8(label("txMenuDegistirSay")), std::to_string(c.degistir));
   EXPECT_EQ(obj("goOynRek").ActiveSelf(), c.rekorNormal + c.rekorHizli > 3000);
+  // The production countdown before any tick, as the first frame shows it.
+  const int64_t kalan = 2400 - static_cast<int64_t>(c.uretim);
+  const std::string geriSayim = (kalan < 600 ? "0" : "") + std::to_string(kalan / 60) +
+                                (kalan % 60 < 10 ? ":0" : ":") + std::to_string(kalan % 60);
+  EXPECT_EQ(U8(label("txMenuYardimSure")), geriSayim);
+  EXPECT_EQ(U8(label("txYardimSure")), geriSayim);
   EXPECT_TRUE(obj("goMenu").ActiveInHierarchy());
   EXPECT_FALSE(obj("goOyun").ActiveSelf());
   EXPECT_FALSE(obj("goOyunBitti").ActiveSelf());
@@ -72,6 +78,44 @@ INSTANTIATE_TEST_SUITE_P(
                     120,
                     1200,
                     1,
+                    1,
+                    1,
+                    1},
+        // Times no game can leave: an edited or damaged file.
+        KayitDurumu{"RecordTimeOutsideAGame",
+                    {{"RkN", 2500},
+                     {"ssa", 2500 * M},
+                     {"SrN", -1 * M},
+                     {"RkH", 1300},
+                     {"ssb", 1300 * M},
+                     {"SrH", 601 * M}},
+                    2000,
+                    120,
+                    1000,
+                    60,
+                    1,
+                    1,
+                    1},
+        KayitDurumu{"RecordTimeFarOutsideAGame",
+                    {{"RkN", 2500}, {"ssa", 2500 * M}, {"SrN", INT32_MIN}},
+                    2000,
+                    120,
+                    1000,
+                    60,
+                    1,
+                    1,
+                    1},
+        KayitDurumu{"RecordTimesAtTheLimitsOfAGame",
+                    {{"RkN", 2500},
+                     {"ssa", 2500 * M},
+                     {"SrN", 0},
+                     {"RkH", 1300},
+                     {"ssb", 1300 * M},
+                     {"SrH", 600 * M}},
+                    2500,
+                    0,
+                    1300,
+                    600,
                     1,
                     1,
                     1},
@@ -150,7 +194,8 @@ TEST(SaatMetniTest, WholeSecondsAsMinutesAndSeconds) {
     const char* text;
   };
   for (Case c : {Case{300, "5:00"}, Case{65, "1:05"}, Case{0, "0:00"}, Case{600, "10:00"},
-                 Case{59.99f, "0:59"}, Case{-0.01f, "0:00"}, Case{9.5f, "0:09"}})
+                 Case{59.99f, "0:59"}, Case{-0.01f, "0:00"}, Case{9.5f, "0:09"}, Case{-5, "0:00"},
+                 Case{-17000000, "0:00"}})
     EXPECT_EQ(U8(SaatMetni(c.s)), c.text) << c.s;
 }
 

@@ -30,7 +30,23 @@ TEST(HarfHavuzuTest, AnswerThenTheAlphabetsOtherLettersInOrder) {
 TEST_F(CekilisTest, BoardHoldsEveryLetterOfTheAnswerAndTheFillersInRandomPlaces) {
   StartGame();
   for (int word = 0; word < 12; ++word) {
+    // What the last question left behind, for the draw to reset.
+    for (int i = 0; i < 10; ++i) {
+      oyun().goCevap[i]->image->color = i % 2 ? renk::kYesil : renk::kKirmizi;
+      oyun().goCevap[i]->localScale = {1, 1, 1};
+    }
+    for (auto* cell : oyun().goPetek) {
+      cell->image->color = renk::kElenmis;
+      cell->button->interactable = true;
+      cell->localScale = {1, 1, 1};
+    }
+    oyun().asHarf->Stop();
     Draw(4.0f + static_cast<float>(word % 7));
+    EXPECT_TRUE(oyun().asHarf->IsPlaying());
+    for (auto* slot : oyun().goCevap) {
+      EXPECT_TRUE(renk::Eslesir(slot->image->color, renk::kDuz));
+      EXPECT_EQ(slot->localScale.x, 0.5f);
+    }
     std::u16string pool = OyunHarfHavuzu(Oyun::sKelime).substr(0, 18);
     std::u16string board;
     for (auto& c : oyun().sPetek) board += c;
@@ -49,6 +65,7 @@ TEST_F(CekilisTest, BoardHoldsEveryLetterOfTheAnswerAndTheFillersInRandomPlaces)
     for (auto* cell : oyun().goPetek) {
       EXPECT_FALSE(cell->button->interactable);
       EXPECT_TRUE(renk::Eslesir(cell->image->color, renk::kDuz));
+      EXPECT_EQ(cell->localScale.x, 0.4f);
     }
   }
 }
@@ -67,10 +84,13 @@ TEST_F(CekilisTest, HistoryGrowsToFortyTwoEntriesThenDropsTheOldest) {
   struct Case {
     size_t before, after;
   };
-  // 246 units grow to 252; 252 and longer lose their first entry and keep their length.
-  for (Case c : {Case{246, 252}, Case{252, 252}, Case{258, 258}, Case{6, 12}}) {
+  // 246 units grow to 252; 251 and longer lose their first six units and keep their length
+  // (an edited history need not be whole entries).
+  for (Case c : {Case{246, 252}, Case{252, 252}, Case{258, 258}, Case{6, 12}, Case{250, 256},
+                 Case{251, 251}}) {
     std::u16string h;
     while (h.size() < c.before) h += u"*19999";
+    h.resize(c.before);
     Driver d(out, err);
     d.device().logToStderr = false;
     Soru::TestTablosu(KucukBanka());
@@ -134,6 +154,24 @@ TEST_F(CekilisTest, ExhaustedLengthStillEndsWithAPlayableWord) {
   for (auto& [w, n] : counts) EXPECT_GE(n, 3) << U8(w);
 }
 
+// Once the run has drawn every four-letter row, each new game still asks its four-letter
+// words without repeating one, for as long as the bank has another.
+TEST_F(CekilisTest, UsedUpLengthRepeatsNoRowWithinAGame) {
+  StartGame();
+  for (int i = 0; i < 3; ++i) Draw(4);
+  for (int game = 0; game < 6; ++game) {
+    Run({"press goOyun_Ust/MenuButon"});
+    ASSERT_TRUE(UntilState(1));
+    Run({"press NormalOyun"});
+    std::set<int> rows{Oyun::kelimeNo};
+    for (int i = 0; i < 3; ++i) {
+      Draw(4);
+      EXPECT_TRUE(rows.insert(Oyun::kelimeNo).second) << "game " << game << ", draw " << i;
+    }
+    ASSERT_TRUE(UntilState(10));
+  }
+}
+
 TEST_F(CekilisTest, ExhaustedRunPrefersRowsTheHistoryHasForgotten) {
   // All four-letter rows listed in the stored history: the draw takes a row not drawn in this
   // run rather than one already blanked.
@@ -154,12 +192,18 @@ TEST_F(CekilisTest, StartOperationsSetTheModeAndTheState) {
   EXPECT_EQ(Oyun::fHarfSay, 4.0f);
   EXPECT_EQ(Oyun::iPuan, 0);
   EXPECT_EQ(oyun().asMuzik->volume, 0.07f);
-  // A start outside the menu and the game-over panel draws but leaves the state alone.
-  Oyun::oyunDurumu = 12;
-  oyun().OyunaBasla();
-  EXPECT_EQ(Oyun::oyunDurumu, 12);
-  EXPECT_EQ(Oyun::harfArti, 0.5f);
-  EXPECT_EQ(Oyun::fSure, 300.0f);
+  // A start outside the menu and the game-over panel at rest does nothing at all: no draw,
+  // no change of mode or clock.
+  const std::u16string gecmis = prefs().GetString("cikan4", u"");
+  for (int durum : {0, 2, 12, 20, 22, 23}) {
+    Oyun::oyunDurumu = durum;
+    oyun().OyunaBasla();
+    oyun().HizliOyunaBasla();
+    EXPECT_EQ(Oyun::oyunDurumu, durum);
+    EXPECT_EQ(Oyun::harfArti, 1.0f);
+    EXPECT_EQ(Oyun::fSure, 150.0f);
+    EXPECT_EQ(prefs().GetString("cikan4", u""), gecmis) << durum;
+  }
 }
 
 TEST_F(CekilisTest, ReplayAfterAFastGameIsFastAfterANormalGameNormal) {
@@ -177,4 +221,40 @@ TEST_F(CekilisTest, ReplayAfterAFastGameIsFastAfterANormalGameNormal) {
     EXPECT_EQ(Oyun::harfArti, fast ? 1.0f : 0.5f);
     EXPECT_EQ(Oyun::fSure, fast ? 150.0f : 300.0f);
   }
+}
+
+// TEKRAR OYNA starts one game of the mode played, however often it is pressed; pressed while
+// the game-over panel is still on its way it does nothing.
+TEST_F(CekilisTest, ReplayPressedTwiceStartsOneFastGame) {
+  for (int arada : {0, 3}) {
+    SCOPED_TRACE(arada);
+    std::unique_ptr<Driver> run = OfflineRun();
+    Driver& d = *run;
+    ASSERT_TRUE(d.Step("start", 1));
+    ASSERT_TRUE(d.Step("play perfect fast 1", 2));
+    const std::u16string once = d.engine().prefs().GetString("cikan4", u"");
+    ASSERT_TRUE(d.Step("press TekrarOyna", 3));
+    ASSERT_TRUE(d.Step("tick " + std::to_string(arada), 4));
+    ASSERT_TRUE(d.Step("press TekrarOyna", 5));
+    EXPECT_EQ(Oyun::oyunDurumu, 22);
+    EXPECT_EQ(Oyun::harfArti, 1.0f);
+    EXPECT_EQ(Oyun::fSure, 150.0f);
+    EXPECT_EQ(d.engine().prefs().GetString("cikan4", u"").size(), once.size() + 6);
+  }
+}
+
+TEST_F(CekilisTest, ReplayWhileTheGameOverPanelDropsDoesNothing) {
+  Run({"online 0"});
+  StartGame(true);
+  ASSERT_TRUE(UntilState(20));
+  ASSERT_TRUE(TickUntil([&] { return obj("goOyunBitti").ActiveSelf(); }));
+  const float sure = Oyun::fSure;
+  Run({"press TekrarOyna"});
+  EXPECT_EQ(Oyun::oyunDurumu, 20);
+  EXPECT_EQ(Oyun::fSure, sure);
+  EXPECT_EQ(Oyun::harfArti, 1.0f);
+  ASSERT_TRUE(UntilState(21));
+  Run({"press TekrarOyna"});
+  EXPECT_EQ(Oyun::oyunDurumu, 22);
+  EXPECT_EQ(Oyun::fSure, 150.0f);
 }

@@ -112,9 +112,16 @@ TEST_F(DonguTest, NeedleDrainsOverLengthPlusThirtySeconds) {
   int ticks = 0;
   ASSERT_TRUE(TickUntil([&] { return ++ticks, Oyun::ibreSay <= 0; }, 3000));
   EXPECT_NEAR(ticks * 0.02, 34.0, 0.1);  // 4 letters
-  // The needle stops shrinking at -3.
+  // The needle stops shrinking at -3: answering ends at -2, checking goes on below it.
   ASSERT_TRUE(UntilState(16));
   EXPECT_GT(Oyun::ibreSay, -3.1f);
+  ASSERT_TRUE(UntilState(10));
+  StopAndType(Oyun::sKelime);
+  ASSERT_EQ(Oyun::oyunDurumu, 13);
+  Oyun::ibreSay = -2.95f;
+  ASSERT_TRUE(UntilState(14, 60));
+  EXPECT_LE(Oyun::ibreSay, -3.0f);
+  EXPECT_GT(Oyun::ibreSay, -3.0f - 0.02f * 37.6f / 34);
 }
 
 TEST_F(DonguTest, PassWhileThinkingScoresNothingAndWhileAnsweringCostsTheWorth) {
@@ -168,11 +175,11 @@ TEST_F(DonguTest, RightAnswerIsCheckedSlotBySlotAndScored) {
   StopAndType(word);
   EXPECT_EQ(Oyun::oyunDurumu, 13);
   // One slot every 0.2 s: four slots take about 0.8 s, then the word joins and is right.
-  ASSERT_TRUE(UntilState(14, 60));
+  EXPECT_NEAR(SecondsUntilState(14, 60), 0.9, 0.05);
   for (int i = 0; i < 4; ++i)
     EXPECT_TRUE(renk::Eslesir(colour("slots/" + std::to_string(i)), renk::kYesil));
   EXPECT_TRUE(oyun().asDogru->IsPlaying());
-  ASSERT_TRUE(UntilState(16, 60));
+  EXPECT_NEAR(SecondsUntilState(16, 60), 1.0, 0.03);  // the right pause
   EXPECT_EQ(Oyun::iPuan, 400);
   Run({"tick 1"});
   EXPECT_EQ(label("goBegeni/puan"), u"+400 Puan");
@@ -221,13 +228,13 @@ TEST_F(DonguTest, TwoWrongLettersComeBackAndAreClearedLowestSelected) {
   for (auto& t : typed) Run({"letter " + U8(t), "tick 1"});
   ASSERT_EQ(Oyun::oyunDurumu, 13);
   const int cell1 = Oyun::iCevapVerenPetek[1];
-  ASSERT_TRUE(UntilState(15, 60));
+  EXPECT_NEAR(SecondsUntilState(15, 60), 0.9, 0.05);
   EXPECT_TRUE(renk::Eslesir(colour("slots/1"), renk::kKirmizi));
   EXPECT_TRUE(renk::Eslesir(colour("slots/3"), renk::kKirmizi));
   EXPECT_TRUE(oyun().goPetek[cell1]->button->interactable);
   EXPECT_EQ(Oyun::iCevapVerenPetek[1], -1);
   EXPECT_TRUE(oyun().asYanlis->IsPlaying());
-  ASSERT_TRUE(UntilState(12, 30));
+  EXPECT_NEAR(SecondsUntilState(12, 30), 0.4, 0.03);  // the wrong pause
   EXPECT_EQ(Oyun::sCevap[1], u"");
   EXPECT_EQ(Oyun::sCevap[3], u"");
   EXPECT_EQ(Oyun::sCevap[0], word.substr(0, 1));
@@ -262,4 +269,13 @@ TEST_F(DonguTest, GameOverToMenuAndToANewGameRequestInterstitialsAtOnce) {
   EXPECT_FALSE(obj("goKupa").ActiveSelf());
   EXPECT_FALSE(obj("goOyunBitti").ActiveSelf());
   EXPECT_TRUE(obj("goMenu").ActiveSelf());
+  // TEKRAR OYNA: the request comes as the new game's panels arrive.
+  Run({"play perfect fast 1"});
+  ASSERT_EQ(Oyun::oyunDurumu, 21);
+  before = kogad();
+  Run({"press TekrarOyna"});
+  ASSERT_EQ(Oyun::oyunDurumu, 22);
+  EXPECT_EQ(kogad(), before);
+  ASSERT_TRUE(UntilState(10));
+  EXPECT_EQ(kogad(), before + 1);
 }

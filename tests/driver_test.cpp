@@ -17,6 +17,7 @@
 #include "json_reader.h"
 #include "local/prefs_sqlite.h"
 #include "oyun_fixture.h"
+#include "driver/fake_services.h"
 
 namespace fs = std::filesystem;
 using kayit::M;
@@ -182,6 +183,41 @@ TEST_F(OyunTest, CellAndSlotTapTheirOwnIndex) {
   EXPECT_EQ(pressed, (std::vector<std::string>{"cells/3", "slots/3", "cells/17", "slots/9"}));
   for (const char* bad : {"cell 18", "slot 10", "cell -1", "cell", "slot x", "cell 3.0"})
     EXPECT_FALSE(driver.Step(bad, 1)) << bad;
+}
+
+// Under a full-screen ad the apps give every tap to the ad; so does the driver, and its
+// scripted player closes the ad as a player would.
+TEST_F(OyunTest, UnderAFullScreenAdTapsAreRefusedAndPlayClosesTheAd) {
+  Run({"online 0", "start", "ad-deliver interstitial", "play perfect fast 1",
+       "press goOyunBitti/MenuButon", "tick 100"});
+  ASSERT_EQ(Oyun::oyunDurumu, 1);
+  ASSERT_TRUE(driver.fakes().ads.Showing(platform::AdFormat::Interstitial));
+  const bool ses = oyun().sesKapaliMi;
+  Run({"press NormalOyun", "press goMenu/SesButon", "press @HizliOyunaBasla", "cell 3",
+       "letter A"});
+  EXPECT_EQ(Oyun::oyunDurumu, 1);
+  EXPECT_EQ(oyun().sesKapaliMi, ses);
+  EXPECT_NE(err.str().find("an interstitial ad is on screen and takes the tap on 'NormalOyun'"),
+            std::string::npos)
+      << err.str();
+  EXPECT_NE(err.str().find("takes the tap on HizliOyunaBasla"), std::string::npos);
+  EXPECT_NE(err.str().find("takes the tap on the letter A"), std::string::npos);
+
+  out.str("");
+  Run({"play perfect normal 1"});
+  EXPECT_FALSE(driver.fakes().ads.Showing(platform::AdFormat::Interstitial));
+  EXPECT_NE(out.str().find("{\"mode\": \"normal\", \"lengths\": [4, 4, 5"), std::string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find("\"end\": \"over\""), std::string::npos);
+
+  // A rewarded ad is closed once it can be, with its reward.
+  Run({"press goOyunBitti/MenuButon", "tick 100", "ad-deliver rewarded", "tick 1",
+       "press goDegistirKazanBtn"});
+  ASSERT_TRUE(driver.fakes().ads.Showing(platform::AdFormat::Rewarded));
+  const int32_t degistir = Oyun::iDegistir;
+  Run({"play perfect fast 1"});
+  EXPECT_FALSE(driver.fakes().ads.Showing(platform::AdFormat::Rewarded));
+  EXPECT_EQ(Oyun::iDegistir, degistir + 1);  // the same score again: no record, only the reward
 }
 
 // ---- the real binary -----------------------------------------------------------------------

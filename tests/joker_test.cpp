@@ -106,13 +106,21 @@ TEST_F(JokerTest, SwapDrawsAnotherWordOfTheSameLengthWithoutResettingTheClock) {
 
 TEST_F(JokerTest, StopOpensTheBoardExceptEliminatedCells) {
   StartGame();
+  Run({"press @YardimButon", "tick 1"});
+  Oyun::petekGuncelleSay = 0;
   Run({"press @DurButon"});
   EXPECT_EQ(Oyun::oyunDurumu, 11);
   EXPECT_TRUE(oyun().asDur->IsPlaying());
   EXPECT_EQ(Oyun::petekGuncelleSay, 200);
   Run({"tick 1"});
   EXPECT_EQ(Oyun::oyunDurumu, 12);
-  for (auto* c : oyun().goPetek) EXPECT_TRUE(c->button->interactable);
+  int acik = 0;
+  for (auto* c : oyun().goPetek) {
+    const bool elenmis = renk::Eslesir(c->image->color, renk::kElenmis);
+    EXPECT_EQ(c->button->interactable, !elenmis);
+    acik += elenmis ? 0 : 1;
+  }
+  EXPECT_EQ(acik, static_cast<int>(Oyun::sKelime.size()));  // a word of four different letters
 }
 
 TEST_F(JokerTest, SoundOffSilencesTheJokers) {
@@ -121,4 +129,46 @@ TEST_F(JokerTest, SoundOffSilencesTheJokers) {
   Run({"press @HarfAlButon", "press @DurButon"});
   EXPECT_FALSE(oyun().asHarf->IsPlaying());
   EXPECT_FALSE(oyun().asDur->IsPlaying());
+}
+
+// Two taps within one tick: the first press changes what is offered at once, so the second
+// finds what the next tick would show.
+TEST_F(JokerTest, TwoPressesWithinOneTickActOnlyWhereTheFirstLeftThemOffered) {
+  struct Durum {
+    const char* ad;
+    const char* birinci;
+    const char* ikinci;
+    int durum, yardim, degistir, puan, kelimePuan;
+  };
+  const Durum durumlar[] = {
+      {"help twice", "goYardim", "goYardim", 10, 4, 5, 0, 400},
+      {"swap twice", "goDegistir", "goDegistir", 9, 5, 4, 0, 400},
+      {"stop then pass", "goDur", "goPas", 11, 5, 5, 0, 400},
+      {"pass then stop", "goPas", "goDur", 16, 5, 5, 0, 0},
+  };
+  for (const Durum& c : durumlar) {
+    SCOPED_TRACE(c.ad);
+    std::unique_ptr<Driver> run = OfflineRun();
+    Driver& d = *run;
+    int n = 0;
+    for (std::string s :
+         {"set-int yarS " + std::to_string(5 * M), "set-int degS " + std::to_string(5 * M),
+          std::string("start"), std::string("press NormalOyun"), std::string("tick 120")})
+      ASSERT_TRUE(d.Step(s, ++n)) << s;
+    ASSERT_EQ(Oyun::oyunDurumu, 10);
+    const std::u16string gecmis = d.engine().prefs().GetString("cikan4", u"");
+    ASSERT_TRUE(d.Step(std::string("press ") + c.birinci, ++n));
+    ASSERT_TRUE(d.Step(std::string("press ") + c.ikinci, ++n));
+    EXPECT_EQ(Oyun::oyunDurumu, c.durum);
+    EXPECT_EQ(Oyun::iYardim, c.yardim);
+    EXPECT_EQ(d.engine().prefs().GetInt("yarS", 0), c.yardim * M);
+    EXPECT_EQ(Oyun::iDegistir, c.degistir);
+    EXPECT_EQ(d.engine().prefs().GetInt("degS", 0), c.degistir * M);
+    EXPECT_EQ(Oyun::iPuan, c.puan);
+    EXPECT_EQ(Oyun::iKelimePuan, c.kelimePuan);
+    ASSERT_TRUE(d.Step("tick 1", ++n));
+    // One swap draws one word: the history grows by one entry.
+    EXPECT_EQ(d.engine().prefs().GetString("cikan4", u"").size(),
+              gecmis.size() + (c.durum == 9 ? 6u : 0u));
+  }
 }

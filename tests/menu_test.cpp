@@ -75,7 +75,7 @@ TEST_F(MenuTest, MenuFromAnsweringDropsTheGame) {
   StartGame();
   Run({"press @DurButon"});
   ASSERT_TRUE(UntilState(12));
-  Oyun::iPuan = 800;
+  Oyun::iPuan = 2500;  // above the record: only a record test would keep it
   Run({"press goOyun_Ust/MenuButon"});
   EXPECT_EQ(Oyun::oyunDurumu, 0);
   ASSERT_TRUE(UntilState(1));
@@ -130,9 +130,160 @@ TEST_F(MenuTest, InfoPanelTogglesAndStoreLinksOpenInTableOrder) {
   oyun().VelmoraOyunlar(u"VELMORA");
   EXPECT_EQ(driver.device().openedUrls.size(), opened);
   EXPECT_EQ(Oyun::bekleSay, 0.0f);
+  // A new game closes the panel.
+  Run({"press @BilgiButon"});
+  ASSERT_TRUE(obj("goBilgiPanel").ActiveSelf());
+  Run({"press NormalOyun"});
+  EXPECT_EQ(Oyun::oyunDurumu, 2);
+  EXPECT_FALSE(obj("goBilgiPanel").ActiveSelf());
 }
 
 TEST_F(MenuTest, QuitAsksTheDeviceToQuit) {
   Run({"start", "press goMenu/Kapat"});
   EXPECT_TRUE(driver.device().quitRequested);
+}
+
+// The support offer after a fast record: answered, it gives back the game-over panel with the
+// values of the game just played and its mode; the two panels never show together.
+TEST_F(MenuTest, SupportAnswerKeepsTheGameOverPanelOfTheGameJustPlayed) {
+  StartGame(true);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(UntilState(10));
+    StopAndType(Oyun::sKelime);
+    ASSERT_TRUE(UntilState(16));
+  }
+  ASSERT_TRUE(UntilState(10));
+  Run({"tick 300"});
+  // Pressed while the panel drops, TEKRAR OYNA neither offers the support nor starts a game.
+  ASSERT_TRUE(UntilState(20));
+  ASSERT_TRUE(TickUntil([&] { return obj("goOyunBitti").ActiveSelf(); }));
+  Run({"press TekrarOyna"});
+  EXPECT_EQ(Oyun::oyunDurumu, 20);
+  EXPECT_FALSE(obj("goDestek").ActiveSelf());
+  ASSERT_TRUE(UntilState(21));
+  const std::u16string puan = label("tmObPuan"), sure = label("tmObSure"),
+                       rekor = label("tmObRekorSure");
+  EXPECT_EQ(rekor.substr(0, 5), u"1500\n");
+  EXPECT_NE(sure, u"2:30");
+  Run({"press TekrarOyna"});
+  ASSERT_TRUE(obj("goDestek").ActiveSelf());
+  EXPECT_FALSE(obj("goOyunBitti").ActiveSelf());
+  Run({"tick 5", "press @DestekButon sonra hatırlat", "tick 5"});
+  EXPECT_TRUE(obj("goOyunBitti").ActiveSelf());
+  EXPECT_FALSE(obj("goDestek").ActiveSelf());
+  EXPECT_EQ(label("tmObPuan"), puan);
+  EXPECT_EQ(label("tmObSure"), sure);
+  EXPECT_EQ(label("tmObRekorSure"), rekor);
+  EXPECT_EQ(Oyun::harfArti, 1.0f);
+  Run({"press TekrarOyna"});
+  EXPECT_EQ(Oyun::oyunDurumu, 22);
+  EXPECT_EQ(Oyun::fSure, 150.0f);
+}
+
+// Each statement of the info panel against what the game does.
+TEST_F(MenuTest, InfoPanelStatesTheRulesTheGamePlaysBy) {
+  Run({"start"});
+  const std::u16string metin = label("goBilgiPanel/metin");
+  struct Kural {
+    const char16_t* ifade;
+    std::vector<std::string> adimlar;  // from the menu of a fresh offline run
+    std::function<void(Driver&)> denetle;
+  };
+  auto tick = [](Driver& d, int durum) {
+    for (int i = 0; i < 20000 && Oyun::oyunDurumu != durum; ++i) d.engine().StepHeadless();
+    ASSERT_EQ(Oyun::oyunDurumu, durum);
+  };
+  const std::string dort = "set-int degS " + std::to_string(4 * M);
+  const Kural kurallar[] = {
+      {u"Her harf 100 puan",
+       {"press NormalOyun", "tick 120"},
+       [](Driver&) { EXPECT_EQ(Oyun::iKelimePuan, 100 * static_cast<int>(Oyun::sKelime.size())); }},
+      {u"aldığın her harf ipucu kelimenin değerini 100 puan düşürür",
+       {"press NormalOyun", "tick 120", "press goHarfAl", "press goHarfAl"},
+       [](Driver&) { EXPECT_EQ(Oyun::iKelimePuan, 200); }},
+      {u"Yardım jokeri cevapta olmayan harfleri petekten atar",
+       {"press NormalOyun", "tick 120", "press goYardim"},
+       [](Driver& d) {
+         for (int i = 0; i < 18; ++i) {
+           const bool atildi =
+               renk::Eslesir(d.sahne().oyun->goPetek[i]->image->color, renk::kElenmis);
+           EXPECT_EQ(atildi, Oyun::sKelime.find(d.sahne().oyun->sPetek[i]) == std::u16string::npos);
+         }
+       }},
+      {u"Değiştir jokeri aynı uzunlukta yeni bir soru getirir",
+       {dort, "press NormalOyun", "tick 120", "press goDegistir", "tick 1"},
+       [](Driver&) {
+         EXPECT_EQ(Oyun::oyunDurumu, 10);
+         EXPECT_EQ(Oyun::sKelime.size(), 4u);
+         EXPECT_EQ(Oyun::iDegistir, 3);
+       }},
+      {u"DUR'dan önce pas geçersen puan almazsın",
+       {"press NormalOyun", "tick 120", "press goPas"},
+       [](Driver&) {
+         EXPECT_EQ(Oyun::iPuan, 0);
+         EXPECT_EQ(Oyun::iKelimePuan, 0);
+       }},
+      {u"DUR'dan sonra pas geçersen ya da iğne biterse kelimenin değeri puanından düşer; toplam "
+       u"eksiye de inebilir",
+       {"press NormalOyun", "tick 120", "press goDur", "tick 2", "press goPas", "tick 300",
+        "press goDur"},
+       [&tick](Driver& d) {
+         EXPECT_EQ(Oyun::iPuan, -400);  // passed after stop
+         tick(d, 16);                   // the needle runs out on the second word
+         EXPECT_EQ(Oyun::iPuan, -800);
+       }},
+      {u"Normal oyun 14 soru ve 5 dakika, hızlı oyun 7 soru ve 2,5 dakika",
+       {"play perfect normal 1", "play perfect fast 1"},
+       [](Driver& d) {
+         std::ostringstream& out = static_cast<std::ostringstream&>(d.out());
+         EXPECT_NE(out.str().find("[4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10]"),
+                   std::string::npos);
+         EXPECT_NE(out.str().find("[4, 5, 6, 7, 8, 9, 10]"), std::string::npos);
+       }},
+      {u"saat yalnızca sen düşünürken işler, süre biterse oyun biter",
+       {"press HizliOyun", "tick 120", "press goDur", "tick 200"},
+       [&tick](Driver& d) {
+         const float sure = Oyun::fSure;
+         EXPECT_GT(sure, 145.0f);
+         d.engine().StepHeadless();
+         EXPECT_EQ(Oyun::fSure, sure);  // answering: the clock stands
+         EXPECT_TRUE(d.Step("press goPas", 1));
+         tick(d, 20);
+         EXPECT_LE(Oyun::fSure, 0.0f);
+       }},
+      {u"Rekor daha çok puandır, eşit puanda daha çok kalan süre. Her yeni rekor 1 yardım ve 1 "
+       u"değiştir jokeri kazandırır",
+       {"set-int RkH 1100", "set-int ssb " + std::to_string(1100 * M),
+        "set-int SrH " + std::to_string(150 * M), "play perfect fast 1"},
+       [](Driver& d) {
+         EXPECT_EQ(d.sahne().oyun->rekorHizli, 4900);
+         EXPECT_EQ(Oyun::iYardim, 2);
+         EXPECT_EQ(Oyun::iDegistir, 2);
+       }},
+      {u"İnternet varken oyun açık kaldıkça her 40 dakikada 1 yardım ve 1 değiştir jokeri üretilir",
+       {"set-int fYU " + std::to_string(2398 * M), "online 1", "tick 150"},
+       [](Driver&) {
+         EXPECT_EQ(Oyun::iYardim, 2);
+         EXPECT_EQ(Oyun::iDegistir, 2);
+       }},
+  };
+  for (const Kural& k : kurallar) {
+    SCOPED_TRACE(U8(k.ifade));
+    EXPECT_NE(metin.find(k.ifade), std::u16string::npos);
+    std::unique_ptr<Driver> run = OfflineRun();
+    int n = 0;
+    bool basladi = false;
+    for (const std::string& s : k.adimlar) {
+      // Stored values and the network go before the start, the rest after.
+      if (!basladi && s.rfind("set-", 0) != 0 && s.rfind("online", 0) != 0) {
+        ASSERT_TRUE(run->Step("start", ++n));
+        basladi = true;
+      }
+      ASSERT_TRUE(run->Step(s, ++n)) << s << "\n" << err.str();
+    }
+    if (!basladi) {
+      ASSERT_TRUE(run->Step("start", ++n));
+    }
+    k.denetle(*run);
+  }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 inline std::string U8(const std::u16string& s) {
   return platform::ToUtf8(s);
 }
+
+inline std::vector<Soru::Satir> KucukBanka();
 
 class OyunTest : public ::testing::Test {
  protected:
@@ -63,6 +66,12 @@ class OyunTest : public ::testing::Test {
   bool UntilState(int state, int limit = 20000) {
     return TickUntil([state] { return Oyun::oyunDurumu == state; }, limit);
   }
+  // Seconds of ticks until the state is reached; -1 when it is not within `limit` ticks.
+  double SecondsUntilState(int state, int limit = 20000) {
+    int ticks = 0;
+    if (!TickUntil([&] { return Oyun::oyunDurumu == state || (++ticks, false); }, limit)) return -1;
+    return ticks * 0.02;
+  }
   // From a fresh start to thinking on the first question.
   void StartGame(bool fast = false) {
     Run({"start", fast ? "press @HizliOyunaBasla" : "press @OyunaBasla"});
@@ -75,6 +84,14 @@ class OyunTest : public ::testing::Test {
     for (char16_t c : word) Run({"letter " + U8(std::u16string(1, c)), "tick 1"});
   }
   platform::Color colour(const std::string& path) { return obj(path).image->color; }
+  // Another run of the app, offline on the small bank, for cases that each need a new game.
+  std::unique_ptr<Driver> OfflineRun() {
+    auto d = std::make_unique<Driver>(out, err);
+    d->device().logToStderr = false;
+    d->device().online = false;
+    Soru::TestTablosu(KucukBanka());
+    return d;
+  }
 
   std::ostringstream out, err;
   Driver driver;

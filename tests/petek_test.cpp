@@ -53,9 +53,10 @@ TEST_F(PetekTest, CursorWrapsFromTheLastSlotToTheFirstEmptyOne) {
 
 TEST_F(PetekTest, SlotTapsSelectEmptyClearFilledAndIgnoreGreen) {
   Answering();
+  Oyun::petekGuncelleSay = 7;
   Run({"slot 2"});
   EXPECT_EQ(Oyun::seciliHarf, 2);
-  EXPECT_EQ(Oyun::petekGuncelleSay > 0, true);
+  EXPECT_EQ(Oyun::petekGuncelleSay, 7);  // an empty slot is only selected
   Run({"slot 0"});
   const int cell = cellShowing(ch(0));
   Type(0);

@@ -28,8 +28,10 @@ TEST_P(RekorTest, SettlesTheRecordOfTheModePlayed) {
     Run({std::string("set-int ") + keyScore + " " + std::to_string(c.storedScore),
          std::string("set-int ") + keyCheck + " " + std::to_string(c.storedScore * M),
          std::string("set-int ") + keySeconds + " " + std::to_string(c.storedSeconds * M)});
-  Run({"set-int yarS " + std::to_string(c.yardim * M),
-       "set-int degS " + std::to_string(c.degistir * M)});
+  // Stored a little off the multiple: they load as the same stocks, and a save writes the
+  // stock x M exactly, so a save that is skipped (also at 99) shows.
+  Run({"set-int yarS " + std::to_string(c.yardim * M + 1),
+       "set-int degS " + std::to_string(c.degistir * M + 1)});
   StartGame(c.fast);
   Oyun::iPuan = c.score;
   Oyun::fSure = c.clock;

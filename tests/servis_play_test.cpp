@@ -87,7 +87,18 @@ INSTANTIATE_TEST_SUITE_P(Rekorlar, RekorDegeriTest,
                                                "CheckCopyWrong",
                                                {{"RkN", 5400}, {"ssa", 5401 * M}, {"SrN", 73 * M}},
                                                2000120,
-                                               1000060}),
+                                               1000060},
+                                           // A time no game leaves would not decode back
+                                           // (2500 with -1 s reads as 2499 and 16:39).
+                                           TabloRekoru{"RecordTimeOutsideAGame",
+                                                       {{"RkN", 2500},
+                                                        {"ssa", 2500 * M},
+                                                        {"SrN", -1 * M},
+                                                        {"RkH", 1200},
+                                                        {"ssb", 1200 * M},
+                                                        {"SrH", 1000 * M}},
+                                                       2000120,
+                                                       1000060}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayTest, ReportedValueWrapsIn32BitsBeforeWidening) {

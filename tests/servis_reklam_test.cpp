@@ -379,18 +379,27 @@ TEST_F(ServisTest, FreeSwapButtonSpendsTheRewardAtOnce) {
   StartGame();
   ASSERT_EQ(Oyun::iDegistir, 0);
   EXPECT_FALSE(obj("goBedavaDegistir").ActiveSelf());
-  Run({"ad-deliver rewarded"});
-  ASSERT_TRUE(TickUntil([&] { return obj("goBedavaDegistir").ActiveInHierarchy(); }, 50));
-  EXPECT_FALSE(obj("goDegistir").ActiveSelf());
-  const std::u16string word = Oyun::sKelime;
-  const size_t drawn = prefs().GetString("cikan4", u"").size();
-  Run({"press goBedavaDegistir"});
-  ASSERT_TRUE(ads().Showing(AdFormat::Rewarded));
-  Run({"ad-reward", "ad-close rewarded"});
-  EXPECT_EQ(Oyun::iDegistir, 0);
-  EXPECT_EQ(prefs().GetInt("degS", -1), 0);
-  ASSERT_TRUE(UntilState(10));
-  // Another word of the same length was drawn.
-  EXPECT_EQ(prefs().GetString("cikan4", u"").size(), drawn + 6);
-  EXPECT_EQ(Oyun::sKelime.size(), word.size());
+  // While thinking, then while answering: both swap the word.
+  for (bool durdu : {false, true}) {
+    SCOPED_TRACE(durdu ? "answering" : "thinking");
+    if (durdu) {
+      Run({"press goDur"});
+      ASSERT_TRUE(UntilState(12));
+    }
+    Run({"ad-deliver rewarded"});
+    ASSERT_TRUE(TickUntil([&] { return obj("goBedavaDegistir").ActiveInHierarchy(); }, 50));
+    EXPECT_FALSE(obj("goDegistir").ActiveSelf());
+    const std::u16string word = Oyun::sKelime;
+    const size_t drawn = prefs().GetString("cikan4", u"").size();
+    Run({"press goBedavaDegistir"});
+    ASSERT_TRUE(ads().Showing(AdFormat::Rewarded));
+    Run({"ad-reward", "ad-close rewarded"});
+    EXPECT_EQ(Oyun::oyunDurumu, 9);
+    EXPECT_EQ(Oyun::iDegistir, 0);
+    EXPECT_EQ(prefs().GetInt("degS", -1), 0);
+    ASSERT_TRUE(UntilState(10));
+    // Another word of the same length was drawn.
+    EXPECT_EQ(prefs().GetString("cikan4", u"").size(), drawn + 6);
+    EXPECT_EQ(Oyun::sKelime.size(), word.size());
+  }
 }

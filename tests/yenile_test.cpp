@@ -34,9 +34,11 @@ TEST_F(YenileTest, OnlineTimeAwardsOneJokerPairAtTwentyFourHundredSeconds) {
   int awards = 0;
   int saves = 0;
   int lastSaved = prefs().GetInt("fYU", 0);
+  int32_t lastYardim = Oyun::iYardim;
   driver.afterTick = [&] {
     Oyun::fSayac = 0;
-    if (Oyun::iYardim == 2 && awards == 0) awards = 1;
+    if (Oyun::iYardim != lastYardim) ++awards;
+    lastYardim = Oyun::iYardim;
     int now = prefs().GetInt("fYU", 0);
     if (now != lastSaved) {
       EXPECT_EQ(now % (10 * M), 0) << now;
@@ -45,7 +47,7 @@ TEST_F(YenileTest, OnlineTimeAwardsOneJokerPairAtTwentyFourHundredSeconds) {
     }
   };
   TickUntil([] { return Oyun::iYardim == 2; }, 130000);
-  EXPECT_EQ(awards, 1);
+  const double at = engine().GetClock().Time();
   EXPECT_EQ(Oyun::iDegistir, 2);
   EXPECT_EQ(prefs().GetInt("yarS", 0), 2 * M);
   EXPECT_EQ(prefs().GetInt("degS", 0), 2 * M);
@@ -54,7 +56,10 @@ TEST_F(YenileTest, OnlineTimeAwardsOneJokerPairAtTwentyFourHundredSeconds) {
   EXPECT_GE(saves, 200);
   // The award comes at the first once-per-second check past 2400 s of gathered time; the
   // counter started at 1 s and its float steps run a little fast.
-  EXPECT_NEAR(engine().GetClock().Time(), 2399.0, 3.0) << engine().GetClock().Time();
+  EXPECT_NEAR(at, 2399.0, 3.0) << at;
+  Run({"tick 500"});  // ten seconds more: still the one award
+  EXPECT_EQ(awards, 1);
+  EXPECT_EQ(Oyun::iYardim, 2);
 }
 
 TEST_F(YenileTest, AwardWithHelpAtNinetyNineStillRestartsTheCounter) {
@@ -110,16 +115,19 @@ TEST_F(YenileTest, MenuPanelsRotateEveryTwentyFourSeconds) {
       if (obj(n).ActiveSelf()) s += n;
     return s;
   };
-  Run({"tick 100"});
-  EXPECT_EQ(shown(), "goRekST");
-  Run({"tick 350"});  // 9 s
-  EXPECT_EQ(shown(), "goRekSB");
-  Run({"tick 350"});  // 16 s
-  EXPECT_EQ(shown(), "goRekDK");
-  Run({"tick 300"});  // 22 s
-  EXPECT_EQ(shown(), "goRekBB");
-  Run({"tick 150"});  // 25 s
-  EXPECT_EQ(shown(), "goRekST");
+  // Half a second either side of each change at 7, 14, 21 and 24 s.
+  const struct {
+    int tick;
+    const char* panel;
+  } at[] = {{100, "goRekST"},  {325, "goRekST"},  {375, "goRekSB"},  {675, "goRekSB"},
+            {725, "goRekDK"},  {1025, "goRekDK"}, {1075, "goRekBB"}, {1175, "goRekBB"},
+            {1225, "goRekST"}, {1275, "goRekST"}};
+  int now = 0;
+  for (auto& a : at) {
+    Run({"tick " + std::to_string(a.tick - now)});
+    now = a.tick;
+    EXPECT_EQ(shown(), a.panel) << a.tick * 0.02 << " s";
+  }
 }
 
 TEST_F(YenileTest, ButtonOfferingFollowsTheState) {
