@@ -111,7 +111,7 @@ Sahne SahneKur(platform::Engine& e) {
   GameObject* sira = &OyunEkraniKur(root, oyun);
   OyunBittiKur(root, oyun);
   DestekKur(root, oyun);
-  BilgiPaneliKur(root, oyun);
+  BilgiPaneliKur(root, oyun, !e.device().WebAddress().empty());
 
   // ---- engine hooks, in the order the components were created ----
   oyun.Awake();

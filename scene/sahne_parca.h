@@ -91,6 +91,7 @@ GameObject& MenuKur(GameObject& root, Oyun& oyun, Sahne& s);
 GameObject& OyunEkraniKur(GameObject& root, Oyun& oyun);
 void OyunBittiKur(GameObject& root, Oyun& oyun);
 void DestekKur(GameObject& root, Oyun& oyun);
-void BilgiPaneliKur(GameObject& root, Oyun& oyun);
+// The links to the game's web pages are shown only where the build knows its address.
+void BilgiPaneliKur(GameObject& root, Oyun& oyun, bool webAdresiVar);
 
 }  // namespace sahne

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <map>
 
 #include "engine/text.h"
@@ -119,6 +120,13 @@ void WebDevice::OpenUrl(const std::string& url) {
 
 bool WebDevice::NetworkReachable() {
   return dorvanti_online() != 0;
+}
+
+std::string WebDevice::WebAddress() {
+  char* p = dorvanti_page_address();
+  std::string address = p ? p : "";
+  std::free(p);
+  return address;
 }
 
 platform::LocalDate WebDevice::Today() {

@@ -31,6 +31,8 @@ class WebDevice : public platform::Device {
   bool IsAuthoringEnvironment() override { return false; }
   platform::LocalDate Today() override;
   void Log(platform::LogLevel level, std::string_view line) override;
+  // The page's own address (its origin and path), which is where the game is published.
+  std::string WebAddress() override;
 
   std::vector<std::string> openedUrls;  // for the test hook
 };

@@ -14,14 +14,14 @@ import { launch } from "./browser.mjs";
 
 const site = resolve(process.env.DORVANTI_WEB_SITE || "build/web/site");
 const out = resolve(process.env.DORVANTI_WEB_OUT || "build/web/test");
-const SHARE_TEXT = "Dorvanti \n https://play.google.com/store/apps/details?id=com.velmora.dorvanti";
-
 let server, url, browser, page, cdp;
+let SHARE_TEXT;  // the page's own address: its origin and path
 const pageErrors = [];
 
 before(async () => {
   mkdirSync(out, { recursive: true });
   ({ server, url } = await serve(site));
+  SHARE_TEXT = "Dorvanti \n " + url;
   browser = await launch();
   page = browser.page;
   page.on("pageerror", (e) => pageErrors.push(String(e)));
@@ -262,9 +262,7 @@ test("the leaderboards list the reported record", async () => {
   await page.waitForFunction(() => dorvantiTest.web().overlays.length === 0, null, { timeout: 3000 });
 });
 
-test("store links open in a new tab, and quitting says how to leave", async () => {
-  // No request leaves the machine: the store page is answered here.
-  await browser.context.route("https://play.google.com/**", (r) => r.fulfill({ body: "store" }));
+test("the game's links open its own page in a new tab, and quitting says how to leave", async () => {
   await tap("goMenu/BilgiButon");
   await page.waitForTimeout(600);  // the info panel opens
   await shot("09-info.png");
@@ -272,11 +270,10 @@ test("store links open in a new tab, and quitting says how to leave", async () =
   await tap("goBilgiPanel/dorvanti");
   const tab = await opened;
   await tab.waitForLoadState();
-  assert.equal(tab.url(), "https://play.google.com/store/apps/details?id=com.velmora.dorvanti");
+  assert.equal(tab.url(), url);
   assert.equal(await tab.evaluate(() => window.opener), null);
   assert.deepEqual((await web()).openedUrls, [tab.url()]);
   await tab.close();
-  await browser.context.unroute("https://play.google.com/**");
   await page.bringToFront();
   if ((await state()).shown.includes("goBilgiPanel")) {
     await tap("goBilgiPanel/Kapat");
