@@ -529,6 +529,7 @@ test("on a 360 × 640 phone every text is readable and every button takes a fing
   await p.mouse.click(c.x, c.y);
   await p.waitForTimeout(800);
   check(await measure(), "info panel");
+  await p.screenshot({ path: join(out, "19-phone-info.png") });
   c = await p.evaluate(() => dorvantiTest.centre("goBilgiPanel/Kapat"));
   await p.mouse.click(c.x, c.y);
   await p.waitForFunction(() => !dorvantiTest.state().shown.includes("goBilgiPanel"), null,
