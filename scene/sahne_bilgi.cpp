@@ -5,7 +5,7 @@
 
 namespace sahne {
 
-void BilgiPaneliKur(GameObject& root, Oyun& oyun) {
+void BilgiPaneliKur(GameObject& root, Oyun& oyun, bool webAdresiVar) {
   // ---- info panel with the store links ----
   GameObject& bilgi = Obj(root, "goBilgiPanel", 0, 0);
   oyun.goBilgiPanel = &bilgi;
@@ -14,8 +14,8 @@ void BilgiPaneliKur(GameObject& root, Oyun& oyun) {
     l.order = 40;
     GameObject& karartma = Obj(bilgi, "karartma", 0, 0);
     Shape(karartma, Look::Shape::Rect, kSahneGenislik, kSahneYukseklik, kKarartma).order = -1;
-    Caption(bilgi, "baslik", 0, 372, u"NASIL OYNANIR?", 30, kBal, true);
-    GameObject& m = Caption(bilgi, "metin", 0, 186,
+    Caption(bilgi, "baslik", 0, 386, u"NASIL OYNANIR?", 30, kBal, true);
+    GameObject& m = Caption(bilgi, "metin", 0, 128,
                             u"İpucunu oku, cevabı bildiğinde DUR'a bas. Saat durur, iğne akmaya "
                             u"başlar: iğne bitmeden petekteki harflere dokunarak cevabı yaz.\n"
                             u"Her harf 100 puan; aldığın her harf ipucu kelimenin değerini 100 "
@@ -33,8 +33,9 @@ void BilgiPaneliKur(GameObject& root, Oyun& oyun) {
                             u"Klavyeyle de oynanır: harfleri yaz; Enter DUR, geri tuşu SİL, "
                             u"Esc menü.",
                             17, kBeyaz, false, 440);
-    m.look->height = 324;
-    Caption(bilgi, "digerleri", 0, 6, u"Diğer oyunlarımız", 19, kSoluk, true);
+    m.look->height = 448;
+    Caption(bilgi, "digerleri", 0, -102, u"Diğer oyunlarımız", 19, kSoluk, true)
+        .SetActive(webAdresiVar);
     const struct {
       const char* name;
       const char16_t* caption;
@@ -46,14 +47,15 @@ void BilgiPaneliKur(GameObject& root, Oyun& oyun) {
                  {"florbesi", u"Florbesi", u"florbesi"},
                  {"dorvanti", u"Dorvanti'yi puanla ★", u"dorvanti"}};
     for (int i = 0; i < 6; ++i) {
-      float x = i % 2 ? 114.0f : -114.0f, y = -54.0f - static_cast<float>(i / 2) * 66.0f;
+      float x = i % 2 ? 114.0f : -114.0f, y = -154.0f - static_cast<float>(i / 2) * 66.0f;
       GameObject& b = Pill(bilgi, links[i].name, x, y, 214, 54, kKart, links[i].caption, 17);
       Edge(*b.look, kKartKenar, 2);
       Bind(
           b, "VelmoraOyunlar", [&oyun](const std::u16string& a) { oyun.VelmoraOyunlar(a); },
           links[i].key);
+      b.SetActive(webAdresiVar);
     }
-    GameObject& kapat = Pill(bilgi, "Kapat", 0, -330, 240, 62, kBal, u"TAMAM", 22, kKoyu);
+    GameObject& kapat = Pill(bilgi, "Kapat", 0, -366, 240, 62, kBal, u"TAMAM", 22, kKoyu);
     Bind(kapat, "BilgiButon", [&oyun](const std::u16string&) { oyun.BilgiButon(); });
   }
   bilgi.SetActive(false);

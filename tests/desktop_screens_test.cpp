@@ -250,3 +250,82 @@ TEST_F(DesktopScreens, OverlaysDrawAboveTheGame) {
         << shots[i].first << " shows nothing over the menu";
 }
 #endif
+
+#ifdef DORVANTI_DESKTOP_APP
+// Every screen at a phone's size and at a landscape desktop's, as a player would see them: the
+// pictures go to the build folder to be looked at, and none may be blank.
+class EveryScreen : public DesktopScreens {
+ protected:
+  void BothSizes(const std::string& name) {
+    for (auto [w, h] : {std::pair{360, 640}, std::pair{1280, 720}}) {
+      SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+      app.Resize(w, h);
+      app.Invalidate();
+      app.Draw(s);
+      const std::string size = std::to_string(w) + "x" + std::to_string(h);
+      std::string error;
+      EXPECT_TRUE(desktop::SavePng(ScreensDir() + "/" + size + "_" + name + ".png",
+                                   static_cast<const uint32_t*>(s->pixels), w, h, s->pitch / 4,
+                                   error))
+          << error;
+      const auto* p = static_cast<const uint32_t*>(s->pixels);
+      ExpectNotBlank(std::vector<uint32_t>(p, p + static_cast<size_t>(w) * h), size + " " + name);
+      SDL_FreeSurface(s);
+    }
+    app.Resize(kWidth, kHeight);
+  }
+};
+
+TEST_F(EveryScreen, AtPhoneAndLandscapeSizes) {
+  Run({"seed 3", "set-int destek 0", "start"});
+  Ticks(60);
+  BothSizes("menu");
+  Run({"press @BilgiButon"});
+  Ticks(20);
+  BothSizes("info");
+  Run({"press goBilgiPanel/Kapat", "press @OyunaBasla"});
+  ASSERT_TRUE(TickUntil(10));
+  Ticks(30);
+  BothSizes("question");
+  const std::u16string word = Oyun::sKelime;
+  Run({"press @DurButon"});
+  ASSERT_TRUE(TickUntil(12));
+  Ticks(20);
+  Letter(word[0]);
+  Ticks(6);
+  BothSizes("answering");
+  for (size_t i = 1; i < word.size(); ++i) {
+    Letter(word[i]);
+    Ticks(6);
+  }
+  ASSERT_TRUE(TickUntil(16));
+  Ticks(40);
+  BothSizes("result");
+  Run({"play perfect fast 1"});
+  Ticks(100);
+  ASSERT_EQ(Oyun::oyunDurumu, 21);
+  BothSizes("game_over");
+  Run({"press goOyunBitti/MenuButon"});
+  Ticks(10);
+  ASSERT_TRUE(Obj("goDestek").ActiveInHierarchy());
+  BothSizes("support");
+  Run({"press @DestekButon sonra hatırlat", "press goOyunBitti/MenuButon"});
+  ASSERT_TRUE(TickUntil(1));
+  Ticks(40);
+  auto& overlays = driver.engine().overlays();
+  platform::Overlay card;
+  card.kind = platform::Overlay::Kind::Interstitial;
+  card.title = u"Hızlı oyunu denedin mi?";
+  card.lines = {u"7 soru, 2,5 dakika: kısa bir mola için. Menüde HIZLI OYUN'a bas."};
+  const uint64_t cardId = overlays.Push(card);
+  BothSizes("house_card");
+  overlays.Close(cardId);
+  platform::Overlay board;
+  board.kind = platform::Overlay::Kind::Leaderboard;
+  board.title = u"Hızlı oyun · 7 soru";
+  board.lines = {u"1. Oyuncu  4900 puan, 0:40"};
+  const uint64_t boardId = overlays.Push(board);
+  BothSizes("leaderboard");
+  overlays.Close(boardId);
+}
+#endif
