@@ -328,4 +328,31 @@ TEST_F(EveryScreen, AtPhoneAndLandscapeSizes) {
   BothSizes("leaderboard");
   overlays.Close(boardId);
 }
+TEST_F(EveryScreen, BesideTheFrameTheWindowShowsTheGamesBackground) {
+  Run({"start"});
+  Ticks(60);
+  const int w = 1280, h = 720;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  app.Resize(w, h);
+  app.Invalidate();
+  app.Draw(s);
+  // The 9:16 picture stands in the middle 405 pixels; the strip left of it is the background:
+  // the night blue and its honeycomb, not one flat colour.
+  const auto* px = static_cast<const uint32_t*>(s->pixels);
+  std::map<uint32_t, size_t> band;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < 400; ++x) ++band[px[static_cast<size_t>(y) * (s->pitch / 4) + x]];
+  auto share = [&](uint32_t argb) {
+    auto it = band.find(argb);
+    return it == band.end() ? 0.0 : static_cast<double>(it->second) / (400.0 * h);
+  };
+  auto argb = [](float r, float g, float b) {
+    auto c = [](float v) { return static_cast<uint32_t>(std::lround(v * 255)); };
+    return 0xFF000000u | c(r) << 16 | c(g) << 8 | c(b);
+  };
+  EXPECT_GT(share(argb(0.078f, 0.094f, 0.19f)), 0.05) << "the night blue";
+  EXPECT_GT(share(argb(0.098f, 0.118f, 0.232f)), 0.3) << "the honeycomb on it";
+  SDL_FreeSurface(s);
+  app.Resize(kWidth, kHeight);
+}
 #endif
