@@ -313,6 +313,9 @@ int RunWindow(Options opt, double started) {
     app.Resize(window.Width(), window.Height());
     window.Present(app.Draw(surface));
   }
+  // Its pixels are in the window now; keeping them would cost a whole window's worth.
+  SDL_FreeSurface(picture);
+  picture = nullptr;
   if (opt.printFirstFrame) {
     std::printf("first-frame %.6f\n", Now());
     std::fflush(stdout);

@@ -13,6 +13,8 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 constexpr float kRate = static_cast<float>(kSampleRate);
+// How long the music's last notes ring past the end of its loop.
+constexpr float kMusicTail = 1.5f;
 
 float Midi(float note) {
   return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f);
@@ -37,9 +39,12 @@ struct Partial {
 
 // A tone of harmonic partials. Each partial runs on a two-term recurrence instead of sin() per
 // sample; the music has thousands of notes.
+// `origin` is the sample of the whole sound that buf[0] holds: the music is made through a
+// window that moves along it.
 void AddTone(std::vector<float>& buf, double start, float length, float freq, float amp,
-             std::initializer_list<Partial> partials, float attack, float release) {
-  const long i0 = std::lround(start * kRate);
+             std::initializer_list<Partial> partials, float attack, float release,
+             long origin = 0) {
+  const long i0 = std::lround(start * kRate) - origin;
   const long n = std::lround(length * kRate);
   const long a = std::max(1L, std::lround(attack * kRate));
   const long r = std::max(1L, std::lround(release * kRate));
@@ -68,8 +73,8 @@ void AddTone(std::vector<float>& buf, double start, float length, float freq, fl
 // A tone whose pitch moves: from f0 to f1 (exponentially), with vibrato.
 void AddGlide(std::vector<float>& buf, double start, float length, float f0, float f1, float amp,
               std::initializer_list<Partial> partials, float vibratoRate, float vibratoDepth,
-              float attack, float release) {
-  const long i0 = std::lround(start * kRate);
+              float attack, float release, long origin = 0) {
+  const long i0 = std::lround(start * kRate) - origin;
   const long n = std::lround(length * kRate);
   const long a = std::max(1L, std::lround(attack * kRate));
   const long r = std::max(1L, std::lround(release * kRate));
@@ -96,8 +101,8 @@ void AddGlide(std::vector<float>& buf, double start, float length, float f0, flo
 
 // A burst of noise through a band-pass filter: claps, shakers, the wood of a clock.
 void AddNoiseBurst(std::vector<float>& buf, double start, float centre, float q, float amp,
-                   float decay, Noise& noise) {
-  const long i0 = std::lround(start * kRate);
+                   float decay, Noise& noise, long origin = 0) {
+  const long i0 = std::lround(start * kRate) - origin;
   const long n = std::lround(decay * 6 * kRate);
   const double w = kTwoPi * centre / kRate, alpha = std::sin(w) / (2 * q);
   const double b0 = alpha, b2 = -alpha, a0 = 1 + alpha, a1 = -2 * std::cos(w), a2 = 1 - alpha;
@@ -220,6 +225,10 @@ void Applause(std::vector<float>& b, float seconds) {
 
 }  // namespace
 
+int16_t ToPcm16(float v) {
+  return static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+}
+
 int SampleCount(float seconds) {
   return std::max(0, static_cast<int>(std::lround(static_cast<double>(seconds) * kSampleRate)));
 }
@@ -251,15 +260,22 @@ std::vector<float> SynthesizeEffect(std::string_view name, float seconds) {
   return b;
 }
 
-std::vector<float> SynthesizeMusic(float seconds) {
+namespace {
+
+// The music, made bar by bar through a window of one bar and the tail: every note starts in its
+// bar and rings less than 2.4 s, so once a bar's notes are in, the samples before the next bar
+// are final and go out, and the whole loop never sits in floats at once. `emit(i, v)` gets
+// every sample of the loop and of the tail past its end, in order.
+template <class Emit>
+void RenderMusic(float seconds, Emit emit) {
   // I-vi-IV-V in C at 120 beats a minute: four chords a phrase, one bar (2 s) each; the
-  // melody comes in on the second and fourth phrase. The notes of the loop's last bar ring on
-  // past its end; that tail is laid over the start, so the seam cannot be heard.
-  const int total = SampleCount(seconds);
-  const float tail = 1.5f;
-  std::vector<float> b(static_cast<size_t>(total + SampleCount(tail)), 0.0f);
-  if (total == 0) return {};
+  // melody comes in on the second and fourth phrase.
+  const size_t total = static_cast<size_t>(SampleCount(seconds));
+  const size_t tailSamples = static_cast<size_t>(SampleCount(kMusicTail));
+  const size_t end = total + tailSamples;
   const float bar = 2.0f, beat = 0.5f;
+  const size_t barSamples = static_cast<size_t>(SampleCount(bar));
+  std::vector<float> b(barSamples + tailSamples, 0.0f);
   const int bars = std::max(1, static_cast<int>(seconds / bar));
   struct Chord {
     float root, third, fifth, bass;
@@ -282,25 +298,28 @@ std::vector<float> SynthesizeMusic(float seconds) {
   Noise noise{0x5EED5u};
   const int arp[] = {0, 1, 2, 3, 2, 1, 0, 1};
 
+  size_t next = 0;  // the first sample not yet emitted
   for (int i = 0; i < bars; ++i) {
+    const long origin = static_cast<long>(static_cast<size_t>(i) * barSamples);
     const Chord& c = chords[i % 4];
     const double t = i * bar;
     const float tones[] = {c.root, c.third, c.fifth, c.root + 12};
     // A soft pad holding the chord, a little into the next bar.
     for (float n : {c.root, c.third, c.fifth})
-      AddTone(b, t, bar + 0.35f, Midi(n), 0.05f, pad, 0.35f, 0.45f);
+      AddTone(b, t, bar + 0.35f, Midi(n), 0.05f, pad, 0.35f, 0.45f, origin);
     // Bass on beats one and three.
-    AddTone(b, t, 0.95f, Midi(c.bass), 0.24f, bass, 0.01f, 0.15f);
-    AddTone(b, t + 2 * beat, 0.95f, Midi(c.bass + (i % 2 ? 7 : 0)), 0.18f, bass, 0.01f, 0.15f);
+    AddTone(b, t, 0.95f, Midi(c.bass), 0.24f, bass, 0.01f, 0.15f, origin);
+    AddTone(b, t + 2 * beat, 0.95f, Midi(c.bass + (i % 2 ? 7 : 0)), 0.18f, bass, 0.01f, 0.15f,
+            origin);
     // Marimba eighths up and down the chord, an octave up.
     for (int e = 0; e < 8; ++e) {
       float accent = e % 2 == 0 ? 1.0f : 0.7f;
       AddTone(b, t + e * beat / 2, 0.6f, Midi(tones[arp[e]] + 12), 0.09f * accent, kMarimba, 0.003f,
-              0.1f);
+              0.1f, origin);
     }
     // A shaker on the off-beats.
     for (int e = 1; e < 8; e += 2)
-      AddNoiseBurst(b, t + e * beat / 2, 7000, 0.8f, 0.05f, 0.018f, noise);
+      AddNoiseBurst(b, t + e * beat / 2, 7000, 0.8f, 0.05f, 0.018f, noise, origin);
 
     const int phrase = (i / 4) % 4;
     if (phrase == 1 || phrase == 3) {
@@ -309,18 +328,67 @@ std::vector<float> SynthesizeMusic(float seconds) {
         if (n.bar != i % 4) continue;
         float len = n.beats * beat;
         AddGlide(b, t + n.beat * beat, len * 0.95f, Midi(n.note), Midi(n.note), 0.13f, flute, 5.0f,
-                 0.004f, 0.04f, std::min(0.15f, len * 0.4f));
+                 0.004f, 0.04f, std::min(0.15f, len * 0.4f), origin);
       }
     }
+    const size_t first = static_cast<size_t>(origin);
+    const size_t until = i + 1 < bars ? std::min(end, first + barSamples) : end;
+    for (; next < until; ++next) emit(next, next - first < b.size() ? b[next - first] : 0.0f);
+    // The window moves on by a bar, keeping what rings into the next.
+    std::copy(b.begin() + static_cast<long>(barSamples), b.end(), b.begin());
+    std::fill(b.end() - static_cast<long>(barSamples), b.end(), 0.0f);
   }
-  for (size_t i = static_cast<size_t>(total); i < b.size(); ++i)
-    b[i - static_cast<size_t>(total)] += b[i];
-  b.resize(static_cast<size_t>(total));
+}
+
+// The loop's samples before scaling, `out(i, v)` once for each: the notes of the last bar ring
+// on past the loop's end, and that tail is laid over its start, so the seam cannot be heard.
+template <class Out>
+void MakeMusic(float seconds, Out out) {
+  const size_t total = static_cast<size_t>(SampleCount(seconds));
+  std::vector<float> head(std::min(total, static_cast<size_t>(SampleCount(kMusicTail))));
+  RenderMusic(seconds, [&](size_t i, float v) {
+    if (i < head.size())
+      head[i] = v;
+    else if (i < total)
+      out(i, v);
+    else if (i - total < head.size())
+      head[i - total] += v;
+  });
+  for (size_t i = 0; i < head.size(); ++i) out(i, head[i]);
+}
+
+// The music's scale: its loudest sample comes out at 0.7.
+float MusicGain(float seconds) {
+  float top = 0;
+  MakeMusic(seconds, [&](size_t, float v) { top = std::max(top, std::fabs(v)); });
+  return top > 0 ? 0.7f / top : 1.0f;
+}
+
+}  // namespace
+
+std::vector<float> SynthesizeMusic(float seconds) {
+  std::vector<float> b(static_cast<size_t>(SampleCount(seconds)), 0.0f);
+  MakeMusic(seconds, [&](size_t i, float v) { b[i] = v; });
   float top = 0;
   for (float v : b) top = std::max(top, std::fabs(v));
   if (top > 0)
     for (float& v : b) v *= 0.7f / top;
   return b;
+}
+
+std::vector<int16_t> SynthesizeMusicPcm(float seconds) {
+  // Made twice, once for its loudest sample and once for the samples, so that no float copy
+  // of the whole loop (4 bytes a sample, twice the 16-bit one) is ever held.
+  const float gain = MusicGain(seconds);
+  std::vector<int16_t> out(static_cast<size_t>(SampleCount(seconds)));
+  MakeMusic(seconds, [&](size_t i, float v) { out[i] = ToPcm16(v * gain); });
+  return out;
+}
+
+std::vector<int16_t> ToPcm(const std::vector<float>& samples) {
+  std::vector<int16_t> out(samples.size());
+  for (size_t i = 0; i < samples.size(); ++i) out[i] = ToPcm16(samples[i]);
+  return out;
 }
 
 }  // namespace render
