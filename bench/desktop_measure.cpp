@@ -203,38 +203,34 @@ int Soak(const std::string& app, const std::string& floor, const std::vector<std
   const double g0 = Monotonic();
   Child c = Spawn(play, env);
   fcntl(c.out, F_SETFL, O_NONBLOCK);
+  // The driver's lines come in blocks (its output is a pipe), so VmRSS is read by the clock.
   int done = 0;
-  double startRss = 0, endRss = 0, peak = 0;
-  std::string pending;
-  std::printf("%d games by script in the window: VmRSS in MiB after each tenth of them\n", games);
-  for (;;) {
+  double firstRss = 0, lastRss = 0, nextSample = 10;
+  std::printf("%d games by script in the window: VmRSS in MiB over time\n", games);
+  for (std::string pending;;) {
     char buf[4096];
     ssize_t n = read(c.out, buf, sizeof buf);
     if (n == 0) break;
     if (n > 0) {
       pending.append(buf, static_cast<size_t>(n));
-      for (size_t nl; (nl = pending.find('\n')) != std::string::npos;) {
-        if (pending.compare(0, 7, "{\"mode\"") == 0) {
-          ++done;
-          const double rss = Mib(c.pid, "VmRSS:");
-          peak = std::max(peak, Mib(c.pid, "VmHWM:"));
-          if (done == 1) startRss = rss;
-          endRss = rss;
-          if (done % std::max(1, games / 10) == 0 || done == games)
-            std::printf("  game %4d  %6.0f s  %6.2f\n", done, Monotonic() - g0, rss),
-                std::fflush(stdout);
-        }
-        pending.erase(0, nl + 1);
-      }
-    } else {
-      if (waitpid(c.pid, nullptr, WNOHANG) != 0) break;
-      usleep(20000);
+      for (size_t nl; (nl = pending.find('\n')) != std::string::npos; pending.erase(0, nl + 1))
+        if (pending.compare(0, 7, "{\"mode\"") == 0) ++done;
+      continue;
     }
+    if (waitpid(c.pid, nullptr, WNOHANG) != 0) break;
+    if (Monotonic() - g0 >= nextSample) {
+      lastRss = Mib(c.pid, "VmRSS:");
+      if (firstRss == 0) firstRss = lastRss;
+      std::printf("  %6.0f s  %6.2f\n", Monotonic() - g0, lastRss);
+      std::fflush(stdout);
+      nextSample += 30;
+    }
+    usleep(20000);
   }
   close(c.out);
   Wait(c.pid);
-  std::printf("games: %d played, VmRSS %.2f after the first, %.2f after the last MiB; peak %.2f\n",
-              done, startRss, endRss, peak);
+  std::printf("games: %d played in %.0f s, VmRSS %.2f MiB at 10 s, %.2f MiB at the end\n", done,
+              Monotonic() - g0, firstRss, lastRss);
   return done == games ? 0 : 1;
 }
 

@@ -326,10 +326,14 @@
 
   // ---- the browser's services ---------------------------------------------------------------
 
+  // An ad that fails to load ("No fill") is expected and handled: the game asks again later.
+  // Its log keeps the line as an error; the console shows it as a warning, so that an error
+  // there always means something went wrong.
+  const HANDLED = /ad failed to load an ad with error/;
   function log(error, line) {
     logLines.push((error ? "[error] " : "[info] ") + line);
     if (logLines.length > 500) logLines.shift();
-    (error ? console.error : console.log)("[dorvanti] " + line);
+    (!error ? console.log : HANDLED.test(line) ? console.warn : console.error)("[dorvanti] " + line);
   }
   function openUrl(url) {
     if (!/^https?:\/\//.test(url)) return;
@@ -522,6 +526,19 @@
     return bytes.buffer;
   }
 
+  // The loading screen's heading is the page's largest paint; hidden before the browser has
+  // recorded that paint, the page would have none (no Largest Contentful Paint). Where the
+  // browser does not report it, or the page is in the background, nothing waits for long.
+  const headingPainted = new Promise((resolve) => {
+    const types = (window.PerformanceObserver && PerformanceObserver.supportedEntryTypes) || [];
+    if (!types.includes("largest-contentful-paint")) return resolve();
+    new PerformanceObserver((list, observer) => {
+      observer.disconnect();
+      resolve();
+    }).observe({ type: "largest-contentful-paint", buffered: true });
+    setTimeout(resolve, 1000);
+  });
+
   async function load() {
     retry.hidden = true;
     loadingBar.hidden = false;
@@ -540,6 +557,7 @@
       return;
     }
     await fontsReady;
+    await headingPainted;
     fit();
     game = module;
     module._dorvanti_start(width, height, seed());
