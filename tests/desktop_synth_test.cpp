@@ -124,3 +124,14 @@ TEST(SynthTest, TheSixteenBitMusicIsTheFloatMusic) {
     EXPECT_EQ(pcm.size(), static_cast<size_t>(render::SampleCount(seconds)));
   }
 }
+
+// The browser makes the music a part at a time over frames: the same loop as made at once.
+TEST(SynthTest, TheMusicMadeInPartsIsTheMusicMadeAtOnce) {
+  for (float seconds : {32.0f, 5.3f}) {
+    render::MusicMaker maker(seconds);
+    int parts = 1;
+    while (maker.Step()) ++parts;
+    EXPECT_GT(parts, 3) << seconds << " s";
+    EXPECT_EQ(maker.Samples(), render::SynthesizeMusic(seconds)) << seconds << " s";
+  }
+}
