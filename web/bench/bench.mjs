@@ -14,6 +14,12 @@
 //   report goes to report.json in that folder.
 //
 //   DORVANTI_NODE_MODULES=build/web/node node web/bench/bench.mjs build/web/site [RUNS] [--trace]
+//
+// RUNS 0 measures the sizes alone (and Lighthouse when asked). Lighthouse goes into the build
+// folder, never globally:
+//   npm install --prefix build/web/lighthouse --no-audit --no-fund lighthouse@12.8.2
+//   DORVANTI_LIGHTHOUSE=build/web/lighthouse DORVANTI_NODE_MODULES=build/web/node \
+//     node web/bench/bench.mjs build/web/site 0
 import { readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { readFile } from "node:fs/promises";
 import { join, resolve } from "node:path";
