@@ -22,7 +22,7 @@ constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 constexpr const char* kDejaVuBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 // The masks of this many bytes stay cached: two whole windows of 540 x 960 coverage bytes, more
 // than the text of any one screen covers, so a screen never draws its own texts twice, while
-// the texts that change every second (the production clock) cannot pile up past it.
+// the texts that change every second (the menu's countdown) cannot pile up past it.
 constexpr size_t kCacheBytes = 1u << 20;
 
 bool Readable(const std::string& path) {
