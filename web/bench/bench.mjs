@@ -211,7 +211,7 @@ try {
               `  ${String(gz).padStart(9)} B gzipped`);
   }
 
-  const cold = [], warm = [], menu = [], floor = [];
+  const cold = [], warm = [], menu = [], floor = [], floorFirst = [];
   let traced = null;
   for (let i = 0; i < runs; i++) {
     const b = await launch();
@@ -226,7 +226,7 @@ try {
     await b.page.waitForTimeout(1500);
     menu.push(await standing(b, 5));
     if (wantTrace && !traced) traced = await trace(b, 3);
-    await firstFrame(b.page, floorUrl);
+    floorFirst.push(await firstFrame(b.page, floorUrl));
     if (await b.page.evaluate(() => !window.dorvantiFloor)) throw new Error("the floor page did not load");
     await b.page.waitForTimeout(1500);
     floor.push(await standing(b, 5));
@@ -250,6 +250,9 @@ try {
                 `${median(cold).toFixed(0)} ms first visit, ${median(warm).toFixed(0)} ms return visit`);
     console.log(`  first visit runs: ${cold.map((x) => x.toFixed(0)).join(" ")}`);
     console.log(`  return visit runs: ${warm.map((x) => x.toFixed(0)).join(" ")}`);
+    console.log(`  the floor page's first frame (a later visit, its page from memory): ` +
+                `${median(floorFirst).toFixed(0)} ms; the game's return visit ` +
+                `${(median(warm) / Math.max(median(floorFirst), 1)).toFixed(2)} x that`);
     console.log(`the menu standing 5 s against the floor page, medians of ${runs}, % of one core:`);
     console.log(`  renderer process: ${ratio("renderer")} (aim <= 1.50 x)`);
     console.log(`  GPU process:      ${ratio("gpu")} (aim <= 1.50 x)`);
