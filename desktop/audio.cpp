@@ -14,13 +14,6 @@ namespace desktop {
 
 namespace {
 
-std::vector<int16_t> ToPcm(const std::vector<float>& f) {
-  std::vector<int16_t> out(f.size());
-  for (size_t i = 0; i < f.size(); ++i)
-    out[i] = static_cast<int16_t>(std::lround(std::clamp(f[i], -1.0f, 1.0f) * 32767.0f));
-  return out;
-}
-
 // Loud moments are rounded off instead of clipped hard.
 float Limit(float x) {
   const float knee = 0.75f;
@@ -90,8 +83,8 @@ void Audio::Prepare() {
     for (const SesTanimi& t : kSesler) {
       auto clip = std::make_shared<Clip>();
       clip->loop = t.dongu;
-      clip->samples =
-          ToPcm(t.dongu ? render::SynthesizeMusic(t.sure) : render::SynthesizeEffect(t.ad, t.sure));
+      clip->samples = t.dongu ? render::SynthesizeMusicPcm(t.sure)
+                              : render::ToPcm(render::SynthesizeEffect(t.ad, t.sure));
       std::lock_guard<std::mutex> lock(readyLock_);
       ready_[t.ad] = std::move(clip);
     }

@@ -20,8 +20,10 @@ namespace {
 
 constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kDejaVuBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-// The masks of this many bytes stay cached; a screen of text needs well under half of it.
-constexpr size_t kCacheBytes = 6u << 20;
+// The masks of this many bytes stay cached: two whole windows of 540 x 960 coverage bytes, more
+// than the text of any one screen covers, so a screen never draws its own texts twice, while
+// the texts that change every second (the menu's countdown) cannot pile up past it.
+constexpr size_t kCacheBytes = 1u << 20;
 
 bool Readable(const std::string& path) {
   std::ifstream f(path, std::ios::binary);
@@ -54,9 +56,16 @@ std::string FcMatch(const char* pattern) {
   return out;
 }
 
+// Read at its size in one go: grown a piece at a time, the buffer would pass through twice
+// the file's size.
 std::vector<unsigned char> ReadAll(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+  std::ifstream f(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = f ? static_cast<std::streamoff>(f.tellg()) : -1;
+  if (size <= 0) return {};
+  std::vector<unsigned char> out(static_cast<size_t>(size));
+  f.seekg(0);
+  if (!f.read(reinterpret_cast<char*>(out.data()), size)) return {};
+  return out;
 }
 
 }  // namespace
@@ -98,7 +107,8 @@ bool FindFonts(const std::string& regular, FontFiles& out, std::string& error) {
 }
 
 Fonts::~Fonts() {
-  for (auto& [key, font] : open_) TTF_CloseFont(font);
+  for (TTF_Font* font : open_)
+    if (font) TTF_CloseFont(font);
 }
 
 bool Fonts::Load(const FontFiles& files, std::string& error) {
@@ -127,16 +137,24 @@ bool Fonts::Load(const FontFiles& files, std::string& error) {
   return true;
 }
 
+// One font of each weight, moved to the size asked for: each size opened on its own would keep
+// its own face, shaper and glyph cache (about 400 KB each), and the texts drawn are cached as
+// masks anyway.
 TTF_Font* Fonts::FontAt(int pixelSize, bool bold) {
-  auto key = std::make_pair(pixelSize, bold);
-  if (auto it = open_.find(key); it != open_.end()) return it->second;
-  std::vector<unsigned char>& data = bold ? bold_ : regular_;
+  TTF_Font*& f = open_[bold ? 1 : 0];
+  int& size = openSize_[bold ? 1 : 0];
+  if (f) {
+    if (size != pixelSize && TTF_SetFontSize(f, pixelSize) != 0) return nullptr;
+    size = pixelSize;
+    return f;
+  }
+  const std::vector<unsigned char>& data = bold ? bold_ : regular_;
   SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
-  TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
+  f = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
   if (f) {
     TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
     if (bold && fakeBold_) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
-    open_[key] = f;
+    size = pixelSize;
   }
   return f;
 }

@@ -3,7 +3,6 @@
 #pragma once
 #include <cstdint>
 #include <list>
-#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -50,7 +49,8 @@ class Fonts {
 
   std::vector<unsigned char> regular_, bold_;
   bool fakeBold_ = false;
-  std::map<std::pair<int, bool>, TTF_Font*> open_;
+  TTF_Font* open_[2] = {};  // regular, bold
+  int openSize_[2] = {};
   struct Entry {
     TextMask mask;
     std::list<std::string>::iterator age;

@@ -308,7 +308,6 @@ int RunWindow(Options opt, double started) {
   platform::Engine& engine = game->engine;
   App& app = game->app;
   device.VideoReady();
-  SDL_StartTextInput();
 
   // The first picture: the one made beforehand when the window came out at the planned size.
   SDL_Surface* surface = window.Surface();
@@ -319,11 +318,16 @@ int RunWindow(Options opt, double started) {
     app.Resize(window.Width(), window.Height());
     window.Present(app.Draw(surface));
   }
+  // Its pixels are in the window now; keeping them would cost a whole window's worth.
+  SDL_FreeSurface(picture);
+  picture = nullptr;
   if (opt.printFirstFrame) {
     std::printf("first-frame %.6f\n", Now());
     std::fflush(stdout);
   }
-  // The sound device opens after the first picture.
+  // Typed text (the input method's connection) and the sound device come after the first
+  // picture: neither is needed to show it, and each takes milliseconds to set up.
+  SDL_StartTextInput();
   desktop::Audio& audio = game->audio;
   if (audio.Open(error)) {
     audio.Prepare();

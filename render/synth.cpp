@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -13,6 +14,8 @@ namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
 constexpr float kRate = static_cast<float>(kSampleRate);
+// How long the music's last notes ring past the end of its loop.
+constexpr float kMusicTail = 1.5f;
 
 float Midi(float note) {
   return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f);
@@ -37,9 +40,12 @@ struct Partial {
 
 // A tone of harmonic partials. Each partial runs on a two-term recurrence instead of sin() per
 // sample; the music has thousands of notes.
+// `origin` is the sample of the whole sound that buf[0] holds: the music is made through a
+// window that moves along it.
 void AddTone(std::vector<float>& buf, double start, float length, float freq, float amp,
-             std::initializer_list<Partial> partials, float attack, float release) {
-  const long i0 = std::lround(start * kRate);
+             std::initializer_list<Partial> partials, float attack, float release,
+             long origin = 0) {
+  const long i0 = std::lround(start * kRate) - origin;
   const long n = std::lround(length * kRate);
   const long a = std::max(1L, std::lround(attack * kRate));
   const long r = std::max(1L, std::lround(release * kRate));
@@ -68,8 +74,8 @@ void AddTone(std::vector<float>& buf, double start, float length, float freq, fl
 // A tone whose pitch moves: from f0 to f1 (exponentially), with vibrato.
 void AddGlide(std::vector<float>& buf, double start, float length, float f0, float f1, float amp,
               std::initializer_list<Partial> partials, float vibratoRate, float vibratoDepth,
-              float attack, float release) {
-  const long i0 = std::lround(start * kRate);
+              float attack, float release, long origin = 0) {
+  const long i0 = std::lround(start * kRate) - origin;
   const long n = std::lround(length * kRate);
   const long a = std::max(1L, std::lround(attack * kRate));
   const long r = std::max(1L, std::lround(release * kRate));
@@ -96,8 +102,8 @@ void AddGlide(std::vector<float>& buf, double start, float length, float f0, flo
 
 // A burst of noise through a band-pass filter: claps, shakers, the wood of a clock.
 void AddNoiseBurst(std::vector<float>& buf, double start, float centre, float q, float amp,
-                   float decay, Noise& noise) {
-  const long i0 = std::lround(start * kRate);
+                   float decay, Noise& noise, long origin = 0) {
+  const long i0 = std::lround(start * kRate) - origin;
   const long n = std::lround(decay * 6 * kRate);
   const double w = kTwoPi * centre / kRate, alpha = std::sin(w) / (2 * q);
   const double b0 = alpha, b2 = -alpha, a0 = 1 + alpha, a1 = -2 * std::cos(w), a2 = 1 - alpha;
@@ -220,6 +226,10 @@ void Applause(std::vector<float>& b, float seconds) {
 
 }  // namespace
 
+int16_t ToPcm16(float v) {
+  return static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+}
+
 int SampleCount(float seconds) {
   return std::max(0, static_cast<int>(std::lround(static_cast<double>(seconds) * kSampleRate)));
 }
@@ -251,76 +261,190 @@ std::vector<float> SynthesizeEffect(std::string_view name, float seconds) {
   return b;
 }
 
-std::vector<float> SynthesizeMusic(float seconds) {
-  // I-vi-IV-V in C at 120 beats a minute: four chords a phrase, one bar (2 s) each; the
-  // melody comes in on the second and fourth phrase. The notes of the loop's last bar ring on
-  // past its end; that tail is laid over the start, so the seam cannot be heard.
-  const int total = SampleCount(seconds);
-  const float tail = 1.5f;
-  std::vector<float> b(static_cast<size_t>(total + SampleCount(tail)), 0.0f);
-  if (total == 0) return {};
-  const float bar = 2.0f, beat = 0.5f;
-  const int bars = std::max(1, static_cast<int>(seconds / bar));
-  struct Chord {
-    float root, third, fifth, bass;
-  };
-  const Chord chords[] = {{60, 64, 67, 48}, {57, 60, 64, 45}, {53, 57, 60, 41}, {55, 59, 62, 43}};
-  // Melody of phrases 2 and 4: (bar in phrase, beat, length in beats, note).
-  struct Note {
-    int bar;
-    float beat, beats, note;
-  };
-  const Note phraseB[] = {{0, 0, 1, 76}, {0, 1, 1, 79}, {0, 2, 2, 81}, {1, 0, 1, 79},
-                          {1, 1, 1, 76}, {1, 2, 2, 74}, {2, 0, 1, 72}, {2, 1, 1, 74},
-                          {2, 2, 1, 76}, {2, 3, 1, 79}, {3, 0, 3, 74}};
-  const Note phraseD[] = {{0, 0, 1, 76}, {0, 1, 1, 79}, {0, 2, 1, 81}, {0, 3, 1, 84},
-                          {1, 0, 1, 81}, {1, 1, 1, 79}, {1, 2, 2, 76}, {2, 0, 1, 74},
-                          {2, 1, 1, 76}, {2, 2, 1, 79}, {2, 3, 1, 81}, {3, 0, 4, 79}};
-  const std::initializer_list<Partial> pad = {{1, 1, 0}, {2, 0.22f, 0}, {3, 0.06f, 0}};
-  const std::initializer_list<Partial> bass = {{1, 1, 0.5f}, {2, 0.3f, 0.2f}, {3, 0.08f, 0.1f}};
-  const std::initializer_list<Partial> flute = {{1, 1, 0}, {2, 0.18f, 0}, {3, 0.05f, 0}};
-  Noise noise{0x5EED5u};
-  const int arp[] = {0, 1, 2, 3, 2, 1, 0, 1};
+namespace {
 
-  for (int i = 0; i < bars; ++i) {
-    const Chord& c = chords[i % 4];
-    const double t = i * bar;
-    const float tones[] = {c.root, c.third, c.fifth, c.root + 12};
-    // A soft pad holding the chord, a little into the next bar.
-    for (float n : {c.root, c.third, c.fifth})
-      AddTone(b, t, bar + 0.35f, Midi(n), 0.05f, pad, 0.35f, 0.45f);
-    // Bass on beats one and three.
-    AddTone(b, t, 0.95f, Midi(c.bass), 0.24f, bass, 0.01f, 0.15f);
-    AddTone(b, t + 2 * beat, 0.95f, Midi(c.bass + (i % 2 ? 7 : 0)), 0.18f, bass, 0.01f, 0.15f);
-    // Marimba eighths up and down the chord, an octave up.
-    for (int e = 0; e < 8; ++e) {
-      float accent = e % 2 == 0 ? 1.0f : 0.7f;
-      AddTone(b, t + e * beat / 2, 0.6f, Midi(tones[arp[e]] + 12), 0.09f * accent, kMarimba, 0.003f,
-              0.1f);
-    }
-    // A shaker on the off-beats.
-    for (int e = 1; e < 8; e += 2)
-      AddNoiseBurst(b, t + e * beat / 2, 7000, 0.8f, 0.05f, 0.018f, noise);
+// I-vi-IV-V in C at 120 beats a minute: four chords a phrase, one bar (2 s) each; the melody
+// comes in on the second and fourth phrase.
+constexpr float kBar = 2.0f, kBeat = 0.5f;
+struct Chord {
+  float root, third, fifth, bass;
+};
+constexpr Chord kChords[] = {
+    {60, 64, 67, 48}, {57, 60, 64, 45}, {53, 57, 60, 41}, {55, 59, 62, 43}};
+// Melody of phrases 2 and 4: (bar in phrase, beat, length in beats, note).
+struct Note {
+  int bar;
+  float beat, beats, note;
+};
+constexpr Note kPhraseB[] = {{0, 0, 1, 76}, {0, 1, 1, 79}, {0, 2, 2, 81}, {1, 0, 1, 79},
+                             {1, 1, 1, 76}, {1, 2, 2, 74}, {2, 0, 1, 72}, {2, 1, 1, 74},
+                             {2, 2, 1, 76}, {2, 3, 1, 79}, {3, 0, 3, 74}};
+constexpr Note kPhraseD[] = {{0, 0, 1, 76}, {0, 1, 1, 79}, {0, 2, 1, 81}, {0, 3, 1, 84},
+                             {1, 0, 1, 81}, {1, 1, 1, 79}, {1, 2, 2, 76}, {2, 0, 1, 74},
+                             {2, 1, 1, 76}, {2, 2, 1, 79}, {2, 3, 1, 81}, {3, 0, 4, 79}};
+constexpr int kArpeggio[] = {0, 1, 2, 3, 2, 1, 0, 1};
 
-    const int phrase = (i / 4) % 4;
-    if (phrase == 1 || phrase == 3) {
-      for (const Note& n :
-           phrase == 1 ? std::span<const Note>(phraseB) : std::span<const Note>(phraseD)) {
-        if (n.bar != i % 4) continue;
-        float len = n.beats * beat;
-        AddGlide(b, t + n.beat * beat, len * 0.95f, Midi(n.note), Midi(n.note), 0.13f, flute, 5.0f,
-                 0.004f, 0.04f, std::min(0.15f, len * 0.4f));
+}  // namespace
+
+// The music, made bar by bar through a window of one bar and the tail: every note starts in its
+// bar and rings less than 2.4 s, so once a bar's notes are in, the samples before the next bar
+// are final and go out, and the whole loop never sits in floats at once. Each bar is made in
+// parts (the pad; bass, marimba and shaker; each note of the melody), always in the same order,
+// so that a caller may spread them over frames.
+struct MusicMaker::Bars {
+  explicit Bars(float seconds)
+      : total(static_cast<size_t>(SampleCount(seconds))),
+        tail(static_cast<size_t>(SampleCount(kMusicTail))),
+        barSamples(static_cast<size_t>(SampleCount(kBar))),
+        bars(std::max(1, static_cast<int>(seconds / kBar))),
+        b(barSamples + tail, 0.0f) {}
+
+  // One part of the current bar; `emit(i, v)` gets every sample of the loop and of the tail
+  // past its end, in order. False once the last bar is out.
+  template <class Emit>
+  bool Part(Emit emit) {
+    if (bar >= bars) return false;
+    const std::initializer_list<Partial> pad = {{1, 1, 0}, {2, 0.22f, 0}, {3, 0.06f, 0}};
+    const std::initializer_list<Partial> bass = {{1, 1, 0.5f}, {2, 0.3f, 0.2f}, {3, 0.08f, 0.1f}};
+    const std::initializer_list<Partial> flute = {{1, 1, 0}, {2, 0.18f, 0}, {3, 0.05f, 0}};
+    const int i = bar;
+    const long origin = static_cast<long>(static_cast<size_t>(i) * barSamples);
+    const Chord& c = kChords[i % 4];
+    const double t = i * kBar;
+    if (part == 0) {
+      // A soft pad holding the chord, a little into the next bar.
+      for (float n : {c.root, c.third, c.fifth})
+        AddTone(b, t, kBar + 0.35f, Midi(n), 0.05f, pad, 0.35f, 0.45f, origin);
+    } else if (part == 1) {
+      // Bass on beats one and three.
+      AddTone(b, t, 0.95f, Midi(c.bass), 0.24f, bass, 0.01f, 0.15f, origin);
+      AddTone(b, t + 2 * kBeat, 0.95f, Midi(c.bass + (i % 2 ? 7 : 0)), 0.18f, bass, 0.01f, 0.15f,
+              origin);
+      // Marimba eighths up and down the chord, an octave up.
+      const float tones[] = {c.root, c.third, c.fifth, c.root + 12};
+      for (int e = 0; e < 8; ++e) {
+        float accent = e % 2 == 0 ? 1.0f : 0.7f;
+        AddTone(b, t + e * kBeat / 2, 0.6f, Midi(tones[kArpeggio[e]] + 12), 0.09f * accent,
+                kMarimba, 0.003f, 0.1f, origin);
       }
+      // A shaker on the off-beats.
+      for (int e = 1; e < 8; e += 2)
+        AddNoiseBurst(b, t + e * kBeat / 2, 7000, 0.8f, 0.05f, 0.018f, noise, origin);
+    } else {
+      // The melody one note a part: its notes are the dearest to make.
+      const int phrase = (i / 4) % 4;
+      if (phrase == 1 || phrase == 3) {
+        int left = part - 2;
+        for (const Note& n :
+             phrase == 1 ? std::span<const Note>(kPhraseB) : std::span<const Note>(kPhraseD)) {
+          if (n.bar != i % 4 || left-- > 0) continue;
+          float len = n.beats * kBeat;
+          AddGlide(b, t + n.beat * kBeat, len * 0.95f, Midi(n.note), Midi(n.note), 0.13f, flute,
+                   5.0f, 0.004f, 0.04f, std::min(0.15f, len * 0.4f), origin);
+          ++part;
+          return true;
+        }
+      }
+      const size_t end = total + tail;
+      const size_t first = static_cast<size_t>(origin);
+      const size_t until = i + 1 < bars ? std::min(end, first + barSamples) : end;
+      for (; next < until; ++next) emit(next, next - first < b.size() ? b[next - first] : 0.0f);
+      // The window moves on by a bar, keeping what rings into the next.
+      std::copy(b.begin() + static_cast<long>(barSamples), b.end(), b.begin());
+      std::fill(b.end() - static_cast<long>(barSamples), b.end(), 0.0f);
+      ++bar;
+      part = 0;
+      return bar < bars;
     }
+    ++part;
+    return true;
   }
-  for (size_t i = static_cast<size_t>(total); i < b.size(); ++i)
-    b[i - static_cast<size_t>(total)] += b[i];
-  b.resize(static_cast<size_t>(total));
+
+  const size_t total, tail, barSamples;
+  const int bars;
+  std::vector<float> b;
+  Noise noise{0x5EED5u};
+  int bar = 0, part = 0;
+  size_t next = 0;  // the first sample not yet emitted
+};
+
+namespace {
+
+// The loop's samples before scaling, `out(i, v)` once for each: the notes of the last bar ring
+// on past the loop's end, and that tail is laid over its start, so the seam cannot be heard.
+template <class Out>
+void MakeMusic(float seconds, Out out) {
+  MusicMaker::Bars bars(seconds);
+  std::vector<float> head(std::min(bars.total, bars.tail));
+  auto emit = [&](size_t i, float v) {
+    if (i < head.size())
+      head[i] = v;
+    else if (i < bars.total)
+      out(i, v);
+    else if (i - bars.total < head.size())
+      head[i - bars.total] += v;
+  };
+  while (bars.Part(emit)) {
+  }
+  for (size_t i = 0; i < head.size(); ++i) out(i, head[i]);
+}
+
+// The music's scale: its loudest sample comes out at 0.7.
+float MusicGain(float seconds) {
+  float top = 0;
+  MakeMusic(seconds, [&](size_t, float v) { top = std::max(top, std::fabs(v)); });
+  return top > 0 ? 0.7f / top : 1.0f;
+}
+
+void Scale(std::vector<float>& b) {
   float top = 0;
   for (float v : b) top = std::max(top, std::fabs(v));
   if (top > 0)
     for (float& v : b) v *= 0.7f / top;
+}
+
+}  // namespace
+
+MusicMaker::MusicMaker(float seconds)
+    : bars_(std::make_unique<Bars>(seconds)), out_(bars_->total, 0.0f) {}
+
+MusicMaker::~MusicMaker() = default;
+
+bool MusicMaker::Step() {
+  if (!bars_) return false;
+  const size_t total = bars_->total;
+  if (bars_->Part([&](size_t i, float v) {
+        if (i < total)
+          out_[i] = v;
+        else if (i - total < total)
+          out_[i - total] += v;
+      }))
+    return true;
+  Scale(out_);
+  bars_.reset();
+  return false;
+}
+
+std::vector<float> SynthesizeMusic(float seconds) {
+  std::vector<float> b(static_cast<size_t>(SampleCount(seconds)), 0.0f);
+  MakeMusic(seconds, [&](size_t i, float v) { b[i] = v; });
+  Scale(b);
   return b;
+}
+
+std::vector<int16_t> SynthesizeMusicPcm(float seconds) {
+  // Made twice, once for its loudest sample and once for the samples, so that no float copy
+  // of the whole loop (4 bytes a sample, twice the 16-bit one) is ever held.
+  const float gain = MusicGain(seconds);
+  std::vector<int16_t> out(static_cast<size_t>(SampleCount(seconds)));
+  MakeMusic(seconds, [&](size_t i, float v) { out[i] = ToPcm16(v * gain); });
+  return out;
+}
+
+std::vector<int16_t> ToPcm(const std::vector<float>& samples) {
+  std::vector<int16_t> out(samples.size());
+  for (size_t i = 0; i < samples.size(); ++i) out[i] = ToPcm16(samples[i]);
+  return out;
 }
 
 }  // namespace render

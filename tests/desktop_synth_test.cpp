@@ -110,3 +110,28 @@ TEST(SynthTest, TheMusicLoopsWithoutASeam) {
     EXPECT_GT(std::sqrt(e / render::kSampleRate), 0.02) << "second " << at / render::kSampleRate;
   }
 }
+
+// The desktop plays the music as 16 bits made without a float copy of the whole loop; it must
+// be the same music, sample for sample, at the game's length and at lengths that end mid-bar.
+TEST(SynthTest, TheSixteenBitMusicIsTheFloatMusic) {
+  const SesTanimi* music = nullptr;
+  for (const SesTanimi& t : kSesler)
+    if (t.dongu) music = &t;
+  ASSERT_NE(music, nullptr);
+  for (float seconds : {music->sure, 5.3f, 1.2f}) {
+    std::vector<int16_t> pcm = render::SynthesizeMusicPcm(seconds);
+    EXPECT_EQ(pcm, render::ToPcm(render::SynthesizeMusic(seconds))) << seconds << " s";
+    EXPECT_EQ(pcm.size(), static_cast<size_t>(render::SampleCount(seconds)));
+  }
+}
+
+// The browser makes the music a part at a time over frames: the same loop as made at once.
+TEST(SynthTest, TheMusicMadeInPartsIsTheMusicMadeAtOnce) {
+  for (float seconds : {32.0f, 5.3f}) {
+    render::MusicMaker maker(seconds);
+    int parts = 1;
+    while (maker.Step()) ++parts;
+    EXPECT_GT(parts, 3) << seconds << " s";
+    EXPECT_EQ(maker.Samples(), render::SynthesizeMusic(seconds)) << seconds << " s";
+  }
+}

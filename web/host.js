@@ -272,10 +272,20 @@
     }
     return audio;
   }
+  // The clips need no audio context: starting one holds the page up for about 50 ms, so it
+  // waits for the first tap, which needs it anyway.
   function audioClip(clip, samples, rate, loop) {
-    const ac = audioContext();
-    if (!ac) return;
-    const buffer = ac.createBuffer(1, samples.length, rate);
+    let buffer;
+    if (typeof AudioBuffer === "function") {
+      try {
+        buffer = new AudioBuffer({ numberOfChannels: 1, length: samples.length, sampleRate: rate });
+      } catch (e) { /* an older browser: through a context below */ }
+    }
+    if (!buffer) {
+      const ac = audioContext();
+      if (!ac) return;
+      buffer = ac.createBuffer(1, samples.length, rate);
+    }
     buffer.getChannelData(0).set(samples);
     clips[clip] = { buffer: buffer, loop: loop };
   }
@@ -326,10 +336,14 @@
 
   // ---- the browser's services ---------------------------------------------------------------
 
+  // An ad that fails to load ("No fill") is expected and handled: the game asks again later.
+  // Its log keeps the line as an error; the console shows it as a warning, so that an error
+  // there always means something went wrong.
+  const HANDLED = /ad failed to load an ad with error/;
   function log(error, line) {
     logLines.push((error ? "[error] " : "[info] ") + line);
     if (logLines.length > 500) logLines.shift();
-    (error ? console.error : console.log)("[dorvanti] " + line);
+    (!error ? console.log : HANDLED.test(line) ? console.warn : console.error)("[dorvanti] " + line);
   }
   function openUrl(url) {
     if (!/^https?:\/\//.test(url)) return;
@@ -522,6 +536,19 @@
     return bytes.buffer;
   }
 
+  // The loading screen's heading is the page's largest paint; hidden before the browser has
+  // recorded that paint, the page would have none (no Largest Contentful Paint). Where the
+  // browser does not report it, or the page is in the background, nothing waits for long.
+  const headingPainted = new Promise((resolve) => {
+    const types = (window.PerformanceObserver && PerformanceObserver.supportedEntryTypes) || [];
+    if (!types.includes("largest-contentful-paint")) return resolve();
+    new PerformanceObserver((list, observer) => {
+      observer.disconnect();
+      resolve();
+    }).observe({ type: "largest-contentful-paint", buffered: true });
+    setTimeout(resolve, 1000);
+  });
+
   async function load() {
     retry.hidden = true;
     loadingBar.hidden = false;
@@ -529,6 +556,9 @@
     progress(0);
     let module;
     try {
+      // The module is asked for once the loading screen is up, so its bytes never stand
+      // between the page and its first picture (nor in an audit's model of it).
+      await headingPainted;
       const wasmBinary = await fetchModule();
       module = await DorvantiModule({ host: host, wasmBinary: wasmBinary });
     } catch (e) {

@@ -18,17 +18,28 @@ void WebAudio::Attach(platform::Engine& engine) {
     voices_.push_back(v);
   }
   prepared_ = 0;
+  music_.reset();
 }
 
 bool WebAudio::PrepareNext() {
   if (prepared_ >= voices_.size()) return false;
-  const size_t i = prepared_++;
+  const size_t i = prepared_;
   const SesTanimi& s = kSesler[i];
-  std::vector<float> samples =
-      s.dongu ? render::SynthesizeMusic(s.sure) : render::SynthesizeEffect(s.ad, s.sure);
+  std::vector<float> effect;
+  if (s.dongu) {
+    // The music takes a part of a bar per frame: made at once it would hold the page up for a
+    // quarter of a second.
+    if (!music_) music_ = std::make_unique<render::MusicMaker>(s.sure);
+    if (music_->Step()) return true;
+  } else {
+    effect = render::SynthesizeEffect(s.ad, s.sure);
+  }
+  std::vector<float>& samples = s.dongu ? music_->Samples() : effect;
+  ++prepared_;
   dorvanti_audio_clip(static_cast<int>(i), samples.data(), static_cast<int>(samples.size()),
                       render::kSampleRate, s.dongu ? 1 : 0);
   voices_[i].ready = true;
+  if (s.dongu) music_.reset();
   return prepared_ < voices_.size();
 }
 

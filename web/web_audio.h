@@ -5,9 +5,11 @@
 // looping sound that is playing by then (the music) starts with the first tap.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/engine.h"
+#include "render/synth.h"
 
 namespace web {
 
@@ -18,8 +20,9 @@ class WebAudio {
 
   // Finds the scene's sounds (scene/sesler.h).
   void Attach(platform::Engine& engine);
-  // Synthesises one more clip and hands it to the page; false when all are made. Spread over
-  // the first frames so that the first picture does not wait for the music.
+  // Synthesises one more clip (or a part of the music) and hands what is whole to the page;
+  // false when all are made. Spread over the first frames so that neither the first picture
+  // nor any later frame waits for the music.
   bool PrepareNext();
   // The page's audio is running (after the first tap).
   void Unlock();
@@ -39,6 +42,7 @@ class WebAudio {
   };
   std::vector<Voice> voices_;
   size_t prepared_ = 0;
+  std::unique_ptr<render::MusicMaker> music_;  // the music while it is being made
   bool unlocked_ = false;
   std::vector<float> commands_;
 };

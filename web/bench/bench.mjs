@@ -4,19 +4,34 @@
 //   and the files it keeps for offline play (the whole site);
 // - the time from navigation to the first drawn frame, on a first visit (nothing cached) and
 //   on a return visit (the service worker serves the files), as medians of several runs;
-// - the page's main-thread busy time while the menu stands for 5 s, as a share of one core.
+// - the CPU the menu standing for 5 s costs, in the page's renderer process and in the GPU
+//   process (which composites), beside a floor page measured in the same run: a blank canvas of
+//   the same size with the same animation-frame loop and nothing drawn; as ratios against it;
+// - with --trace, where the standing menu's time goes: a Chromium performance trace of 3 s,
+//   summed by event name and process;
+// - with DORVANTI_LIGHTHOUSE naming a folder holding the npm package lighthouse (12), the
+//   Lighthouse scores of the page (mobile preset, against the same local server); the whole
+//   report goes to report.json in that folder.
 //
-//   DORVANTI_NODE_MODULES=build/web/node node web/bench/bench.mjs build/web/site [RUNS]
-import { readdirSync, rmSync } from "node:fs";
+//   DORVANTI_NODE_MODULES=build/web/node node web/bench/bench.mjs build/web/site [RUNS] [--trace]
+//
+// RUNS 0 measures the sizes alone (and Lighthouse when asked). Lighthouse goes into the build
+// folder, never globally:
+//   npm install --prefix build/web/lighthouse --no-audit --no-fund lighthouse@12.8.2
+//   DORVANTI_LIGHTHOUSE=build/web/lighthouse DORVANTI_NODE_MODULES=build/web/node \
+//     node web/bench/bench.mjs build/web/site 0
+import { readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { readFile } from "node:fs/promises";
 import { join, resolve } from "node:path";
+import { pathToFileURL } from "node:url";
 import { gzipSync } from "node:zlib";
 
 import { serve } from "../serve.mjs";
-import { launch } from "../tests/browser.mjs";
+import { chromiumOnPath, FLAGS, launch } from "../tests/browser.mjs";
 
 const site = resolve(process.argv[2] || "build/web/site");
-const runs = Math.max(1, Number(process.argv[3] || 9));
+const runs = Math.max(0, Number(process.argv.slice(3).find((a) => /^\d+$/.test(a)) ?? 9));
+const wantTrace = process.argv.includes("--trace");
 
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
@@ -27,6 +42,138 @@ async function firstFrame(page, url) {
   await page.goto(url);
   await page.waitForFunction(() => window.dorvantiFirstFrame !== undefined, null, { timeout: 20000 });
   return page.evaluate(() => window.dorvantiFirstFrame);
+}
+
+// The floor: what any page with an animation-frame loop costs, a blank canvas the game's size
+// with the game's context options, whose loop draws nothing.
+const FLOOR = `<!doctype html><html><head><meta name="viewport" content="width=device-width">
+<style>html,body{margin:0;height:100%;background:#141830;overflow:hidden}
+canvas{display:block;width:100vw;height:100vh}</style></head><body><canvas></canvas><script>
+const c = document.querySelector("canvas");
+c.width = Math.round(innerWidth * devicePixelRatio); c.height = Math.round(innerHeight * devicePixelRatio);
+const ctx = c.getContext("2d", { alpha: false, desynchronized: true });
+ctx.fillStyle = "#141830"; ctx.fillRect(0, 0, c.width, c.height);
+window.dorvantiFirstFrame = performance.now();
+window.dorvantiFloor = true;
+function frame(now) { requestAnimationFrame(frame); }
+requestAnimationFrame(frame);
+</script></body></html>`;
+
+// User plus system CPU seconds of this browser's processes of a kind ("renderer",
+// "gpu-process"), found by the profile folder on their command lines.
+function cpuOf(profile, type) {
+  let total = 0;
+  const tick = 100;  // USER_HZ on Linux
+  for (const pid of readdirSync("/proc").filter((d) => /^\d+$/.test(d))) {
+    try {
+      const cmd = readFileSync(`/proc/${pid}/cmdline`, "latin1");
+      if (!cmd.includes(profile) || !cmd.includes(`--type=${type}`)) continue;
+      const stat = readFileSync(`/proc/${pid}/stat`, "latin1");
+      const f = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      total += (Number(f[11]) + Number(f[12])) / tick;
+    } catch { /* gone */ }
+  }
+  return total;
+}
+
+// The CPU a standing page costs over `seconds`: renderer, GPU process and the main thread's
+// busy time, each in % of one core.
+async function standing(b, seconds) {
+  const cdp = await b.context.newCDPSession(b.page);
+  await cdp.send("Performance.enable");
+  const busy = async () => (await cdp.send("Performance.getMetrics")).metrics
+    .find((m) => m.name === "TaskDuration").value;
+  const r0 = cpuOf(b.profile, "renderer"), g0 = cpuOf(b.profile, "gpu-process"), t0 = await busy();
+  const w0 = performance.now();
+  await b.page.waitForTimeout(seconds * 1000);
+  const wall = (performance.now() - w0) / 1000;
+  const out = {
+    renderer: (cpuOf(b.profile, "renderer") - r0) / wall * 100,
+    gpu: (cpuOf(b.profile, "gpu-process") - g0) / wall * 100,
+    main: ((await busy()) - t0) / wall * 100,
+  };
+  await cdp.detach();
+  return out;
+}
+
+// A performance trace of the standing page: complete events summed by process and name.
+async function trace(b, seconds) {
+  const cdp = await b.context.newCDPSession(b.page);
+  const events = [];
+  cdp.on("Tracing.dataCollected", (d) => events.push(...d.value));
+  const done = new Promise((r) => cdp.once("Tracing.tracingComplete", r));
+  await cdp.send("Tracing.start", {
+    transferMode: "ReportEvents",
+    traceConfig: { includedCategories: ["devtools.timeline", "disabled-by-default-devtools.timeline",
+      "blink", "cc", "viz", "gpu", "toplevel", "v8"] },
+  });
+  await b.page.waitForTimeout(seconds * 1000);
+  await cdp.send("Tracing.end");
+  await done;
+  const names = new Map();
+  for (const e of events) if (e.ph === "M" && e.name === "process_name") names.set(e.pid, e.args.name);
+  // Self time: an event's duration less that of the events nested in it on its thread.
+  const byThread = new Map();
+  for (const e of events) {
+    if (e.ph !== "X" || !e.dur) continue;
+    const k = `${e.pid}/${e.tid}`;
+    if (!byThread.has(k)) byThread.set(k, []);
+    byThread.get(k).push(e);
+  }
+  const sums = new Map();
+  for (const list of byThread.values()) {
+    list.sort((a, b) => a.ts - b.ts || b.dur - a.dur);
+    const stack = [];
+    for (const e of list) {
+      while (stack.length && stack[stack.length - 1].ts + stack[stack.length - 1].dur <= e.ts) stack.pop();
+      if (stack.length) stack[stack.length - 1].self -= e.dur;
+      e.self = e.dur;
+      stack.push(e);
+    }
+    for (const e of list) {
+      const k = `${names.get(e.pid) || e.pid}: ${e.name}`;
+      sums.set(k, (sums.get(k) || 0) + e.self);
+    }
+  }
+  await cdp.detach();
+  return [...sums.entries()].sort((a, b) => b[1] - a[1]).slice(0, 15)
+    .map(([k, us]) => `  ${(us / 1000 / seconds).toFixed(1).padStart(7)} ms/s  ${k}`);
+}
+
+// Lighthouse's default (mobile) audit of the page, from the npm package in
+// $DORVANTI_LIGHTHOUSE, on Debian's Chromium started by Lighthouse's own launcher.
+async function lighthouse(url) {
+  const from = (p) => import(pathToFileURL(join(resolve(process.env.DORVANTI_LIGHTHOUSE), "node_modules", p)));
+  const { default: run } = await from("lighthouse/core/index.js");
+  const launcher = await from("chrome-launcher/dist/index.js");
+  const chrome = await launcher.launch({
+    chromePath: chromiumOnPath(),
+    chromeFlags: ["--headless=new", "--no-sandbox", ...FLAGS.filter((f) => f !== "--disable-gpu")],
+  });
+  try {
+    const result = await run(url, {
+      port: chrome.port, output: "json", logLevel: "error",
+      onlyCategories: ["performance", "accessibility", "best-practices"],
+    });
+    const lhr = result.lhr;
+    writeFileSync(join(process.env.DORVANTI_LIGHTHOUSE, "report.json"), result.report);
+    const categories = Object.fromEntries(Object.values(lhr.categories).map((c) => [c.id, c.score]));
+    const failed = [];
+    for (const c of Object.values(lhr.categories))
+      for (const ref of c.auditRefs) {
+        const a = lhr.audits[ref.id];
+        if (ref.weight > 0 && a.score !== null && a.score < 1)
+          failed.push(`${c.id}: ${a.id} (${a.score}) ${a.displayValue || ""}`);
+      }
+    for (const c of Object.values(lhr.categories))
+      if (c.score === null)
+        for (const ref of c.auditRefs)
+          if (lhr.audits[ref.id].errorMessage) failed.push(`${c.id}: ${ref.id}: ${lhr.audits[ref.id].errorMessage}`);
+    const lcp = lhr.audits["largest-contentful-paint"];
+    return { categories, failed, lcp: lcp?.displayValue || lcp?.errorMessage };
+  } finally {
+    await chrome.kill();
+  }
 }
 
 const { server, url } = await serve(site);
@@ -64,35 +211,62 @@ try {
               `  ${String(gz).padStart(9)} B gzipped`);
   }
 
-  const cold = [], warm = [], idle = [];
+  const cold = [], warm = [], menu = [], floor = [], floorFirst = [];
+  let traced = null;
   for (let i = 0; i < runs; i++) {
     const b = await launch();
+    // Another origin than the game's, out of its service worker's reach, served by the route.
+    const floorUrl = url.replace("127.0.0.1", "localhost") + "floor.html";
+    await b.page.route(floorUrl, (r) => r.fulfill({ contentType: "text/html", body: FLOOR }));
     cold.push(await firstFrame(b.page, url));
     await b.page.evaluate(() => navigator.serviceWorker.ready);
     await b.page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 });
     warm.push(await firstFrame(b.page, url));
     // Past the menu's slide-in and the sound's making, the page only keeps its clocks up.
     await b.page.waitForTimeout(1500);
-    const cdp = await b.context.newCDPSession(b.page);
-    await cdp.send("Performance.enable");
-    const busy = async () => (await cdp.send("Performance.getMetrics")).metrics
-      .find((m) => m.name === "TaskDuration").value;
-    const t0 = await busy();
-    await b.page.waitForTimeout(5000);
-    idle.push(((await busy()) - t0) / 5 * 100);
+    menu.push(await standing(b, 5));
+    if (wantTrace && !traced) traced = await trace(b, 3);
+    floorFirst.push(await firstFrame(b.page, floorUrl));
+    if (await b.page.evaluate(() => !window.dorvantiFloor)) throw new Error("the floor page did not load");
+    await b.page.waitForTimeout(1500);
+    floor.push(await standing(b, 5));
     await b.context.close();
     rmSync(b.profile, { recursive: true, force: true });
   }
+  const ratio = (key) => {
+    const m = median(menu.map((x) => x[key])), f = median(floor.map((x) => x[key]));
+    return `${m.toFixed(1)} % against ${f.toFixed(1)} % (${(m / Math.max(f, 0.01)).toFixed(2)} x)`;
+  };
+
+  let scores = null;
+  if (process.env.DORVANTI_LIGHTHOUSE) scores = await lighthouse(url);
 
   console.log("files of a first visit:");
   console.log(rows.join("\n"));
   console.log(`the page's requests: ${raw} B, ${total} B gzipped (${(total / 1048576).toFixed(3)} MiB)`);
   console.log(`with the offline copy: ${all} B gzipped (${(all / 1048576).toFixed(3)} MiB)`);
-  console.log(`first drawn frame after navigation, median of ${runs}: ` +
-              `${median(cold).toFixed(0)} ms first visit, ${median(warm).toFixed(0)} ms return visit`);
-  console.log(`  first visit runs: ${cold.map((x) => x.toFixed(0)).join(" ")}`);
-  console.log(`  return visit runs: ${warm.map((x) => x.toFixed(0)).join(" ")}`);
-  console.log(`main thread busy while the menu stands, median of ${runs}: ${median(idle).toFixed(1)} % of one core`);
+  if (runs > 0) {
+    console.log(`first drawn frame after navigation, median of ${runs}: ` +
+                `${median(cold).toFixed(0)} ms first visit, ${median(warm).toFixed(0)} ms return visit`);
+    console.log(`  first visit runs: ${cold.map((x) => x.toFixed(0)).join(" ")}`);
+    console.log(`  return visit runs: ${warm.map((x) => x.toFixed(0)).join(" ")}`);
+    console.log(`  the floor page's first frame (a later visit, its page from memory): ` +
+                `${median(floorFirst).toFixed(0)} ms; the game's return visit ` +
+                `${(median(warm) / Math.max(median(floorFirst), 1)).toFixed(2)} x that`);
+    console.log(`the menu standing 5 s against the floor page, medians of ${runs}, % of one core:`);
+    console.log(`  renderer process: ${ratio("renderer")} (aim <= 1.50 x)`);
+    console.log(`  GPU process:      ${ratio("gpu")} (aim <= 1.50 x)`);
+    console.log(`  main thread busy: ${ratio("main")}`);
+    const row = (x) => `${x.renderer.toFixed(1)}/${x.gpu.toFixed(1)}/${x.main.toFixed(1)}`;
+    console.log(`  menu runs (renderer/GPU/main): ${menu.map(row).join(" ")}`);
+    console.log(`  floor runs (renderer/GPU/main): ${floor.map(row).join(" ")}`);
+  }
+  if (traced) console.log("where the standing menu's time goes (self time, trace of 3 s):\n" + traced.join("\n"));
+  if (scores) {
+    console.log("Lighthouse (mobile preset): " + Object.entries(scores.categories)
+      .map(([k, v]) => `${k} ${v}`).join(", ") + (scores.lcp ? `; LCP ${scores.lcp}` : ""));
+    for (const f of scores.failed) console.log("  below 1: " + f);
+  }
 } finally {
   server.close();
 }

@@ -468,7 +468,9 @@ test("ad slots show the game's own house cards, and the rewarded one pays after 
   });
   const p = other.page;
   // The visit's seed decides which requests the simulated network fills; this one fills the
-  // first rewarded request.
+  // first rewarded request and not the first interstitial.
+  const consoleLines = [];
+  p.on("console", (m) => consoleLines.push({ type: m.type(), text: m.text() }));
   await p.addInitScript(() => {
     const random = crypto.getRandomValues.bind(crypto);
     crypto.getRandomValues = (a) =>
@@ -476,6 +478,14 @@ test("ad slots show the game's own house cards, and the rewarded one pays after 
   });
   await p.goto(url);
   await p.waitForFunction(() => window.dorvantiTest && dorvantiTest.started(), null, { timeout: 15000 });
+  // Even on a fast load the loading screen stays up until its heading is recorded as the page's
+  // largest paint (the canvas never counts), so the page has one.
+  const largest = await p.evaluate(() => new Promise((resolve) => {
+    new PerformanceObserver((l) => resolve(l.getEntries().map((e) => e.element && e.element.tagName)))
+      .observe({ type: "largest-contentful-paint", buffered: true });
+    setTimeout(() => resolve([]), 2000);
+  }));
+  assert.ok(largest.includes("H1"), `largest paints: ${largest}`);
   await p.waitForFunction(() => dorvantiTest.state().interactable.includes("goDegistirKazanBtn"),
                           null, { timeout: 10000 });
   const before = await p.evaluate(() => dorvantiTest.state().iDegistir);
@@ -492,6 +502,9 @@ test("ad slots show the game's own house cards, and the rewarded one pays after 
   await p.keyboard.press("Escape");
   await p.waitForFunction(() => dorvantiTest.web().overlays.length === 0, null, { timeout: 3000 });
   assert.equal(await p.evaluate(() => dorvantiTest.state().iDegistir), before + 1);
+  // An ad that did not fill is expected and handled: a warning in the console, never an error.
+  assert.ok(consoleLines.some((l) => l.type === "warning" && /No fill/.test(l.text)), "the No fill is shown");
+  assert.deepEqual(consoleLines.filter((l) => l.type === "error"), []);
 });
 
 test("on a 360 × 640 phone every text is readable and every button takes a finger's tap", async (t) => {
