@@ -1,4 +1,5 @@
 // The info panel: how to play, and the links to the store pages.
+#include "board/ayarlar.h"
 #include "game/oyun.h"
 #include "scene/sahne.h"
 #include "scene/sahne_parca.h"
@@ -21,8 +22,10 @@ void BilgiPaneliKur(GameObject& root, Oyun& oyun) {
                             u"Her harf 100 puan; aldığın her harf ipucu kelimenin değerini 100 "
                             u"puan düşürür. Süre biterse ya da pas geçersen puan yok.\n"
                             u"Normal oyun 14 soru ve 5 dakika, hızlı oyun 7 soru ve 2,5 dakika.\n"
-                            u"Klavyeyle de oynanır: harfleri yaz; Enter DUR, geri tuşu SİL, "
-                            u"Esc menü.",
+                            u"Klavye: harfleri yaz, Enter DUR, geri tuşu SİL, Tab ve Enter "
+                            u"düğmeler, Esc kapat. Menüde 1 normal, 2 hızlı oyun, L sıralama, "
+                            u"P paylaş, F1 bilgi; oyunda F1 harf al, F2 yardım, F3 değiştir, "
+                            u"F4 pas; F5 ses, F6 müzik.",
                             17, kBeyaz, false, 440);
     m.look->height = 300;
     Caption(bilgi, "digerleri", 0, 6, u"Diğer oyunlarımız", 19, kSoluk, true);
@@ -43,6 +46,25 @@ void BilgiPaneliKur(GameObject& root, Oyun& oyun) {
       Bind(
           b, "VelmoraOyunlar", [&oyun](const std::u16string& a) { oyun.VelmoraOyunlar(a); },
           links[i].key);
+    }
+    // The display switches, saved; the keys above and the switches below are what a player who
+    // cannot rely on a mouse, on colour or on motion looks for first.
+    GameObject& ayarObj = Obj(root, "goAyarlar", 0, 0);
+    Ayarlar& ayar = ayarObj.AddComponent<Ayarlar>();
+    const struct {
+      const char* name;
+      const char* operation;
+      float x;
+      void (Ayarlar::*press)();
+      platform::Label** label;
+    } switches[] = {
+        {"YuksekKontrast", "KontrastButon", -114, &Ayarlar::KontrastButon, &ayar.kontrastYazi},
+        {"HareketiAzalt", "HareketButon", 114, &Ayarlar::HareketButon, &ayar.hareketYazi}};
+    for (const auto& sw : switches) {
+      GameObject& b = Pill(bilgi, sw.name, sw.x, -254, 214, 54, kKart, u"", 17);
+      Edge(*b.look, kBal, 2);
+      *sw.label = b.Find("yazi")->label.get();
+      Bind(b, sw.operation, [&ayar, press = sw.press](const std::u16string&) { (ayar.*press)(); });
     }
     GameObject& kapat = Pill(bilgi, "Kapat", 0, -330, 240, 62, kBal, u"TAMAM", 22, kKoyu);
     Bind(kapat, "BilgiButon", [&oyun](const std::u16string&) { oyun.BilgiButon(); });
