@@ -1,7 +1,6 @@
 #include "render/keyboard.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/input.h"
 #include "render/input.h"
@@ -40,7 +39,7 @@ void Collect(GameObject& at, const SceneRenderer& picture, std::vector<GameObjec
 // The buttons keys stand for, first the ones a key tries first; the hint a button shows is that
 // of its first line.
 struct KeyButton {
-  KeyCode key;
+  KeyCode key;      // unused when `letter` is set
   char16_t letter;  // a typed letter instead of a key
   const char* path;
   const char16_t* hint;
