@@ -14,6 +14,9 @@ class Hareket {
   void Start();
   void FixedUpdate();
   float SayHrket() const { return sayHrket; }
+  // The scale the pulse breathes around: where a drawing without motion shows it.
+  float IlkOlcekX() const { return ilkOlcek.x; }
+  float IlkOlcekY() const { return ilkOlcek.y; }
 
  private:
   platform::GameObject* owner_;

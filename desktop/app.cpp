@@ -4,6 +4,7 @@
 
 #include "board/hareket.h"
 #include "engine/text.h"
+#include "render/assist.h"
 
 namespace desktop {
 
@@ -57,6 +58,7 @@ void App::HandleEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
       // Touches come as finger events; SDL's copies of them as mouse clicks are left out.
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      keyboard_.PointerPressed();
       pointer_.Down(renderer_, engine_,
                     {static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
       break;
@@ -72,6 +74,7 @@ void App::HandleEvent(const SDL_Event& e) {
     case SDL_FINGERDOWN:
       if (finger_ != -1) break;
       finger_ = static_cast<long long>(e.tfinger.fingerId);
+      keyboard_.PointerPressed();
       pointer_.Down(renderer_, engine_, {e.tfinger.x * w, e.tfinger.y * h});
       break;
     case SDL_FINGERUP:
@@ -79,24 +82,76 @@ void App::HandleEvent(const SDL_Event& e) {
       finger_ = -1;
       pointer_.Up(renderer_, engine_, {e.tfinger.x * w, e.tfinger.y * h});
       break;
-    case SDL_KEYDOWN: {
-      const SDL_Keycode k = e.key.keysym.sym;
-      if (k == SDLK_BACKSPACE) {
-        render::PressKey(engine_, render::Key::Delete);
-      } else if ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && !e.key.repeat) {
-        render::PressKey(engine_, render::Key::Stop);
-      } else if (k == SDLK_ESCAPE && !e.key.repeat) {
-        typing_.Clear();
-        render::PressKey(engine_, render::Key::Menu);
-      }
+    case SDL_KEYDOWN:
+      Key(e.key);
       break;
-    }
     case SDL_TEXTINPUT:
-      typing_.Push(platform::FromUtf8(e.text.text));
+      for (char16_t c : platform::FromUtf8(e.text.text)) {
+        if (keyboard_.Shortcut(engine_, renderer_, c)) continue;
+        typing_.Push(std::u16string(1, c));
+        keyboard_.Typed();
+      }
       break;
     default:
       break;
   }
+}
+
+void App::Key(const SDL_KeyboardEvent& key) {
+  using render::KeyCode;
+  const SDL_Keycode k = key.keysym.sym;
+  // Only the delete key repeats while held, as a phone's would.
+  if (k == SDLK_BACKSPACE) {
+    keyboard_.Press(engine_, renderer_, KeyCode::Backspace);
+    return;
+  }
+  if (key.repeat) return;
+  KeyCode code;
+  switch (k) {
+    case SDLK_TAB:
+      code = (key.keysym.mod & KMOD_SHIFT) ? KeyCode::BackTab : KeyCode::Tab;
+      break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      code = KeyCode::Enter;
+      break;
+    case SDLK_SPACE:
+      code = KeyCode::Space;
+      break;
+    case SDLK_ESCAPE:
+      typing_.Clear();
+      code = KeyCode::Escape;
+      break;
+    case SDLK_F1:
+      code = KeyCode::F1;
+      break;
+    case SDLK_F2:
+      code = KeyCode::F2;
+      break;
+    case SDLK_F3:
+      code = KeyCode::F3;
+      break;
+    case SDLK_F4:
+      code = KeyCode::F4;
+      break;
+    case SDLK_F5:
+      code = KeyCode::F5;
+      break;
+    case SDLK_F6:
+      code = KeyCode::F6;
+      break;
+    case SDLK_1:
+    case SDLK_KP_1:
+      code = KeyCode::One;
+      break;
+    case SDLK_2:
+    case SDLK_KP_2:
+      code = KeyCode::Two;
+      break;
+    default:
+      return;
+  }
+  keyboard_.Press(engine_, renderer_, code);
 }
 
 void App::Hover(render::Point p) {
@@ -116,6 +171,7 @@ void App::Hover(render::Point p) {
 
 void App::AfterTick() {
   typing_.AfterTick(engine_);
+  keyboard_.AfterTick();
 }
 
 void App::AfterFrame() {
@@ -128,6 +184,9 @@ std::vector<render::Box> App::Draw(SDL_Surface* surface) {
   if (lock && SDL_LockSurface(surface) != 0) return {};
   canvas_.SetTarget(surface);
   list_.Begin(width_, height_);
+  render::Assist assist;
+  render::DescribeAssist(engine_, renderer_, keyboard_, false, assist);
+  renderer_.SetAssist(std::move(assist));
   renderer_.Draw(engine_, list_, width_, height_);
   std::vector<render::Box> changed = list_.Flush(canvas_);
   canvas_.SetTarget(nullptr);

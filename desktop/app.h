@@ -13,6 +13,7 @@
 #include "engine/engine.h"
 #include "render/display_list.h"
 #include "render/input.h"
+#include "render/keyboard.h"
 #include "render/scene_renderer.h"
 
 struct SDL_Surface;
@@ -45,10 +46,15 @@ class App {
   void Invalidate() { list_.Invalidate(); }
 
   const render::SceneRenderer& picture() const { return renderer_; }
+  const render::Keyboard& keyboard() const { return keyboard_; }
+  // Draws what another app's keyboard shows (its ring, hints and question), for comparing two
+  // pictures of one engine.
+  void DrawKeyboardOf(const App& other) { keyboard_ = other.keyboard_; }
   bool Minimised() const { return minimised_; }
 
  private:
   void Hover(render::Point p);
+  void Key(const SDL_KeyboardEvent& key);
 
   platform::Engine& engine_;
   SdlCanvas canvas_;
@@ -56,6 +62,7 @@ class App {
   render::SceneRenderer renderer_;
   render::Pointer pointer_;
   render::TypingQueue typing_;
+  render::Keyboard keyboard_;
   Audio* audio_;
   int width_ = 0, height_ = 0;
   bool minimised_ = false;

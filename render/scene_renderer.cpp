@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/hareket.h"
 #include "engine/text.h"
 
 namespace render {
@@ -35,6 +36,49 @@ Color Faded(Color c, float opacity) {
   c.a *= opacity;
   return c;
 }
+
+struct InkPair {
+  Color normal, contrast;
+};
+// The game's palette (scene/sahne_parca.h, the slot colours of game/oyun.h) and the overlays'
+// above, each with its high-contrast colour: backgrounds go to black and greys, text to white,
+// honey to a pure yellow under black text, coloured buttons dark enough for white text, and a
+// right and a wrong slot to light blue and orange under black letters.
+constexpr InkPair kInks[] = {
+    {{0.078f, 0.094f, 0.19f, 1}, {0, 0, 0, 1}},               // night background
+    {{0.098f, 0.118f, 0.232f, 1}, {0.09f, 0.09f, 0.09f, 1}},  // its honeycomb
+    {{0.13f, 0.155f, 0.29f, 1}, {0.05f, 0.05f, 0.05f, 1}},    // panels
+    {{0.19f, 0.225f, 0.40f, 1}, {0.16f, 0.16f, 0.16f, 1}},    // cards and buttons
+    {{0.27f, 0.31f, 0.53f, 1}, {0.85f, 0.85f, 0.85f, 1}},     // their edges
+    {{1.0f, 0.77f, 0.22f, 1}, {1.0f, 0.84f, 0.0f, 1}},        // honey
+    {{0.78f, 0.50f, 0.06f, 1}, {0, 0, 0, 1}},                 // honey's edges
+    // Orange carries white text (the fast game) and dark text (the name's tiles): at this
+    // luminance both pass 4.5:1.
+    {{0.98f, 0.53f, 0.20f, 1}, {0.76f, 0.33f, 0.0f, 1}},            // orange
+    {{0.27f, 0.58f, 0.98f, 1}, {0.0f, 0.30f, 0.75f, 1}},            // blue
+    {{0.20f, 0.74f, 0.45f, 1}, {0.0f, 0.40f, 0.15f, 1}},            // green
+    {{0.91f, 0.31f, 0.35f, 1}, {0.70f, 0.0f, 0.10f, 1}},            // red
+    {{1, 1, 1, 1}, {1, 1, 1, 1}},                                   // white
+    {{0.12f, 0.11f, 0.17f, 1}, {0, 0, 0, 1}},                       // dark text
+    {{0.70f, 0.75f, 0.90f, 1}, {0.88f, 0.88f, 0.88f, 1}},           // quiet text
+    {{0.03f, 0.04f, 0.09f, 1}, {0, 0, 0, 1}},                       // the dimming under a panel
+    {{0.80f, 0.82f, 0.90f, 1}, {1, 1, 1, 1}},                       // an answer slot's edge
+    {{0.192f, 0.176f, 0.272f, 1}, {0, 0, 0, 1}},                    // the modes' captions on honey
+    {{1, 0.92f, 0.84f, 1}, {1, 1, 1, 1}},                           // ... and on orange
+    {{125 / 255.0f, 1, 125 / 255.0f, 1}, {0.45f, 0.75f, 1.0f, 1}},  // a right slot
+    {{1, 125 / 255.0f, 125 / 255.0f, 1}, {1.0f, 0.60f, 0.15f, 1}},  // a wrong slot
+    {{kBand.r, kBand.g, kBand.b, 1}, {0, 0, 0, 1}},
+    {{kDim.r, kDim.g, kDim.b, 1}, {0, 0, 0, 1}},
+    {{kCard.r, kCard.g, kCard.b, 1}, {0.05f, 0.05f, 0.05f, 1}},
+    {{kRow.r, kRow.g, kRow.b, 1}, {0.16f, 0.16f, 0.16f, 1}},
+    {{kInk.r, kInk.g, kInk.b, 1}, {0, 0, 0, 1}},
+    {{kMuted.r, kMuted.g, kMuted.b, 1}, {0.88f, 0.88f, 0.88f, 1}},
+    {{kWaiting.r, kWaiting.g, kWaiting.b, 1}, {0.30f, 0.30f, 0.30f, 1}},
+};
+
+// The focus ring: a white line between two black ones stands out on dark and light alike.
+constexpr Color kRingDark{0, 0, 0, 1};
+constexpr Color kRingLight{1, 1, 1, 1};
 
 Affine Local(const GameObject& o) {
   float rad = o.rotationZ * kPi / 180.0f;
@@ -196,6 +240,19 @@ void GatherBounds(const GameObject& o, const Affine& parent, bool withHidden, Bo
 
 }  // namespace
 
+Color HighContrast(Color c) {
+  // Shades made from the palette (a darker red for the quit button) take their nearest colour.
+  const InkPair* best = nullptr;
+  float bestD = 0.03f;
+  for (const InkPair& p : kInks) {
+    const float dr = c.r - p.normal.r, dg = c.g - p.normal.g, db = c.b - p.normal.b;
+    const float d = dr * dr + dg * dg + db * db;
+    if (d < bestD) bestD = d, best = &p;
+  }
+  if (!best) return c;
+  return {best->contrast.r, best->contrast.g, best->contrast.b, c.a};
+}
+
 Affine Affine::Then(const Affine& in) const {
   Affine r;
   r.a = a * in.a + c * in.b;
@@ -321,7 +378,7 @@ void SceneRenderer::Draw(platform::Engine& engine, Canvas& canvas, int windowWid
       break;
     }
   const bool backdrop = camera && camera->look && camera->look->shape != Look::Shape::None;
-  canvas.FillRoundRect(window_, 0, backdrop ? camera->look->fill : kBand);
+  canvas.FillRoundRect(window_, 0, Ink(backdrop ? camera->look->fill : kBand));
   if (frame_.box.Empty()) return;
   if (camera) {
     pastFrame_ = true;
@@ -334,13 +391,15 @@ void SceneRenderer::Draw(platform::Engine& engine, Canvas& canvas, int windowWid
   for (GameObject* c : Sorted(root)) DrawObject(*c, toPixels_, 1.0f);
   if (const platform::Overlay* top = engine.overlays().Top())
     DrawOverlay(*top, engine.GetClock().RealTime());
+  DrawKeyboardAids();
   canvas.PopClip();
 }
 
 void SceneRenderer::DrawObject(GameObject& o, const Affine& parent, float opacity) {
   if (!o.ActiveSelf()) return;
   if (o.look && o.look->fillsWindow && !pastFrame_) return;  // drawn before the frame's clip
-  const Affine m = parent.Then(Local(o));
+  const Affine m = parent.Then(LocalDrawn(o, opacity));
+  if (opacity <= 0.01f) return;                          // faded out: neither drawn nor tapped
   if (std::fabs(m.a * m.d - m.b * m.c) < 1e-9f) return;  // scaled to nothing
   if (o.button && !o.button->interactable) opacity *= kDisabledOpacity;
 
@@ -354,20 +413,54 @@ void SceneRenderer::DrawObject(GameObject& o, const Affine& parent, float opacit
   if (clip) canvas_->PushClip(BoundsOf(Transformed(m, OutlineOf(o))));
   for (auto it = firstFront; it != children.end(); ++it) DrawObject(**it, m, opacity);
   if (clip) canvas_->PopClip();
+  for (const auto& [object, mark] : assist_.slotMarks)
+    if (object == &o) DrawSlotMark(mark, m);
+}
+
+Affine SceneRenderer::LocalDrawn(const GameObject& o, float& opacity) const {
+  Affine local = Local(o);
+  if (!assist_.reducedMotion) return local;
+  // The screens that slide in and out are drawn where they rest, fading with the distance
+  // still to go; the wheels stand; a pulse stays at the scale it breathes around.
+  struct Rest {
+    const char* name;
+    float x, y;
+  };
+  static constexpr Rest kRests[] = {{"goMenu", 0, 0},
+                                    {"goOyun_Ust", 144, -51.2f},
+                                    {"goOyun_Alt", 144, -555.5f},
+                                    {"goOyunBitti", 0, 0}};
+  static constexpr float kFadeDistance = 160;
+  for (const Rest& r : kRests)
+    if (o.name == r.name) {
+      const float d = std::hypot(o.localPosition.x - r.x, o.localPosition.y - r.y);
+      opacity *= std::clamp(1.0f - (d - 2.0f) / kFadeDistance, 0.0f, 1.0f);
+      local.tx = r.x;
+      local.ty = r.y;
+      return local;
+    }
+  if (o.name == "goCarkB" || o.name == "goCarkK") {
+    local.a = o.localScale.x, local.b = 0, local.c = 0, local.d = o.localScale.y;
+    return local;
+  }
+  if (const Hareket* pulse = o.GetComponent<Hareket>()) {
+    local.a = pulse->IlkOlcekX(), local.b = 0, local.c = 0, local.d = pulse->IlkOlcekY();
+  }
+  return local;
 }
 
 void SceneRenderer::DrawOwnShape(GameObject& o, const Affine& m, float opacity) {
   if (!o.look || o.look->shape == Look::Shape::None) return;
   if (o.camera) return;  // its colour already fills the whole window
   const Look& l = *o.look;
-  Color fill = l.fill;
-  if (l.useImageColor && o.image) fill = Times(fill, o.image->color);
+  Color fill = Ink(l.fill);
+  if (l.useImageColor && o.image) fill = Times(fill, Ink(o.image->color));
   fill = Faded(fill, opacity);
   if (l.tileX > 0 && l.tileY > 0) {
     DrawPattern(o, m, fill);
     return;
   }
-  Color stroke = Faded(l.stroke, opacity);
+  Color stroke = Faded(Ink(l.stroke), opacity);
   const bool stroked = l.strokeWidth > 0 && stroke.a > 0;
   const float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
   const float strokePx = l.strokeWidth * (sx + sy) * 0.5f;
@@ -427,7 +520,7 @@ void SceneRenderer::DrawOwnText(GameObject& o, const Affine& m, float opacity) {
   const float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
   TextStyle style;
   style.size = l.fontSize * sy;
-  style.color = Faded(l.textColor, opacity);
+  style.color = Faded(Ink(l.textColor), opacity);
   style.align = l.align == Look::Align::Left    ? Align::Left
                 : l.align == Look::Align::Right ? Align::Right
                                                 : Align::Center;
@@ -501,7 +594,7 @@ void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
                   float wrap = 0) {
     TextStyle st;
     st.size = size * s;
-    st.color = color;
+    st.color = Ink(color);
     st.bold = bold;
     st.wrapWidth = wrap * s;
     Text(t, at(x, y), st);
@@ -522,8 +615,8 @@ void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
     const float bodyH = rows * 18 * 1.2f, bottom = -390;
     const float h = ov.lines.empty() ? 120 : 84 + bodyH;
     Box area = box(0, bottom + h / 2, 480, h);
-    canvas_->FillRoundRect(area, 22 * s, {0.06f, 0.07f, 0.12f, 0.94f});
-    canvas_->StrokeRoundRect(area, 22 * s, 2 * s, kCardEdge);
+    canvas_->FillRoundRect(area, 22 * s, Ink({0.06f, 0.07f, 0.12f, 0.94f}));
+    canvas_->StrokeRoundRect(area, 22 * s, 2 * s, Ink(kCardEdge));
     text(ov.title, 0, ov.lines.empty() ? bottom + h / 2 : bottom + h - 32, 22, kAccent, true, 440);
     std::u16string body;
     for (auto& line : ov.lines) body += (body.empty() ? u"" : u"\n") + line;
@@ -532,7 +625,7 @@ void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
     return;
   }
 
-  canvas_->FillRoundRect(frame_.box, 0, kDim);
+  canvas_->FillRoundRect(frame_.box, 0, Ink(kDim));
   const bool ad = ov.kind == platform::Overlay::Kind::Interstitial ||
                   ov.kind == platform::Overlay::Kind::Rewarded;
   const bool board = ov.kind == platform::Overlay::Kind::Leaderboard;
@@ -540,8 +633,8 @@ void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
   const float cardH = board ? std::clamp(230 + 60 * rows, 380.0f, 760.0f) : ad ? 600 : 360;
   const float top = cardH / 2;
   Box card = box(0, 0, 480, cardH);
-  canvas_->FillRoundRect(card, 28 * s, kCard);
-  canvas_->StrokeRoundRect(card, 28 * s, 3 * s, kCardEdge);
+  canvas_->FillRoundRect(card, 28 * s, Ink(kCard));
+  canvas_->StrokeRoundRect(card, 28 * s, 3 * s, Ink(kCardEdge));
 
   std::u16string body;
   for (auto& line : ov.lines) body += (body.empty() ? u"" : u"\n") + line;
@@ -549,7 +642,7 @@ void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
     const bool rewarded = ov.kind == platform::Overlay::Kind::Rewarded;
     float y = top - 46;
     Box tag = box(0, y, rewarded ? 120 : 150, 34);
-    canvas_->FillRoundRect(tag, 17 * s, kAccent);
+    canvas_->FillRoundRect(tag, 17 * s, Ink(kAccent));
     text(rewarded ? u"ÖDÜL" : u"DORVANTİ", 0, y, 17, kInk, true);
     text(ov.title, 0, top - 104, 28, kText, true, 430);
     // The game's honeycomb, seven cells of it, where a card of ours has its picture.
@@ -569,7 +662,7 @@ void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
         const float a = 3.14159265f / 6 + k * 3.14159265f / 3;
         hex.push_back({c.x + (r - 3) * s * std::cos(a), c.y + (r - 3) * s * std::sin(a)});
       }
-      canvas_->FillPolygon(hex, i == 0 ? kAccent : kRow);
+      canvas_->FillPolygon(hex, Ink(i == 0 ? kAccent : kRow));
       text(letters[i], centres[i].x, top - 262 + centres[i].y, 30, i == 0 ? kInk : kText, true);
     }
     if (!body.empty()) text(body, 0, top - 420, 20, kMuted, false, 420);
@@ -578,7 +671,7 @@ void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
     float y = top - 124;
     for (size_t i = 0; i < ov.lines.size() && y > -top + 130; ++i) {
       Box row = box(0, y, 430, 54);
-      canvas_->FillRoundRect(row, 14 * s, i % 2 ? kCard : kRow);
+      canvas_->FillRoundRect(row, 14 * s, Ink(i % 2 ? kCard : kRow));
       text(ov.lines[i], 0, y, 20, kText, false, 410);
       y -= 60;
     }
@@ -587,9 +680,103 @@ void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
     if (!body.empty()) text(body, 0, top - 150, 20, kMuted, false, 420);
   }
   Box close = box(0, -top + 60, 260, 68);
-  canvas_->FillRoundRect(close, 32 * s, closable ? kAccent : kWaiting);
+  canvas_->FillRoundRect(close, 32 * s, Ink(closable ? kAccent : kWaiting));
   text(closeText, 0, -top + 60, 22, closable ? kInk : kMuted, true);
   overlays_.push_back({ov.id, window_, close, closable});
+}
+
+namespace {
+
+// A straight stroke as a filled quad: the canvas strokes only closed outlines.
+void Segment(Canvas& canvas, Point a, Point b, float width, Color color) {
+  const float dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+  if (len < 1e-3f) return;
+  const float nx = -dy / len * width / 2, ny = dx / len * width / 2;
+  const float ex = dx / len * width / 2, ey = dy / len * width / 2;
+  const Point quad[] = {{a.x + nx - ex, a.y + ny - ey},
+                        {b.x + nx + ex, b.y + ny + ey},
+                        {b.x - nx + ex, b.y - ny + ey},
+                        {a.x - nx - ex, a.y - ny - ey}};
+  canvas.FillPolygon(quad, color);
+}
+
+}  // namespace
+
+// A dark disc on the slot's upper right corner with a light tick, cross or dot: it reads on
+// every slot colour and leaves the letter free.
+void SceneRenderer::DrawSlotMark(SlotMark mark, const Affine& m) {
+  if (mark == SlotMark::None) return;
+  const float scale = (std::hypot(m.a, m.b) + std::hypot(m.c, m.d)) * 0.5f;
+  const Point c{15, 24};
+  auto at = [&](float x, float y) { return m.Apply({c.x + x, c.y + y}); };
+  const Color disc = Ink(kInk), line = Ink(kText);
+  canvas_->FillCircle(at(0, 0), 11 * scale, disc);
+  const float w = 3 * scale;
+  switch (mark) {
+    case SlotMark::Tick:
+      Segment(*canvas_, at(-5, 0), at(-1.5f, -4), w, line);
+      Segment(*canvas_, at(-1.5f, -4), at(5.5f, 5), w, line);
+      break;
+    case SlotMark::Cross:
+      Segment(*canvas_, at(-4.5f, -4.5f), at(4.5f, 4.5f), w, line);
+      Segment(*canvas_, at(-4.5f, 4.5f), at(4.5f, -4.5f), w, line);
+      break;
+    case SlotMark::Dot:
+      canvas_->FillCircle(at(0, 0), 4 * scale, line);
+      break;
+    case SlotMark::None:
+      break;
+  }
+}
+
+Box SceneRenderer::ShapeBox(const GameObject& o) const {
+  Box out;
+  for (size_t i = 0; i < shapeCount_; ++i)
+    if (shapes_[i].object == &o) out = out.Union(BoundsOf(shapes_[i].outline));
+  return out;
+}
+
+void SceneRenderer::DrawKeyboardAids() {
+  const float s = frame_.scale;
+  if (assist_.askingToLeave) {
+    // Over the needle, between the slots and the honeycomb: the clue and the letters stay
+    // readable while the clock runs on.
+    const Point c = toPixels_.Apply({0, 16});
+    const Box card{c.x - 200 * s, c.y - 29 * s, 400 * s, 58 * s};
+    canvas_->FillRoundRect(card, 20 * s, Ink(kCard));
+    canvas_->StrokeRoundRect(card, 20 * s, 3 * s, Ink(kCardEdge));
+    TextStyle st;
+    st.size = 24 * s;
+    st.bold = true;
+    st.color = Ink(kText);
+    canvas_->DrawText(u"Oyundan çık? Esc: evet", c, st);
+  }
+  Box ring;
+  if (assist_.focusOnOverlayClose && !overlays_.empty())
+    ring = overlays_.back().close;
+  else if (assist_.focus)
+    ring = ShapeBox(*assist_.focus);
+  if (!ring.Empty()) {
+    const float pad = 6 * s;
+    ring = {ring.x - pad, ring.y - pad, ring.w + 2 * pad, ring.h + 2 * pad};
+    const float r = std::min(ring.w, ring.h) / 2;
+    canvas_->StrokeRoundRect(ring, r, 9 * s, kRingDark);
+    canvas_->StrokeRoundRect(ring, r, 4.5f * s, kRingLight);
+  }
+  // The hints last, so that the ring never hides the key of the button it is on.
+  for (const auto& [object, key] : assist_.keyHints) {
+    const Box b = ShapeBox(*object);
+    if (b.Empty()) continue;
+    const float h = 26 * s, w = std::max(28.0f, 12.0f * static_cast<float>(key.size()) + 14) * s;
+    const Box badge{b.Right() - w * 0.7f, b.y - h * 0.3f, w, h};
+    canvas_->FillRoundRect(badge, h / 2, Ink(kInk));
+    canvas_->StrokeRoundRect(badge, h / 2, 1.5f * s, Ink(kText));
+    TextStyle st;
+    st.size = 17 * s;
+    st.bold = true;
+    st.color = Ink(kText);
+    canvas_->DrawText(key, {badge.x + w / 2, badge.y + h / 2}, st);
+  }
 }
 
 std::vector<Point>& SceneRenderer::NextShape(GameObject* o) {

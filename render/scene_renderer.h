@@ -16,7 +16,9 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/engine.h"
@@ -50,8 +52,33 @@ Affine WorldTransform(const platform::GameObject& object);
 // from the font size, so the answer does not depend on a font being present.
 Box UnitBounds(const platform::GameObject& object, bool withHidden);
 
+// A mark on an answer slot, so right, wrong and hinted differ by shape as well as colour.
+enum class SlotMark { None, Tick, Cross, Dot };
+
+// What the picture adds for players who use the keyboard, need more contrast or less motion.
+// None of it changes the scene: the palette is a mapping of colours as they are drawn, and
+// reduced motion draws the moving objects where they come to rest while they still move.
+struct Assist {
+  const platform::GameObject* focus = nullptr;  // the focus ring goes around its shape
+  bool focusOnOverlayClose = false;             // ... or around the top overlay's close button
+  std::vector<std::pair<const platform::GameObject*, std::u16string>> keyHints;
+  bool askingToLeave = false;  // "Oyundan çık? Esc: evet" over the board
+  std::vector<std::pair<const platform::GameObject*, SlotMark>> slotMarks;
+  bool highContrast = false;
+  bool reducedMotion = false;
+};
+
+// The high-contrast palette: every colour of the game and of the overlays mapped to one that
+// keeps text at 4.5:1 and shapes at 3:1 against what they stand on, right and wrong in blue and
+// orange. Alpha is kept; a colour the palette does not know is drawn as it is.
+Color HighContrast(Color c);
+
 class SceneRenderer {
  public:
+  // What the next pictures add (see Assist); kept until set again.
+  void SetAssist(Assist assist) { assist_ = std::move(assist); }
+  const Assist& assist() const { return assist_; }
+
   // Draws the scene and the top overlay into a window of the given size.
   void Draw(platform::Engine& engine, Canvas& canvas, int windowWidth, int windowHeight);
 
@@ -97,9 +124,16 @@ class SceneRenderer {
   void DrawPattern(const platform::GameObject& o, const Affine& m, Color fill);
   void DrawOwnText(platform::GameObject& o, const Affine& m, float opacity);
   void DrawOverlay(const platform::Overlay& overlay, double now);
+  void DrawSlotMark(SlotMark mark, const Affine& m);
+  void DrawKeyboardAids();
+  Color Ink(Color c) const { return assist_.highContrast ? HighContrast(c) : c; }
+  // The object's transform from its parent's, with reduced motion at rest; `opacity` fades.
+  Affine LocalDrawn(const platform::GameObject& o, float& opacity) const;
+  Box ShapeBox(const platform::GameObject& o) const;
   // The object's outline in its own units; kept, as most looks never change.
   const std::vector<Point>& OutlineOf(const platform::GameObject& o);
 
+  Assist assist_;
   Canvas* canvas_ = nullptr;
   Frame frame_;
   Affine toPixels_;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bank/soru.h"
+#include "board/ayarlar.h"
 #include "board/hareket.h"
 #include "engine/engine.h"
 #include "game/oyun.h"
@@ -129,6 +130,9 @@ Sahne SahneKur(platform::Engine& e) {
   e.AddBehaviour(
       {&paylasObj, nullptr, nullptr, nullptr, [pay = s.paylas](bool f) { pay->OnFocus(f); }});
   e.AddBehaviour({&hatirlatObj, [h = s.hatirlat] { h->Start(); }, nullptr, nullptr, nullptr});
+  if (GameObject* ayarObj = root.Find("goAyarlar"))
+    if (Ayarlar* ayar = ayarObj->GetComponent<Ayarlar>())
+      e.AddBehaviour({ayarObj, [ayar] { ayar->Start(); }, nullptr, nullptr, nullptr});
 
   // The pulse on the menu's first call to play and on the trophy: one thing breathing on a
   // screen draws the eye, two would compete (and each costs a redraw on every frame).

@@ -1,4 +1,5 @@
-// The info panel: how to play, and the links to the store pages.
+// The info panel: how to play, the keys, the display switches and the game's web pages.
+#include "board/ayarlar.h"
 #include "game/oyun.h"
 #include "scene/sahne.h"
 #include "scene/sahne_parca.h"
@@ -6,16 +7,18 @@
 namespace sahne {
 
 void BilgiPaneliKur(GameObject& root, Oyun& oyun, bool webAdresiVar) {
-  // ---- info panel with the store links ----
+  // ---- info panel with the links ----
   GameObject& bilgi = Obj(root, "goBilgiPanel", 0, 0);
   oyun.goBilgiPanel = &bilgi;
   {
-    Look& l = Edge(Shape(bilgi, Look::Shape::RoundRect, 504, 840, kPanel, 30), kBal, 3);
+    // The whole height of the frame but a margin: the rules and the keys are read at a phone's
+    // readable size, so the panel takes the room they need.
+    Look& l = Edge(Shape(bilgi, Look::Shape::RoundRect, 504, 900, kPanel, 30), kBal, 3);
     l.order = 40;
     GameObject& karartma = Obj(bilgi, "karartma", 0, 0);
     Shape(karartma, Look::Shape::Rect, kSahneGenislik, kSahneYukseklik, kKarartma).order = -1;
-    Caption(bilgi, "baslik", 0, 386, u"NASIL OYNANIR?", 30, kBal, true);
-    GameObject& m = Caption(bilgi, "metin", 0, 128,
+    Caption(bilgi, "baslik", 0, 414, u"NASIL OYNANIR?", 30, kBal, true);
+    GameObject& m = Caption(bilgi, "metin", 0, 170,
                             u"İpucunu oku, cevabı bildiğinde DUR'a bas. Saat durur, iğne akmaya "
                             u"başlar: iğne bitmeden petekteki harflere dokunarak cevabı yaz.\n"
                             u"Her harf 100 puan; aldığın her harf ipucu kelimenin değerini 100 "
@@ -30,11 +33,16 @@ void BilgiPaneliKur(GameObject& root, Oyun& oyun, bool webAdresiVar) {
                             u"rekor 1 yardım ve 1 değiştir jokeri kazandırır.\n"
                             u"İnternet varken oyun açık kaldıkça her 40 dakikada 1 yardım ve 1 "
                             u"değiştir jokeri üretilir.\n"
-                            u"Klavyeyle de oynanır: harfleri yaz; Enter DUR, geri tuşu SİL, "
-                            u"Esc menü.",
-                            17, kBeyaz, false, 440);
-    m.look->height = 448;
-    Caption(bilgi, "digerleri", 0, -102, u"Diğer oyunlarımız", 19, kSoluk, true)
+                            u"Klavye: harfleri yaz, Enter DUR, geri tuşu SİL, Tab ve Enter "
+                            u"düğmeler, Esc kapat. Menüde 1 normal, 2 hızlı oyun, L sıralama, "
+                            u"P paylaş, F1 bilgi; oyunda F1 harf al, F2 yardım, F3 değiştir, "
+                            u"F4 pas; F5 ses, F6 müzik.",
+                            17, kBeyaz, false, 450);
+    m.look->height = 436;
+    // Where the build knows the game's web address, its pages follow the text; the switches
+    // come after them, or take their place.
+    const float linklerY = -98;
+    Caption(bilgi, "digerleri", 0, linklerY, u"Diğer oyunlarımız", 19, kSoluk, true)
         .SetActive(webAdresiVar);
     const struct {
       const char* name;
@@ -47,7 +55,7 @@ void BilgiPaneliKur(GameObject& root, Oyun& oyun, bool webAdresiVar) {
                  {"florbesi", u"Florbesi", u"florbesi"},
                  {"dorvanti", u"Dorvanti'yi puanla ★", u"dorvanti"}};
     for (int i = 0; i < 6; ++i) {
-      float x = i % 2 ? 114.0f : -114.0f, y = -154.0f - static_cast<float>(i / 2) * 66.0f;
+      float x = i % 2 ? 114.0f : -114.0f, y = linklerY - 38 - static_cast<float>(i / 2) * 66.0f;
       GameObject& b = Pill(bilgi, links[i].name, x, y, 214, 54, kKart, links[i].caption, 17);
       Edge(*b.look, kKartKenar, 2);
       Bind(
@@ -55,7 +63,27 @@ void BilgiPaneliKur(GameObject& root, Oyun& oyun, bool webAdresiVar) {
           links[i].key);
       b.SetActive(webAdresiVar);
     }
-    GameObject& kapat = Pill(bilgi, "Kapat", 0, -366, 240, 62, kBal, u"TAMAM", 22, kKoyu);
+    // The display switches, saved; the keys above and the switches below are what a player who
+    // cannot rely on a mouse, on colour or on motion looks for first.
+    GameObject& ayarObj = Obj(root, "goAyarlar", 0, 0);
+    Ayarlar& ayar = ayarObj.AddComponent<Ayarlar>();
+    const struct {
+      const char* name;
+      const char* operation;
+      float x;
+      void (Ayarlar::*press)();
+      platform::Label** label;
+    } switches[] = {
+        {"YuksekKontrast", "KontrastButon", -114, &Ayarlar::KontrastButon, &ayar.kontrastYazi},
+        {"HareketiAzalt", "HareketButon", 114, &Ayarlar::HareketButon, &ayar.hareketYazi}};
+    const float ayarY = webAdresiVar ? linklerY - 38 - 3 * 66.0f : linklerY - 38;
+    for (const auto& sw : switches) {
+      GameObject& b = Pill(bilgi, sw.name, sw.x, ayarY, 214, 54, kKart, u"", 17);
+      Edge(*b.look, kBal, 2);
+      *sw.label = b.Find("yazi")->label.get();
+      Bind(b, sw.operation, [&ayar, press = sw.press](const std::u16string&) { (ayar.*press)(); });
+    }
+    GameObject& kapat = Pill(bilgi, "Kapat", 0, -402, 240, 62, kBal, u"TAMAM", 22, kKoyu);
     Bind(kapat, "BilgiButon", [&oyun](const std::u16string&) { oyun.BilgiButon(); });
   }
   bilgi.SetActive(false);

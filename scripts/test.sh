@@ -21,11 +21,16 @@ sh scripts/package_test.sh "$build"
 # The browser version, built with the same generated question table, tested in Chromium.
 sh web/build.sh "$build"
 node "$build/web/wasm/web_unit_tests.js"
-if [ ! -d "$build/web/node/node_modules/playwright-core" ]; then
+# The browser driver and the accessibility checker, in one install so that neither removes the
+# other.
+if [ ! -d "$build/web/node/node_modules/playwright-core" ] ||
+   [ ! -f "$build/web/node/node_modules/axe-core/axe.min.js" ]; then
   mkdir -p "$build/web/node"
-  npm install --prefix "$build/web/node" --no-audit --no-fund playwright-core@1.66.1
+  npm install --prefix "$build/web/node" --no-audit --no-fund playwright-core@1.66.1 axe-core@4.14.1
 fi
 DORVANTI_WEB_SITE="$build/web/site" DORVANTI_WEB_OUT="$build/web/test" \
   DORVANTI_NODE_MODULES="$build/web/node" node web/tests/browser_test.mjs
+DORVANTI_WEB_SITE="$build/web/site" DORVANTI_WEB_OUT="$build/web/test" \
+  DORVANTI_NODE_MODULES="$build/web/node" node web/tests/access_test.mjs
 DORVANTI_NODE_MODULES="$build/web/node" node web/bench/bench.mjs "$build/web/site" 1
 echo "all tests passed"

@@ -61,7 +61,9 @@ TEST_F(DesktopTest, PlaysAShortGameWithMouseAndKeyboard) {
   Tap(CentreOf("cells/" + std::to_string(cell)));
   EXPECT_EQ(Oyun::sCevap[0], next.substr(0, 1));
 
-  // Escape is the menu button: the game goes back to the menu.
+  // Escape is the menu button, asked first: the game goes back to the menu.
+  Key(SDLK_ESCAPE);
+  EXPECT_EQ(Oyun::oyunDurumu, 12);
   Key(SDLK_ESCAPE);
   EXPECT_EQ(Oyun::oyunDurumu, 0);
   ASSERT_TRUE(TickUntil(1));
@@ -160,6 +162,9 @@ TEST_F(DesktopTest, PartialRedrawsAddUpToTheWholePicture) {
   SDL_Surface* full =
       SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
   auto compare = [&](const char* when) {
+    // The keyboard's aids follow the last picture: a first drawing brings it up to date.
+    whole.DrawKeyboardOf(app);
+    whole.Draw(full);
     whole.Invalidate();
     whole.Draw(full);
     const auto* a = static_cast<const uint32_t*>(surface->pixels);

@@ -432,18 +432,41 @@
   });
   canvas.addEventListener("contextmenu", (e) => e.preventDefault());
 
-  const KEYS = { Backspace: 0, Delete: 0, Enter: 1, Escape: 2 };
+  // The game's keys (render/keyboard.h), by the number the module knows them by. F1 to F6 and
+  // Tab are kept from the browser (help, reload, leaving the page's focus) while the game runs.
+  const KEYS = { Backspace: 0, Delete: 0, Enter: 1, Escape: 2, " ": 5, F1: 6, F2: 7, F3: 8, F4: 9,
+                 F5: 10, F6: 11, "1": 12, "2": 13 };
   window.addEventListener("keydown", (e) => {
     unlockAudio();
     if (!game || e.isComposing || e.ctrlKey || e.metaKey || e.altKey) return;
-    if (e.key in KEYS) {
+    const key = e.key === "Tab" ? (e.shiftKey ? 4 : 3) : KEYS[e.key];
+    if (key !== undefined) {
       e.preventDefault();
-      if (!e.repeat) game._dorvanti_key(KEYS[e.key]);
+      // Only the delete key repeats while held, as a phone's would.
+      if (!e.repeat || key === 0) game._dorvanti_key(key);
+      speak();
     } else if (e.key.length === 1 && /\p{L}/u.test(e.key)) {
       e.preventDefault();
       game._dorvanti_type(e.key.charCodeAt(0));
     }
   });
+
+  // ---- screen readers ---------------------------------------------------------------------
+
+  // The live region says what the canvas shows that matters (web/live_region.h); the ring's
+  // stops are said by their names. The same text twice in a row is said twice.
+  const live = document.getElementById("live");
+  function speak() {
+    const said = game.UTF8ToString(game._dorvanti_spoken());
+    if (!said) return;
+    live.textContent = "";
+    live.textContent = said.split("\n").join(". ");
+  }
+  const lessMotion = window.matchMedia ? window.matchMedia("(prefers-reduced-motion: reduce)") : null;
+  function followMotion() {
+    if (game) game._dorvanti_reduced_motion(lessMotion && lessMotion.matches ? 1 : 0);
+  }
+  if (lessMotion) lessMotion.addEventListener("change", followMotion);
 
   document.addEventListener("visibilitychange", () => {
     reportFocus();
@@ -469,6 +492,7 @@
     try {
       fit();  // a zoom changes the pixel ratio without a resize event
       game._dorvanti_frame(now);
+      speak();
     } catch (e) {
       stopped = true;
       log(true, "the game stopped: " + e);
@@ -573,6 +597,7 @@
     fit();
     game = module;
     module._dorvanti_start(width, height, seed());
+    followMotion();
     loading.hidden = true;
     reportFocus();
     requestAnimationFrame(frame);

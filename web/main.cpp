@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -14,12 +15,15 @@
 #include "engine/input.h"
 #include "engine/text.h"
 #include "game/oyun.h"
+#include "render/assist.h"
 #include "render/display_list.h"
 #include "render/input.h"
+#include "render/keyboard.h"
 #include "render/scene_renderer.h"
 #include "scene/sahne.h"
 #include "web/canvas_2d.h"
 #include "web/host_calls.h"
+#include "web/live_region.h"
 #include "web/prefs_local_storage.h"
 #include "web/web_audio.h"
 #include "web/web_services.h"
@@ -45,6 +49,11 @@ struct App {
   render::DisplayList picture{canvas};
   render::Pointer pointer;
   render::TypingQueue typing;
+  render::Keyboard keyboard;
+  bool systemReducedMotion = false;  // the browser's prefers-reduced-motion
+  web::LiveRegion live;
+  std::u16string spoken;  // texts for the live region since the page last asked
+  platform::GameObject* spokenFocus = nullptr;
   web::WebAudio audio;
   int width = 0, height = 0;
   double lastFrame = -1, tickTime = 0, frameTime = 0;
@@ -94,6 +103,7 @@ struct App {
         tickTime -= tick;
         engine.Tick();
         typing.AfterTick(engine);
+        keyboard.AfterTick();
       }
     }
 
@@ -110,10 +120,23 @@ struct App {
 
   void Draw() {
     picture.Begin(width, height);
+    render::Assist assist;
+    render::DescribeAssist(engine, renderer, keyboard, systemReducedMotion, assist);
+    renderer.SetAssist(std::move(assist));
     renderer.Draw(engine, picture, width, height);
     picture.Flush(canvas);
     canvas.Flush();
     ++pictures;
+    for (const std::u16string& text : live.Look(engine)) Say(text);
+  }
+
+  void Say(const std::u16string& text) { spoken += (spoken.empty() ? u"" : u"\n") + text; }
+
+  // The focused button's name, each time the ring moves to another one.
+  std::u16string FocusName() {
+    platform::GameObject* o = keyboard.Focused(engine, renderer);
+    if (!o) return u"";
+    return render::AccessibleName(engine.Root(), *o);
   }
 
   std::string WebState() {
@@ -122,6 +145,14 @@ struct App {
     j += ",\"audioUnlocked\":" + std::string(audio.Unlocked() ? "true" : "false");
     j += ",\"durable\":" + std::string(prefs.Durable() ? "true" : "false");
     j += ",\"focused\":" + std::string(engine.Focused() ? "true" : "false");
+    platform::GameObject* focus = keyboard.Focused(engine, renderer);
+    j += ",\"ring\":" + Quote(focus ? platform::UniquePath(engine.Root(), *focus) : "");
+    j += ",\"ringOnOverlay\":" +
+         std::string(renderer.assist().focusOnOverlayClose ? "true" : "false");
+    j += ",\"asking\":" + std::string(keyboard.Asking() ? "true" : "false");
+    j += ",\"keyHints\":" + std::to_string(renderer.assist().keyHints.size());
+    j += ",\"highContrast\":" + std::string(renderer.assist().highContrast ? "true" : "false");
+    j += ",\"reducedMotion\":" + std::string(renderer.assist().reducedMotion ? "true" : "false");
     j += ",\"sheetText\":" + Quote(services.bridge().lastSheetText);
     j += ",\"clipboardText\":" + Quote(services.bridge().lastShared);
     j += ",\"openedUrls\":[";
@@ -179,6 +210,7 @@ EMSCRIPTEN_KEEPALIVE void dorvanti_resize(int width, int height) {
 // kind: 0 down, 1 up, 2 cancelled. Pixels of the canvas.
 EMSCRIPTEN_KEEPALIVE void dorvanti_pointer(int kind, float x, float y) {
   if (!g_app) return;
+  if (kind == 0) g_app->keyboard.PointerPressed();
   if (kind == 0)
     g_app->pointer.Down(g_app->renderer, g_app->engine, {x, y});
   else
@@ -186,17 +218,44 @@ EMSCRIPTEN_KEEPALIVE void dorvanti_pointer(int kind, float x, float y) {
                       kind == 1 ? render::Point{x, y} : render::Point{-1e6f, -1e6f});
 }
 
-// key: 0 delete, 1 stop, 2 menu. Returns 1 when a button took it.
+// key: 0 Backspace, 1 Enter, 2 Escape, 3 Tab, 4 Shift+Tab, 5 Space, 6..11 F1..F6, 12 "1",
+// 13 "2". Returns 1 when the key is one of the game's (the page keeps it from the browser).
 EMSCRIPTEN_KEEPALIVE int dorvanti_key(int key) {
-  if (!g_app || key < 0 || key > 2) return 0;
-  static constexpr render::Key kKeys[] = {render::Key::Delete, render::Key::Stop,
-                                          render::Key::Menu};
-  return render::PressKey(g_app->engine, kKeys[key]) ? 1 : 0;
+  using render::KeyCode;
+  static constexpr KeyCode kKeys[] = {
+      KeyCode::Backspace, KeyCode::Enter, KeyCode::Escape, KeyCode::Tab, KeyCode::BackTab,
+      KeyCode::Space,     KeyCode::F1,    KeyCode::F2,     KeyCode::F3,  KeyCode::F4,
+      KeyCode::F5,        KeyCode::F6,    KeyCode::One,    KeyCode::Two};
+  if (!g_app || key < 0 || key >= static_cast<int>(std::size(kKeys))) return 0;
+  if (kKeys[key] == KeyCode::Escape) g_app->typing.Clear();
+  const bool ours = g_app->keyboard.Press(g_app->engine, g_app->renderer, kKeys[key]);
+  // The ring's new stop is said at once, before the next picture.
+  if (kKeys[key] == KeyCode::Tab || kKeys[key] == KeyCode::BackTab) {
+    platform::GameObject* o = g_app->keyboard.Focused(g_app->engine, g_app->renderer);
+    if (o && o != g_app->spokenFocus) g_app->Say(g_app->FocusName() + u", düğme");
+    g_app->spokenFocus = o;
+  }
+  return ours ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void dorvanti_type(int unit) {
-  if (g_app && unit > 0 && unit < 0x10000)
-    g_app->typing.Push(std::u16string(1, static_cast<char16_t>(unit)));
+  if (!g_app || unit <= 0 || unit >= 0x10000) return;
+  const char16_t c = static_cast<char16_t>(unit);
+  if (g_app->keyboard.Shortcut(g_app->engine, g_app->renderer, c)) return;
+  g_app->typing.Push(std::u16string(1, c));
+  g_app->keyboard.Typed();
+}
+
+EMSCRIPTEN_KEEPALIVE void dorvanti_reduced_motion(int on) {
+  if (g_app) g_app->systemReducedMotion = on != 0;
+}
+
+// The live region's new texts since the last call, one per line; "" when nothing changed.
+EMSCRIPTEN_KEEPALIVE const char* dorvanti_spoken() {
+  if (!g_app) return "";
+  g_app->answer = platform::ToUtf8(g_app->spoken);
+  g_app->spoken.clear();
+  return g_app->answer.c_str();
 }
 
 // The page lost the canvas's pixels (a lost and restored context): draw everything again.

@@ -296,6 +296,7 @@ test("a landscape window shows the portrait picture with bands and still takes t
   await shot("10-landscape.png");
   await tap("NormalOyun");
   await waitFor(10);
+  await page.keyboard.press("Escape");  // asks first
   await page.keyboard.press("Escape");
   await waitFor(1, 10000);
   await page.setViewportSize({ width: 405, height: 720 });

@@ -1,0 +1,36 @@
+#include "render/assist.h"
+
+#include <string>
+
+#include "board/ayarlar.h"
+#include "game/oyun.h"
+
+namespace render {
+
+void MarkSlots(platform::Engine& engine, Assist& out) {
+  out.slotMarks.clear();
+  platform::GameObject* row = engine.Root().FindDeep("slots");
+  if (!row || !row->ActiveInHierarchy()) return;
+  for (int i = 0; i < 10; ++i) {
+    platform::GameObject* slot = row->Find(std::to_string(i));
+    if (!slot || !slot->ActiveSelf() || !slot->image) continue;
+    const platform::Color& c = slot->image->color;
+    if (renk::Eslesir(c, renk::kYesil))
+      out.slotMarks.push_back({slot, Oyun::iCevapVerenPetek[static_cast<size_t>(i)] < 0
+                                         ? SlotMark::Dot
+                                         : SlotMark::Tick});
+    else if (renk::Eslesir(c, renk::kKirmizi))
+      out.slotMarks.push_back({slot, SlotMark::Cross});
+  }
+}
+
+void DescribeAssist(platform::Engine& engine, const SceneRenderer& picture,
+                    const Keyboard& keyboard, bool systemReducedMotion, Assist& out) {
+  keyboard.Describe(engine, picture, out);
+  MarkSlots(engine, out);
+  const Ayarlar* ayar = Ayarlar::Bul(engine);
+  out.highContrast = ayar && ayar->yuksekKontrast;
+  out.reducedMotion = systemReducedMotion || (ayar && ayar->hareketiAzalt);
+}
+
+}  // namespace render

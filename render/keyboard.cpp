@@ -1,0 +1,285 @@
+#include "render/keyboard.h"
+
+#include <algorithm>
+
+#include "engine/input.h"
+#include "render/input.h"
+
+namespace render {
+
+namespace {
+
+using platform::GameObject;
+
+bool Tappable(const GameObject& o) {
+  return o.button && o.button->interactable && o.ActiveInHierarchy();
+}
+
+// A tap at the button's centre in the last picture would press it: shown, interactable and
+// not covered by a panel.
+bool Reachable(const SceneRenderer& picture, GameObject& o) {
+  if (!Tappable(o)) return false;
+  std::optional<Point> c = picture.CentreOf(o);
+  return c && picture.ButtonAt(*c) == &o;
+}
+
+// Typed letters reach the cells, and a cell tap the slots; the ring would only slow a player.
+bool ReachedByTyping(const GameObject& o) {
+  return o.button->operation == "PetekButon" || o.button->operation == "CevapButon";
+}
+
+void Collect(GameObject& at, const SceneRenderer& picture, std::vector<GameObject*>& out) {
+  for (auto& c : at.Children()) {
+    if (!c->ActiveSelf()) continue;
+    if (c->button && !ReachedByTyping(*c) && Reachable(picture, *c)) out.push_back(c.get());
+    Collect(*c, picture, out);
+  }
+}
+
+// The buttons keys stand for, first the ones a key tries first; the hint a button shows is that
+// of its first line.
+struct KeyButton {
+  KeyCode key;      // unused when `letter` is set
+  char16_t letter;  // a typed letter instead of a key
+  const char* path;
+  const char16_t* hint;
+};
+constexpr KeyButton kKeyButtons[] = {
+    {KeyCode::Escape, 0, "goBilgiPanel/Kapat", u"Esc"},
+    {KeyCode::Escape, 0, "goDestek/SonraHatirlat", u"Esc"},
+    {KeyCode::Escape, 0, "goOyunBitti/MenuButon", u"Esc"},
+    {KeyCode::Escape, 0, "goOyun_Ust/MenuButon", u"Esc"},
+    {KeyCode::One, 0, "goMenu/NormalOyun", u"1"},
+    {KeyCode::Two, 0, "goMenu/HizliOyun", u"2"},
+    {KeyCode::Tab, u'l', "goMenu/RekorGoster", u"L"},
+    {KeyCode::Tab, u'p', "goMenu/PaylasButon", u"P"},
+    {KeyCode::F1, 0, "goHarfAl", u"F1"},
+    {KeyCode::F1, 0, "goMenu/BilgiButon", u"F1"},
+    {KeyCode::F1, 0, "goBilgiPanel/Kapat", u"F1"},
+    {KeyCode::F2, 0, "goYardim", u"F2"},
+    {KeyCode::F3, 0, "goDegistir", u"F3"},
+    {KeyCode::F3, 0, "goBedavaDegistir", u"F3"},
+    {KeyCode::F4, 0, "goPas", u"F4"},
+    {KeyCode::F5, 0, "goOyun_Ust/SesButon", u"F5"},
+    {KeyCode::F5, 0, "goMenu/SesButon", u"F5"},
+    {KeyCode::F6, 0, "goOyun_Ust/MuzikButon", u"F6"},
+    {KeyCode::F6, 0, "goMenu/MuzikButon", u"F6"},
+    {KeyCode::Enter, 0, "goDur", u"Enter"},
+    {KeyCode::Backspace, 0, "goSil", u"⌫"},
+};
+
+// Presses the first button of the key (or letter) a tap would reach now.
+bool PressFirst(platform::Engine& engine, const SceneRenderer& picture, KeyCode key,
+                char16_t letter) {
+  for (const KeyButton& k : kKeyButtons) {
+    if (letter ? k.letter != letter : (k.letter != 0 || k.key != key)) continue;
+    GameObject* o = platform::FindByPath(engine.Root(), k.path);
+    if (o && Reachable(picture, *o)) return platform::Press(*o) == platform::PressResult::Pressed;
+  }
+  return false;
+}
+
+struct Named {
+  const char* path;
+  const char16_t* name;
+};
+// Names a screen reader says for buttons whose face is a sign; the others say their caption.
+constexpr Named kNames[] = {
+    {"goMenu/NormalOyun", u"Normal oyun"},
+    {"goMenu/HizliOyun", u"Hızlı oyun"},
+    {"goMenu/SesButon", u"Ses"},
+    {"goMenu/MuzikButon", u"Müzik"},
+    {"goOyun_Ust/SesButon", u"Ses"},
+    {"goOyun_Ust/MuzikButon", u"Müzik"},
+    {"goMenu/BilgiButon", u"Bilgi: nasıl oynanır"},
+    {"goMenu/RekorGoster", u"Sıralama"},
+    {"goMenu/PaylasButon", u"Paylaş"},
+    {"goMenu/Kapat", u"Çıkış"},
+    {"goMenu/goDegistirKazanBtn", u"Reklam izle, değiştir jokeri kazan"},
+    {"goOyun_Ust/MenuButon", u"Ana menü"},
+    {"goHarfAl", u"Harf al"},
+    {"goSil", u"Sil"},
+    {"goYardim", u"Yardım jokeri"},
+    {"goDur", u"Dur, bildim"},
+    {"goDegistir", u"Değiştir jokeri"},
+    {"goBedavaDegistir", u"Reklam izle, soruyu değiştir"},
+    {"goPas", u"Pas"},
+    {"goBilgiPanel/Kapat", u"Tamam"},
+};
+
+std::u16string Caption(const GameObject& o) {
+  std::u16string out;
+  if (o.label) out = o.label->text;
+  if (o.textMesh) out = o.textMesh->text;
+  for (auto& c : o.Children()) {
+    if (!c->ActiveSelf() || c->button) continue;
+    std::u16string more = Caption(*c);
+    if (!more.empty()) out += (out.empty() ? u"" : u" ") + more;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<GameObject*> FocusOrder(platform::Engine& engine, const SceneRenderer& picture) {
+  std::vector<GameObject*> found;
+  if (engine.overlays().Blocking()) return found;
+  Collect(engine.Root(), picture, found);
+  struct Stop {
+    GameObject* o;
+    Point c;
+    int row;
+  };
+  std::vector<Stop> stops;
+  for (GameObject* o : found) stops.push_back({o, picture.CentreOf(*o).value_or(Point{}), 0});
+  std::stable_sort(stops.begin(), stops.end(),
+                   [](const Stop& a, const Stop& b) { return a.c.y < b.c.y; });
+  // Buttons whose centres lie within a few units of height read as one row, left to right.
+  const float tolerance = 16 * picture.frame().scale;
+  float rowTop = -1e30f;
+  int row = -1;
+  for (Stop& s : stops) {
+    if (s.c.y - rowTop > tolerance) rowTop = s.c.y, ++row;
+    s.row = row;
+  }
+  std::stable_sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) {
+    return a.row != b.row ? a.row < b.row : a.c.x < b.c.x;
+  });
+  std::vector<GameObject*> out;
+  for (const Stop& s : stops) out.push_back(s.o);
+  return out;
+}
+
+std::u16string AccessibleName(GameObject& root, GameObject& button) {
+  for (const Named& n : kNames)
+    if (platform::FindByPath(root, n.path) == &button) return n.name;
+  std::u16string name = Caption(button);
+  // A switch says its state in words: "☑ Yüksek kontrast" is "Yüksek kontrast: açık".
+  for (auto [box, state] : {std::pair{u"☑ ", u": açık"}, {u"☐ ", u": kapalı"}})
+    if (name.starts_with(box)) return name.substr(2) + state;
+  return name;
+}
+
+bool Keyboard::Press(platform::Engine& engine, const SceneRenderer& picture, KeyCode key) {
+  used_ = true;
+  if (key != KeyCode::Escape) askTicks_ = 0;
+  switch (key) {
+    case KeyCode::Tab:
+    case KeyCode::BackTab: {
+      const bool back = key == KeyCode::BackTab;
+      std::vector<GameObject*> order = FocusOrder(engine, picture);
+      auto it = std::find(order.begin(), order.end(), focus_);
+      if (order.empty()) {
+        // A full-screen overlay has one stop, its close button.
+      } else if (!ring_ || it == order.end()) {
+        focus_ = back ? order.back() : order.front();
+      } else {
+        const long n = static_cast<long>(order.size());
+        const long i = (it - order.begin() + (back ? n - 1 : 1)) % n;
+        focus_ = order[static_cast<size_t>(i)];
+      }
+      ring_ = true;
+      return true;
+    }
+    case KeyCode::Enter:
+    case KeyCode::Space:
+      if (ring_ && PressFocused(engine, picture)) return true;
+      if (key == KeyCode::Enter) PressKey(engine, Key::Stop);
+      return true;
+    case KeyCode::Escape:
+      return Escape(engine, picture);
+    case KeyCode::Backspace:
+      PressKey(engine, Key::Delete);
+      return true;
+    default:
+      if (!engine.overlays().Blocking()) PressFirst(engine, picture, key, 0);
+      return true;
+  }
+}
+
+bool Keyboard::Shortcut(platform::Engine& engine, const SceneRenderer& picture, char16_t letter) {
+  used_ = true;
+  askTicks_ = 0;
+  if (engine.overlays().Blocking()) return false;
+  const char16_t lower = letter == u'L' ? u'l' : letter == u'P' ? u'p' : letter;
+  if (lower != u'l' && lower != u'p') return false;
+  for (const KeyButton& k : kKeyButtons)
+    if (k.letter == lower) {
+      GameObject* o = platform::FindByPath(engine.Root(), k.path);
+      if (!o || !Reachable(picture, *o)) continue;
+      platform::Press(*o);
+      return true;
+    }
+  return false;
+}
+
+void Keyboard::AfterTick() {
+  if (askTicks_ > 0) --askTicks_;
+}
+
+GameObject* Keyboard::Focused(platform::Engine& engine, const SceneRenderer& picture) const {
+  if (!ring_ || !focus_) return nullptr;
+  std::vector<GameObject*> order = FocusOrder(engine, picture);
+  return std::find(order.begin(), order.end(), focus_) != order.end() ? focus_ : nullptr;
+}
+
+bool Keyboard::PressFocused(platform::Engine& engine, const SceneRenderer& picture) {
+  platform::OverlayStack& overlays = engine.overlays();
+  if (overlays.Blocking()) {
+    const platform::Overlay* top = overlays.Top();
+    if (top && engine.GetClock().RealTime() >= top->closableAt) overlays.Close(top->id);
+    return true;
+  }
+  GameObject* o = Focused(engine, picture);
+  if (!o) return false;
+  platform::Press(*o);
+  return true;
+}
+
+bool Keyboard::Escape(platform::Engine& engine, const SceneRenderer& picture) {
+  if (engine.overlays().Top()) {
+    askTicks_ = 0;
+    PressKey(engine, Key::Menu);
+    return true;
+  }
+  for (const KeyButton& k : kKeyButtons) {
+    if (k.key != KeyCode::Escape) continue;
+    GameObject* o = platform::FindByPath(engine.Root(), k.path);
+    if (!o || !Reachable(picture, *o)) continue;
+    // Leaving a running game throws it away, so the key asks first; a tap still leaves at once.
+    const bool running = std::string_view(k.path) == "goOyun_Ust/MenuButon";
+    if (running && askTicks_ == 0) {
+      askTicks_ = kAskTicks;
+      return true;
+    }
+    askTicks_ = 0;
+    platform::Press(*o);
+    return true;
+  }
+  askTicks_ = 0;
+  return true;
+}
+
+void Keyboard::Describe(platform::Engine& engine, const SceneRenderer& picture, Assist& out) const {
+  out.focus = nullptr;
+  out.focusOnOverlayClose = false;
+  out.keyHints.clear();
+  out.askingToLeave = askTicks_ > 0;
+  const bool blocking = engine.overlays().Blocking();
+  if (ring_) {
+    if (blocking)
+      out.focusOnOverlayClose = true;
+    else
+      out.focus = Focused(engine, picture);
+  }
+  if (!used_ || blocking) return;
+  for (const KeyButton& k : kKeyButtons) {
+    GameObject* o = platform::FindByPath(engine.Root(), k.path);
+    if (!o || !Reachable(picture, *o)) continue;
+    bool shown = false;
+    for (auto& [object, hint] : out.keyHints) shown = shown || object == o;
+    if (!shown) out.keyHints.push_back({o, k.hint});
+  }
+}
+
+}  // namespace render

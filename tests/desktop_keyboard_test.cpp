@@ -1,0 +1,534 @@
+// The whole game by keyboard alone, through the app's real input path (SDL key and text
+// events): what each key does on each screen, the focus ring's order, Esc's question, and whole
+// games, jokers and panels with no pointer at all.
+#ifdef DORVANTI_DESKTOP_APP
+#include <functional>
+
+#include "desktop_fixture.h"
+#include "engine/text.h"
+#include "platform/prefs.h"
+#include "render/keyboard.h"
+
+namespace {
+
+// The typed form of a letter on a Turkish keyboard: İ as i, I as ı.
+std::string Typed(char16_t c) {
+  char16_t l = c == u'İ' ? u'i' : c == u'I' ? u'ı' : c;
+  if (l >= u'A' && l <= u'Z') l = static_cast<char16_t>(l + 32);
+  for (auto [up, low] :
+       {std::pair{u'Ç', u'ç'}, {u'Ğ', u'ğ'}, {u'Ö', u'ö'}, {u'Ş', u'ş'}, {u'Ü', u'ü'}})
+    if (l == up) l = low;
+  return platform::ToUtf8(std::u16string(1, l));
+}
+
+}  // namespace
+
+// Public, so that the cases of a table can drive it.
+class KeyboardTest : public DesktopTest {
+ public:
+  using DesktopTest::app;
+  using DesktopTest::driver;
+  using DesktopTest::out;
+  using DesktopTest::Run;
+  void Press(SDL_Keycode k, bool shift = false) {
+    Draw();  // a key acts on what the last picture shows
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = k;
+    e.key.keysym.mod = shift ? KMOD_LSHIFT : KMOD_NONE;
+    Send(e);
+    Draw();
+  }
+  void Text(const std::string& utf8) {
+    Draw();
+    Type(utf8);
+    Draw();
+  }
+  std::vector<std::string> Order() {
+    Draw();
+    std::vector<std::string> out;
+    for (platform::GameObject* o : render::FocusOrder(driver.engine(), app.picture()))
+      out.push_back(platform::UniquePath(driver.engine().Root(), *o));
+    return out;
+  }
+  std::string Focus() {
+    platform::GameObject* o = app.keyboard().Focused(driver.engine(), app.picture());
+    return o ? platform::UniquePath(driver.engine().Root(), *o) : "";
+  }
+  // Tab until the ring is on `path`; false when a whole round never reaches it.
+  bool TabTo(const std::string& path) {
+    for (int i = 0; i < 30; ++i) {
+      Press(SDLK_TAB);
+      if (Focus() == path) return true;
+    }
+    return false;
+  }
+  // Types the letters of the word that no hint has written yet.
+  void TypeAnswer() {
+    std::string text;
+    for (size_t i = 0; i < Oyun::sKelime.size(); ++i)
+      if (Oyun::sCevap[i].empty()) text += Typed(Oyun::sKelime[i]);
+    Text(text);
+  }
+  bool Shown(const std::string& path) { return Obj(path).ActiveInHierarchy(); }
+  const platform::Overlay* Top() { return driver.engine().overlays().Top(); }
+  std::string Output(const std::string& step) {
+    out.str("");
+    Run({step});
+    return out.str();
+  }
+};
+
+// ---- key -> operation, screen by screen ----
+
+struct KeyCase {
+  const char* name;
+  // Brings the game to the screen, through steps a player would take.
+  std::vector<std::string> setup;
+  SDL_Keycode key;   // 0: `text` is typed instead
+  const char* text;  // typed letters
+  std::function<void(KeyboardTest&)> expect;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class KeyTable : public KeyboardTest, public testing::WithParamInterface<KeyCase> {};
+
+const std::vector<std::string> kMenu = {"seed 5", "set-int destek 2", "start", "tick 40"};
+std::vector<std::string> With(std::vector<std::string> a, std::initializer_list<std::string> b) {
+  a.insert(a.end(), b);
+  return a;
+}
+const std::vector<std::string> kThinking = With(kMenu, {"press @OyunaBasla", "tick 200"});
+const std::vector<std::string> kAnswering = With(kThinking, {"press @DurButon", "tick 30"});
+const std::vector<std::string> kInfo = With(kMenu, {"press BilgiButon", "tick 2"});
+
+const KeyCase kKeyCases[] = {
+    {"MenuOneStartsANormalGame", kMenu, SDLK_1, "",
+     [](KeyboardTest&) {
+       EXPECT_EQ(Oyun::oyunDurumu, 2);
+       EXPECT_EQ(Oyun::harfArti, 0.5f);
+     }},
+    {"MenuTwoStartsAFastGame", kMenu, SDLK_2, "",
+     [](KeyboardTest&) {
+       EXPECT_EQ(Oyun::oyunDurumu, 2);
+       EXPECT_EQ(Oyun::harfArti, 1.0f);
+     }},
+    {"MenuLShowsTheLeaderboard", kMenu, 0, "l",
+     [](KeyboardTest& t) {
+       EXPECT_NE(t.Output("scores").find("\"boardScreens\":1"), std::string::npos);
+     }},
+    {"MenuPShares", kMenu, 0, "P",
+     [](KeyboardTest& t) {
+       t.Run({"tick 100"});
+       EXPECT_NE(t.Output("bridge").find("SEND"), std::string::npos) << t.out.str();
+     }},
+    {"MenuF1OpensTheInfoPanel", kMenu, SDLK_F1, "",
+     [](KeyboardTest& t) { EXPECT_TRUE(t.Shown("goBilgiPanel")); }},
+    {"MenuF5SwitchesTheSound", kMenu, SDLK_F5, "",
+     [](KeyboardTest& t) { EXPECT_TRUE(t.driver.sahne().oyun->sesKapaliMi); }},
+    {"MenuF6SwitchesTheMusic", kMenu, SDLK_F6, "",
+     [](KeyboardTest& t) { EXPECT_TRUE(t.driver.sahne().oyun->muzikKapaliMi); }},
+    {"MenuEscDoesNothing", kMenu, SDLK_ESCAPE, "",
+     [](KeyboardTest& t) {
+       EXPECT_EQ(Oyun::oyunDurumu, 1);
+       EXPECT_FALSE(t.app.keyboard().Asking());
+     }},
+    {"InfoPanelEscClosesIt", kInfo, SDLK_ESCAPE, "",
+     [](KeyboardTest& t) { EXPECT_FALSE(t.Shown("goBilgiPanel")); }},
+    {"InfoPanelF1ClosesIt", kInfo, SDLK_F1, "",
+     [](KeyboardTest& t) { EXPECT_FALSE(t.Shown("goBilgiPanel")); }},
+    // The panel covers the menu: its keys reach nothing under it.
+    {"InfoPanelOneReachesNothingUnderIt", kInfo, SDLK_1, "",
+     [](KeyboardTest& t) {
+       EXPECT_EQ(Oyun::oyunDurumu, 1);
+       EXPECT_TRUE(t.Shown("goBilgiPanel"));
+     }},
+    {"InfoPanelLReachesNothingUnderIt", kInfo, 0, "l",
+     [](KeyboardTest& t) {
+       EXPECT_NE(t.Output("scores").find("\"boardScreens\":0"), std::string::npos);
+     }},
+    {"ThinkingEnterStops", kThinking, SDLK_RETURN, "",
+     [](KeyboardTest&) { EXPECT_EQ(Oyun::oyunDurumu, 12); }},
+    {"ThinkingF1GivesALetter", kThinking, SDLK_F1, "",
+     [](KeyboardTest&) {
+       int given = 0;
+       for (auto& s : Oyun::sCevap) given += !s.empty();
+       EXPECT_EQ(given, 1);
+     }},
+    {"ThinkingF2UsesTheHelpJoker", kThinking, SDLK_F2, "",
+     [](KeyboardTest&) { EXPECT_EQ(Oyun::iYardim, 0); }},
+    {"ThinkingF3SwapsTheWord", kThinking, SDLK_F3, "",
+     [](KeyboardTest&) {
+       EXPECT_EQ(Oyun::oyunDurumu, 10);
+       EXPECT_EQ(Oyun::iDegistir, 0);
+     }},
+    {"ThinkingF4Passes", kThinking, SDLK_F4, "",
+     [](KeyboardTest&) { EXPECT_EQ(Oyun::oyunDurumu, 16); }},
+    {"ThinkingF5SwitchesTheSound", kThinking, SDLK_F5, "",
+     [](KeyboardTest& t) { EXPECT_TRUE(t.driver.sahne().oyun->sesKapaliMi); }},
+    // Letters are typed in a game: L and P are letters there, never the menu's keys.
+    {"ThinkingLIsNoShortcut", kThinking, 0, "l",
+     [](KeyboardTest& t) {
+       EXPECT_NE(t.Output("scores").find("\"boardScreens\":0"), std::string::npos);
+     }},
+    {"ThinkingOneReachesNoHiddenMenu", kThinking, SDLK_1, "",
+     [](KeyboardTest&) { EXPECT_EQ(Oyun::oyunDurumu, 10); }},
+    {"AnsweringF1GivesNothingOnceStopped", kAnswering, SDLK_F1, "",
+     [](KeyboardTest&) {
+       for (auto& s : Oyun::sCevap) EXPECT_TRUE(s.empty());
+     }},
+    {"AnsweringEnterIsNoSecondStop", kAnswering, SDLK_RETURN, "",
+     [](KeyboardTest&) { EXPECT_EQ(Oyun::oyunDurumu, 12); }},
+    {"AnsweringEscAsksFirst", kAnswering, SDLK_ESCAPE, "",
+     [](KeyboardTest& t) {
+       EXPECT_EQ(Oyun::oyunDurumu, 12);
+       EXPECT_TRUE(t.app.keyboard().Asking());
+       EXPECT_TRUE(t.app.picture().assist().askingToLeave);
+     }},
+};
+
+TEST_P(KeyTable, KeyDoesItsOperation) {
+  const KeyCase& c = GetParam();
+  for (const std::string& s : c.setup) Run({s});
+  Draw();
+  if (c.key)
+    Press(c.key);
+  else
+    Text(c.text);
+  Run({"tick"});
+  c.expect(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, KeyTable, testing::ValuesIn(kKeyCases),
+                         [](const testing::TestParamInfo<KeyCase>& i) { return i.param.name; });
+
+// ---- Esc in a running game ----
+
+TEST_F(KeyboardTest, EscAsksBeforeLeavingARunningGameAndTheQuestionPasses) {
+  for (const std::string& s : kThinking) Run({s});
+  const float clock = Oyun::fSure;
+  Press(SDLK_ESCAPE);
+  ASSERT_TRUE(app.keyboard().Asking());
+  // The question does not stop the clock, and goes after 3 s.
+  Ticks(render::Keyboard::kAskTicks - 1);
+  EXPECT_TRUE(app.keyboard().Asking());
+  EXPECT_LT(Oyun::fSure, clock);
+  Ticks(1);
+  EXPECT_FALSE(app.keyboard().Asking());
+  Press(SDLK_ESCAPE);
+  EXPECT_EQ(Oyun::oyunDurumu, 10) << "an Esc after the question went asks again";
+
+  // Any other key dismisses it (and does its own work).
+  Press(SDLK_F5);
+  EXPECT_FALSE(app.keyboard().Asking());
+  EXPECT_TRUE(driver.sahne().oyun->sesKapaliMi);
+  Press(SDLK_ESCAPE);
+  Text(Typed(Oyun::sKelime[0]));
+  EXPECT_FALSE(app.keyboard().Asking());
+  Press(SDLK_ESCAPE);
+  Press(SDLK_ESCAPE);
+  EXPECT_EQ(Oyun::oyunDurumu, 0) << "a second Esc while the question shows leaves";
+
+  // A tap on the menu button still leaves at once.
+  ASSERT_TRUE(TickUntil(1));
+  Run({"press @OyunaBasla"});
+  ASSERT_TRUE(TickUntil(10));
+  Click(CentreOf("goOyun_Ust/MenuButon"));
+  EXPECT_EQ(Oyun::oyunDurumu, 0);
+}
+
+TEST_F(KeyboardTest, EscOnTheGameOverPanelGoesToTheMenuAtOnce) {
+  Run({"seed 5", "set-int destek 2", "start", "press @HizliOyunaBasla", "set-int degS 0"});
+  // The clock runs out: no answer at all.
+  ASSERT_TRUE(TickUntil(21, 20000));
+  Ticks(2);
+  Press(SDLK_ESCAPE);
+  EXPECT_EQ(Oyun::oyunDurumu, 23);
+  EXPECT_FALSE(app.keyboard().Asking());
+}
+
+// ---- the focus ring ----
+
+struct OrderCase {
+  const char* name;
+  std::vector<std::string> setup;
+  std::vector<std::string> order;
+};
+
+void PrintTo(const OrderCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class FocusOrderTable : public KeyboardTest, public testing::WithParamInterface<OrderCase> {};
+
+const OrderCase kOrders[] = {
+    {"Menu",
+     kMenu,
+     {"NormalOyun", "HizliOyun", "goMenu/SesButon", "goMenu/MuzikButon", "BilgiButon",
+      "RekorGoster", "PaylasButon", "goMenu/Kapat"}},
+    {"Thinking",
+     kThinking,
+     {"goOyun_Ust/MenuButon", "goOyun_Ust/SesButon", "goOyun_Ust/MuzikButon", "goHarfAl",
+      "goYardim", "goDur", "goDegistir", "goPas"}},
+    {"Answering",
+     kAnswering,
+     {"goOyun_Ust/MenuButon", "goOyun_Ust/SesButon", "goOyun_Ust/MuzikButon", "goSil", "goYardim",
+      "goDegistir", "goPas"}},
+    {"InfoPanel",
+     kInfo,
+     {"velmora", "zibrano", "quallet", "tandepo", "florbesi", "dorvanti", "YuksekKontrast",
+      "HareketiAzalt", "goBilgiPanel/Kapat"}},
+};
+
+TEST_P(FocusOrderTable, TabFollowsReadingOrder) {
+  const OrderCase& c = GetParam();
+  // A build that knows the game's web address shows the info panel's links.
+  driver.device().webAddress = "https://dorvanti.example/";
+  for (const std::string& s : c.setup) Run({s});
+  Ticks(2);
+  EXPECT_EQ(Order(), c.order);
+  // Tab walks the list and wraps; Shift+Tab walks it back.
+  std::vector<std::string> walked;
+  for (size_t i = 0; i < c.order.size() + 1; ++i) {
+    Press(SDLK_TAB);
+    walked.push_back(Focus());
+  }
+  std::vector<std::string> expected = c.order;
+  expected.push_back(expected.front());
+  EXPECT_EQ(walked, expected);
+  if (c.order.size() > 1) {
+    Press(SDLK_TAB, true);
+    EXPECT_EQ(Focus(), c.order.back());
+    Press(SDLK_TAB, true);
+    EXPECT_EQ(Focus(), c.order[c.order.size() - 2]);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, FocusOrderTable, testing::ValuesIn(kOrders),
+                         [](const testing::TestParamInfo<OrderCase>& i) { return i.param.name; });
+
+// A full-screen overlay has one stop, its close button, which works only once its countdown is
+// over; a notice that does not block the game leaves the game's buttons to the ring.
+TEST_F(KeyboardTest, AnOverlayTakesTheRingAndItsCloseWaitsForItsCountdown) {
+  for (const std::string& s : kMenu) Run({s});
+  int closed = 0;
+  platform::Overlay ad;
+  ad.kind = platform::Overlay::Kind::Rewarded;
+  ad.title = u"Ödüllü reklam";
+  ad.closableAt = driver.engine().GetClock().RealTime() + 2;
+  ad.onClose = [&closed] { ++closed; };
+  driver.engine().overlays().Push(ad);
+  EXPECT_TRUE(Order().empty());
+  Press(SDLK_TAB);
+  EXPECT_TRUE(app.picture().assist().focusOnOverlayClose);
+  EXPECT_EQ(app.picture().assist().focus, nullptr);
+  Press(SDLK_1);
+  Press(SDLK_F1);
+  Text("l");
+  Press(SDLK_RETURN);
+  Press(SDLK_ESCAPE);
+  EXPECT_EQ(closed, 0);
+  EXPECT_EQ(Oyun::oyunDurumu, 1);
+  EXPECT_FALSE(Shown("goBilgiPanel"));
+  driver.engine().GetClock().AdvanceReal(2.5);
+  Press(SDLK_SPACE);
+  EXPECT_EQ(closed, 1);
+
+  platform::Overlay notice;
+  notice.title = u"Rekorun tabloya yazıldı";
+  notice.blocksGame = false;
+  driver.engine().overlays().Push(notice);
+  Press(SDLK_TAB);
+  EXPECT_FALSE(app.picture().assist().focusOnOverlayClose);
+  EXPECT_EQ(Focus(), "NormalOyun");
+  Press(SDLK_ESCAPE);
+  EXPECT_EQ(Top(), nullptr);
+}
+
+TEST_F(KeyboardTest, TheRingShowsOnTheFirstTabAndAMousePressHidesIt) {
+  for (const std::string& s : kMenu) Run({s});
+  Draw();
+  EXPECT_EQ(app.picture().assist().focus, nullptr);
+  EXPECT_TRUE(app.picture().assist().keyHints.empty()) << "no hints before the keyboard is used";
+  Press(SDLK_TAB);
+  EXPECT_EQ(Focus(), "NormalOyun");
+  Draw();
+  EXPECT_EQ(app.picture().assist().focus, &Obj("NormalOyun"));
+  // Each button a key stands for shows its key.
+  std::map<std::string, std::u16string> hints;
+  for (auto& [o, text] : app.picture().assist().keyHints)
+    hints[platform::UniquePath(driver.engine().Root(), const_cast<platform::GameObject&>(*o))] =
+        text;
+  EXPECT_EQ(hints, (std::map<std::string, std::u16string>{{"NormalOyun", u"1"},
+                                                          {"HizliOyun", u"2"},
+                                                          {"RekorGoster", u"L"},
+                                                          {"PaylasButon", u"P"},
+                                                          {"BilgiButon", u"F1"},
+                                                          {"goMenu/SesButon", u"F5"},
+                                                          {"goMenu/MuzikButon", u"F6"}}));
+  // Space presses the focused button; a mouse press hides the ring, and Enter is DUR again.
+  Press(SDLK_TAB);
+  Press(SDLK_SPACE);
+  EXPECT_EQ(Oyun::oyunDurumu, 2);
+  EXPECT_EQ(Oyun::harfArti, 1.0f);
+  ASSERT_TRUE(TickUntil(10));
+  ASSERT_TRUE(TabTo("goPas"));
+  Click({5, 5});
+  EXPECT_FALSE(app.keyboard().RingShown());
+  Press(SDLK_RETURN);
+  EXPECT_TRUE(TickUntil(12, 50)) << "Enter without the ring is DUR, not the focused pass";
+}
+
+TEST_F(KeyboardTest, EveryStopHasATurkishName) {
+  auto expectNamed = [&] {
+    Ticks(2);
+    for (platform::GameObject* o : render::FocusOrder(driver.engine(), app.picture())) {
+      std::u16string name = render::AccessibleName(driver.engine().Root(), *o);
+      // A name is words, never a sign ("≡", "♪") or an object's name.
+      EXPECT_GE(name.size(), 3u) << platform::UniquePath(driver.engine().Root(), *o);
+      EXPECT_EQ(name.find(u"go"), std::u16string::npos) << platform::ToUtf8(name);
+    }
+  };
+  for (const std::string& s : kInfo) Run({s});
+  expectNamed();
+  Run({"press goBilgiPanel/Kapat"});
+  expectNamed();
+  Run({"press @OyunaBasla", "tick 200"});
+  expectNamed();
+  Run({"press @DurButon", "tick 30"});
+  expectNamed();
+}
+
+// ---- whole games by keyboard alone ----
+
+// Waits for the next question (10) or the game's end (21).
+int32_t NextQuestion(KeyboardTest& t) {
+  for (int i = 0; i < 20000; ++i) {
+    if (Oyun::oyunDurumu == 10 || Oyun::oyunDurumu == 21) break;
+    t.Run({"tick"});
+  }
+  t.Run({"tick 2"});
+  return Oyun::oyunDurumu;
+}
+
+TEST_F(KeyboardTest, ANormalGameEveryJokerAndEveryPanelByKeyboardAlone) {
+  Run({"seed 7", "set-int destek 2", "start", "tick 40"});
+  // The info panel, its switches and back.
+  Press(SDLK_F1);
+  ASSERT_TRUE(Shown("goBilgiPanel"));
+  ASSERT_TRUE(TabTo("YuksekKontrast"));
+  Press(SDLK_RETURN);
+  EXPECT_TRUE(app.picture().assist().highContrast || (Draw(), app.picture().assist().highContrast));
+  Press(SDLK_RETURN);
+  Press(SDLK_ESCAPE);
+  EXPECT_FALSE(Shown("goBilgiPanel"));
+  // The leaderboard.
+  Text("l");
+  EXPECT_NE(Output("scores").find("\"boardScreens\":1"), std::string::npos);
+  // Share.
+  Text("p");
+  Ticks(100);
+  EXPECT_NE(Output("bridge").find("SEND"), std::string::npos);
+
+  Press(SDLK_1);
+  int questions = 0, right = 0;
+  while (NextQuestion(*this) == 10) {
+    ++questions;
+    const int32_t before = Oyun::iPuan;
+    if (questions == 1) {
+      Press(SDLK_F1);  // a letter
+      Press(SDLK_F2);  // the help joker
+      EXPECT_EQ(Oyun::iYardim, 0);
+    } else if (questions == 2) {
+      Press(SDLK_F3);  // the swap joker
+      ASSERT_EQ(NextQuestion(*this), 10);
+    } else if (questions == 3) {
+      Press(SDLK_F4);  // pass
+      EXPECT_EQ(Oyun::oyunDurumu, 16);
+      continue;
+    }
+    Press(SDLK_RETURN);
+    for (int i = 0; i < 100 && Oyun::oyunDurumu != 12; ++i) Run({"tick"});
+    Run({"tick 2"});
+    TypeAnswer();
+    ASSERT_TRUE(TickUntil(16)) << questions;
+    right += Oyun::iPuan > before;
+  }
+  EXPECT_EQ(Oyun::oyunDurumu, 21);
+  EXPECT_EQ(questions, 14) << "a swapped word stands in for its question";
+  EXPECT_EQ(right, 13);
+  Press(SDLK_ESCAPE);
+  ASSERT_TRUE(TickUntil(1));
+}
+
+TEST_F(KeyboardTest, AFastGameStartedByTabAndLeftByEscEsc) {
+  Run({"seed 9", "set-int destek 2", "start", "tick 40"});
+  ASSERT_TRUE(TabTo("HizliOyun"));
+  Press(SDLK_RETURN);
+  EXPECT_EQ(Oyun::harfArti, 1.0f);
+  int questions = 0, score = 0;
+  while (NextQuestion(*this) == 10) {
+    ++questions;
+    score += static_cast<int>(Oyun::sKelime.size()) * 100;
+    Press(SDLK_RETURN);
+    for (int i = 0; i < 100 && Oyun::oyunDurumu != 12; ++i) Run({"tick"});
+    Run({"tick 2"});
+    TypeAnswer();
+    ASSERT_TRUE(TickUntil(16));
+  }
+  EXPECT_EQ(questions, 7);
+  EXPECT_EQ(Oyun::iPuan, score);
+  // Again from the game-over panel, by Tab, then away in the middle.
+  ASSERT_TRUE(TabTo("TekrarOyna"));
+  Press(SDLK_SPACE);
+  ASSERT_EQ(NextQuestion(*this), 10);
+  EXPECT_EQ(Oyun::harfArti, 1.0f);
+  Press(SDLK_ESCAPE);
+  Press(SDLK_ESCAPE);
+  ASSERT_TRUE(TickUntil(1));
+}
+
+TEST_F(KeyboardTest, TheFreeSwapAdAndTheSupportPanelByKeyboard) {
+  Run({"seed 5", "set-int destek 0", "set-int degS 0", "start", "tick 40", "ad-deliver rewarded"});
+  Press(SDLK_1);
+  ASSERT_EQ(NextQuestion(*this), 10);
+  ASSERT_TRUE(Shown("goBedavaDegistir"));
+  const std::u16string word = Oyun::sKelime;
+  Press(SDLK_F3);  // no swap joker left: the free one, through a rewarded ad
+  ASSERT_NE(Top(), nullptr);
+  Press(SDLK_RETURN);  // the ring is not shown: Enter is nothing to an ad
+  ASSERT_NE(Top(), nullptr);
+  Run({"ad-reward"});
+  Press(SDLK_TAB);
+  Draw();
+  EXPECT_TRUE(app.picture().assist().focusOnOverlayClose);
+  Press(SDLK_RETURN);
+  EXPECT_EQ(Top(), nullptr);
+  ASSERT_EQ(NextQuestion(*this), 10);
+  EXPECT_NE(Oyun::sKelime, word);
+
+  // A record game: the support panel comes over the game-over panel when the player leaves it;
+  // Esc answers "later", and the next Esc leaves.
+  while (Oyun::oyunDurumu == 10) {
+    Press(SDLK_RETURN);
+    for (int i = 0; i < 100 && Oyun::oyunDurumu != 12; ++i) Run({"tick"});
+    Run({"tick 2"});
+    TypeAnswer();
+    ASSERT_TRUE(TickUntil(16));
+    NextQuestion(*this);
+  }
+  ASSERT_EQ(Oyun::oyunDurumu, 21);
+  Press(SDLK_ESCAPE);
+  ASSERT_TRUE(Shown("goDestek"));
+  EXPECT_EQ(Order(), (std::vector<std::string>{"DestekOl", "SonraHatirlat", "DestekOlma"}));
+  Press(SDLK_ESCAPE);
+  EXPECT_FALSE(Shown("goDestek"));
+  EXPECT_EQ(driver.engine().prefs().GetInt("destek", -1), 1) << "answered \"sonra hatırlat\"";
+  Press(SDLK_ESCAPE);
+  EXPECT_EQ(Oyun::oyunDurumu, 23);
+}
+
+#endif

@@ -1,0 +1,36 @@
+// The texts the browser's live region says, through a whole fast game whose clock runs out:
+// every 30 s mark, each of the last 10 seconds, the word that got no points, the end.
+#include "web/live_region.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "driver/driver.h"
+#include "engine/text.h"
+#include "game/oyun.h"
+
+TEST(LiveRegion, SaysTheClockItsLastSecondsAndTheEndOfAGameNobodyAnswered) {
+  std::ostringstream out, err;
+  Driver d(out, err);
+  d.device().logToStderr = false;
+  web::LiveRegion live;
+  std::vector<std::string> said;
+  d.afterTick = [&] {
+    for (const std::u16string& t : live.Look(d.engine())) said.push_back(platform::ToUtf8(t));
+  };
+  for (const char* s : {"seed 4", "set-int destek 2", "start", "press @HizliOyunaBasla"})
+    ASSERT_TRUE(d.Step(s, 1)) << s;
+  for (int i = 0; i < 20000 && Oyun::oyunDurumu != 21; ++i) d.Step("tick", 2);
+  ASSERT_EQ(Oyun::oyunDurumu, 21);
+  d.Step("tick", 3);
+  const std::string word = platform::ToUtf8(Oyun::sKelime);
+
+  std::vector<std::string> expected = {
+      "Soru 1/7, 4 harf. İpucu: " + platform::ToUtf8(Oyun::sAciklama), "Kalan süre 2:00",
+      "Kalan süre 1:30", "Kalan süre 1:00", "Kalan süre 0:30"};
+  for (int s = 10; s >= 1; --s) expected.push_back(std::to_string(s) + " saniye");
+  expected.push_back("Süre bitti. Cevap: " + word);
+  expected.push_back("Oyun bitti. Puan: 0.");
+  EXPECT_EQ(said, expected);
+}
