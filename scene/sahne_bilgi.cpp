@@ -18,7 +18,7 @@ void BilgiPaneliKur(GameObject& root, Oyun& oyun, bool webAdresiVar) {
     GameObject& karartma = Obj(bilgi, "karartma", 0, 0);
     Shape(karartma, Look::Shape::Rect, kSahneGenislik, kSahneYukseklik, kKarartma).order = -1;
     Caption(bilgi, "baslik", 0, 414, u"NASIL OYNANIR?", 30, kBal, true);
-    GameObject& m = Caption(bilgi, "metin", 0, 170,
+    GameObject& m = Caption(bilgi, "metin", 0, 156,
                             u"İpucunu oku, cevabı bildiğinde DUR'a bas. Saat durur, iğne akmaya "
                             u"başlar: iğne bitmeden petekteki harflere dokunarak cevabı yaz.\n"
                             u"Her harf 100 puan; aldığın her harf ipucu kelimenin değerini 100 "
@@ -38,7 +38,7 @@ void BilgiPaneliKur(GameObject& root, Oyun& oyun, bool webAdresiVar) {
                             u"P paylaş, F1 bilgi; oyunda F1 harf al, F2 yardım, F3 değiştir, "
                             u"F4 pas; F5 ses, F6 müzik.",
                             17, kBeyaz, false, 450);
-    m.look->height = 436;
+    m.look->height = 444;
     // Where the build knows the game's web address, its pages follow the text; the switches
     // come after them, or take their place.
     const float linklerY = -98;
