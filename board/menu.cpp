@@ -30,7 +30,8 @@ void Oyun::DestekButon(const std::u16string& s) {
     p.SetInt(kayit::kYardim, kayit::Olcekle(iYardim));
     txMenuYardimSay->text = Decimal(iYardim);
     txYardim->text = Decimal(iYardim);
-    Engine::Current().device().OpenUrl(platform::ToUtf8(MagazaSayfasi(paketDorvanti)));
+    const std::u16string adres = MagazaSayfasi(paketDorvanti);
+    if (!adres.empty()) Engine::Current().device().OpenUrl(platform::ToUtf8(adres));
   } else if (s == u"sonra hatırlat") {
     p.SetInt(kayit::kDestek, 1);
   } else if (s == u"destek olma") {
@@ -72,7 +73,7 @@ void Oyun::VelmoraOyunlar(const std::u16string& sHangisi) {
   goBilgiPanel->SetActive(false);
   std::u16string adres;
   if (sHangisi == u"velmora") {
-    adres = magazaAdresi + u"/store/apps/dev?id=" + gelistiriciKimligi;
+    adres = MagazaSayfasi(gelistiriciKimligi);
   } else if (sHangisi == u"zibrano") {
     adres = MagazaSayfasi(paketZibrano);
   } else if (sHangisi == u"quallet") {

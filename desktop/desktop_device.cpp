@@ -104,4 +104,12 @@ void DesktopDevice::Log(platform::LogLevel level, std::string_view line) {
                static_cast<int>(line.size()), line.data());
 }
 
+std::string DesktopDevice::WebAddress() {
+#ifdef DORVANTI_WEB_ADDRESS
+  return DORVANTI_WEB_ADDRESS;
+#else
+  return {};
+#endif
+}
+
 }  // namespace desktop

@@ -33,6 +33,8 @@ class DesktopDevice : public platform::Device {
   bool IsAuthoringEnvironment() override { return false; }
   platform::LocalDate Today() override;
   void Log(platform::LogLevel level, std::string_view line) override;
+  // The build setting DORVANTI_WEB_ADDRESS: where the game is published on the web.
+  std::string WebAddress() override;
 
   bool QuitRequested() const { return quitRequested_; }
   // The display is open: the screen saver may be told now (start-up may ask before).

@@ -180,7 +180,9 @@ int RunScript(const Options& o, desktop::Fonts& fonts) {
       else
         app.HandleEvent(e);
     }
-    app.Resize(window.Width(), window.Height());
+    // A resize throws the display list away, so only a real change of size may cost one.
+    if (window.Width() != app.Width() || window.Height() != app.Height())
+      app.Resize(window.Width(), window.Height());
     window.Present(app.Draw(window.Surface()));
     next += driver.engine().GetClock().TickSeconds();
     double wait = next - Now();

@@ -73,6 +73,9 @@ class Device {
   virtual bool IsAuthoringEnvironment() = 0;
   virtual LocalDate Today() = 0;
   virtual void Log(LogLevel level, std::string_view line) = 0;
+  // Where the game itself lives on the web (shared, rated, and where its other games are
+  // listed); empty when the build knows none, and then the game shows no such link.
+  virtual std::string WebAddress() { return {}; }
 };
 
 // A device with settable answers, for tests and the headless driver; the log goes to stderr.
@@ -85,6 +88,7 @@ class HeadlessDevice : public Device {
   bool IsAuthoringEnvironment() override { return authoring; }
   LocalDate Today() override { return today; }
   void Log(LogLevel level, std::string_view line) override;
+  std::string WebAddress() override { return webAddress; }
 
   bool screenKeptOn = false;
   bool quitRequested = false;
@@ -92,6 +96,7 @@ class HeadlessDevice : public Device {
   bool authoring = false;
   bool logToStderr = true;
   LocalDate today{23, 12, 2026};
+  std::string webAddress;
   std::vector<std::string> openedUrls;
   std::vector<std::pair<LogLevel, std::string>> logLines;
 };
@@ -126,7 +131,9 @@ class Task {
     double until = 0;
     uint64_t frame = 0;
     std::function<bool()> condition;
-    Task get_return_object() { return Task(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+    Task get_return_object() {
+      return Task(coro::coroutine_handle<promise_type>::from_promise(*this));
+    }
     coro::suspend_never initial_suspend() noexcept { return {}; }
     coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
@@ -156,7 +163,9 @@ struct WaitForNextFrame {
 };
 struct WaitForEndOfFrame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Task::Handle h) const noexcept { h.promise().wait = Task::promise_type::Wait::EndOfFrame; }
+  void await_suspend(Task::Handle h) const noexcept {
+    h.promise().wait = Task::promise_type::Wait::EndOfFrame;
+  }
   void await_resume() const noexcept {}
 };
 struct WaitForSecondsRealtime {

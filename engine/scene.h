@@ -100,6 +100,18 @@ struct Look {
   bool clipChildren = false;
   float pivotY = 0.5f;  // 0.5 = centre; 1 = the object's position is its top edge
   int order = 0;        // draw order among siblings
+  // A background pattern: the shape repeated on a grid of this pitch (local units) over the
+  // whole area drawn, every other row shifted by half a pitch when staggered (a honeycomb).
+  float tileX = 0, tileY = 0;
+  bool tileStagger = false;
+  // Drawn past the scene's frame as well, over the whole window, so the bands beside a 9:16
+  // picture show the scene's own background. Read on children of a camera.
+  bool fillsWindow = false;
+  // A button's tap area when it is larger than the shape drawn (local units, centred): a small
+  // round button still takes a finger's tap, and a row of cells takes taps in its gaps.
+  float hitWidth = 0, hitHeight = 0;
+  // A text that must shrink to fit its box never gets smaller than this (local units).
+  float minFontSize = 17;
 };
 
 class GameObject {

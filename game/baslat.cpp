@@ -1,5 +1,6 @@
 // Starting a game and preparing each question: the draw, the history and the board fill.
 #include <algorithm>
+#include <cmath>
 
 #include "bank/soru.h"
 #include "engine/engine.h"
@@ -167,6 +168,12 @@ void Oyun::KelimeYenile() {
   iKelimePuan = L * 100;
   seciliHarf = 0;
   txKelimePuan->text = Decimal(iKelimePuan);
+  if (txSoruNo) {
+    // The lengths step by harfArti from 4 until the last one below 11.
+    const auto sira = static_cast<int32_t>(std::lround((fHarfSay - 4.0f) / harfArti)) + 1;
+    const auto toplam = static_cast<int32_t>(std::lround((11.0f - 4.0f) / harfArti));
+    txSoruNo->text = Decimal(sira) + u"/" + Decimal(toplam);
+  }
 
   ibreSay = ibreBoyu;
   goIbre->localScale = {ibreSay, 39, 1};

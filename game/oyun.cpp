@@ -153,5 +153,9 @@ void Oyun::DegistirArttir() {
 }
 
 std::u16string Oyun::MagazaSayfasi(const std::u16string& paket) const {
-  return magazaAdresi + u"/store/apps/details?id=" + paket;
+  // A computer has no app store of ours: every store page is the game's own web address.
+  (void)paket;
+  if (platform::Engine* e = platform::Engine::CurrentOrNull())
+    return platform::FromUtf8(e->device().WebAddress());
+  return {};
 }

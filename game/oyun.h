@@ -101,6 +101,7 @@ class Oyun {
   platform::TextMesh *tmHizliKSure = nullptr, *tmNormalKSure = nullptr, *tmHizliRekor = nullptr,
                      *tmNormalRekor = nullptr;
   platform::Label *txGeriSay = nullptr, *txPuan = nullptr, *txKelimePuan = nullptr;
+  platform::Label* txSoruNo = nullptr;  // which question of the game this is ("3/14")
   platform::Label *txInternet = nullptr, *txUretim = nullptr;
   platform::Label *txYardim = nullptr, *txDegistir = nullptr, *txYardimSure = nullptr;
   platform::Label *txMenuYardimSay = nullptr, *txMenuYardimSure = nullptr,

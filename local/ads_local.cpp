@@ -253,6 +253,30 @@ void LocalAdNetwork::Core::DropRequestsOf(const LocalBanner* banner) {
   });
 }
 
+// A computer has no ad network of ours, so a full-screen slot shows one of the game's own
+// cards: each points at something the game has, in turn, with the flow of the ad it stands for.
+struct HouseCard {
+  const char16_t* title;
+  const char16_t* line;
+};
+
+const HouseCard& HouseCardFor(AdFormat format, int shown) {
+  static const HouseCard interstitial[] = {
+      {u"Hızlı oyunu denedin mi?",
+       u"7 soru, 2,5 dakika: kısa bir mola için. Menüde HIZLI OYUN'a bas."},
+      {u"14 soruluk büyük yarış",
+       u"Dört harften on harfe, 5 dakikada 14 soru. Menüde NORMAL OYUN'a bas."},
+      {u"Rekorların sıralamada",
+       u"En iyi puanların ve kalan süren listede. Menüde Sıralama'ya bas."},
+  };
+  static const HouseCard rewarded = {
+      u"Bir değiştirme jokeri senin",
+      u"Geri sayım bitince kartı kapat: jokerin hemen hesabına geçer."};
+  if (format == AdFormat::Rewarded) return rewarded;
+  const int n = static_cast<int>(std::size(interstitial));
+  return interstitial[((shown - 1) % n + n) % n];
+}
+
 void LocalAdNetwork::Core::Show(std::shared_ptr<FullScreenAd> ad, AdState& st,
                                 std::function<void(const AdReward&)> onEarned) {
   const int f = Index(st.format);
@@ -282,9 +306,9 @@ void LocalAdNetwork::Core::Show(std::shared_ptr<FullScreenAd> ad, AdState& st,
   if (Engine* e = Engine::CurrentOrNull()) {
     Overlay o;
     o.kind = rewarded ? Overlay::Kind::Rewarded : Overlay::Kind::Interstitial;
-    o.title = st.test ? u"Test reklamı" : u"Reklam";
-    o.lines.push_back(rewarded ? u"Ödüllü reklam: süre dolunca ödül kazanılır." : u"Geçiş reklamı");
-    o.lines.push_back(u"Birim: " + FromUtf8(st.unitId));
+    const HouseCard& card = HouseCardFor(st.format, shows[f]);
+    o.title = card.title;
+    o.lines.push_back(card.line);
     o.closableAt = s.closableAt;
     o.blocksGame = true;
     std::weak_ptr<Core> self = shared_from_this();

@@ -294,6 +294,7 @@ void SceneRenderer::Draw(platform::Engine& engine, Canvas& canvas, int windowWid
   canvas_ = &canvas;
   shapeCount_ = 0;
   overlays_.clear();
+  texts_.clear();
   window_ = {0, 0, static_cast<float>(windowWidth), static_cast<float>(windowHeight)};
 
   GameObject& root = engine.Root();
@@ -311,8 +312,24 @@ void SceneRenderer::Draw(platform::Engine& engine, Canvas& canvas, int windowWid
                frame_.box.x + kFrameWidth * 0.5f * frame_.scale,
                frame_.box.y + kFrameHeight * 0.5f * frame_.scale};
 
-  canvas.FillRoundRect(window_, 0, kBand);
+  // Past the 9:16 frame the window shows the scene's own background: the camera's colour and
+  // the children of the camera that ask to fill the window; a scene without one gets bands.
+  GameObject* camera = nullptr;
+  for (auto& c : root.Children())
+    if (c->camera && c->ActiveSelf()) {
+      camera = c.get();
+      break;
+    }
+  const bool backdrop = camera && camera->look && camera->look->shape != Look::Shape::None;
+  canvas.FillRoundRect(window_, 0, backdrop ? camera->look->fill : kBand);
   if (frame_.box.Empty()) return;
+  if (camera) {
+    pastFrame_ = true;
+    const Affine m = toPixels_.Then(Local(*camera));
+    for (GameObject* c : Sorted(*camera))
+      if (c->look && c->look->fillsWindow) DrawObject(*c, m, 1.0f);
+    pastFrame_ = false;
+  }
   canvas.PushClip(frame_.box);
   for (GameObject* c : Sorted(root)) DrawObject(*c, toPixels_, 1.0f);
   if (const platform::Overlay* top = engine.overlays().Top())
@@ -322,6 +339,7 @@ void SceneRenderer::Draw(platform::Engine& engine, Canvas& canvas, int windowWid
 
 void SceneRenderer::DrawObject(GameObject& o, const Affine& parent, float opacity) {
   if (!o.ActiveSelf()) return;
+  if (o.look && o.look->fillsWindow && !pastFrame_) return;  // drawn before the frame's clip
   const Affine m = parent.Then(Local(o));
   if (std::fabs(m.a * m.d - m.b * m.c) < 1e-9f) return;  // scaled to nothing
   if (o.button && !o.button->interactable) opacity *= kDisabledOpacity;
@@ -340,10 +358,15 @@ void SceneRenderer::DrawObject(GameObject& o, const Affine& parent, float opacit
 
 void SceneRenderer::DrawOwnShape(GameObject& o, const Affine& m, float opacity) {
   if (!o.look || o.look->shape == Look::Shape::None) return;
+  if (o.camera) return;  // its colour already fills the whole window
   const Look& l = *o.look;
   Color fill = l.fill;
   if (l.useImageColor && o.image) fill = Times(fill, o.image->color);
   fill = Faded(fill, opacity);
+  if (l.tileX > 0 && l.tileY > 0) {
+    DrawPattern(o, m, fill);
+    return;
+  }
   Color stroke = Faded(l.stroke, opacity);
   const bool stroked = l.strokeWidth > 0 && stroke.a > 0;
   const float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
@@ -354,6 +377,15 @@ void SceneRenderer::DrawOwnShape(GameObject& o, const Affine& m, float opacity) 
   const Box box = BoundsOf(outline);
   const bool aligned = AxisAligned(m);
   const float cy = CentreY(l);
+  // A button's tap area may reach past what is drawn; drawing still follows the outline.
+  std::vector<Point> drawn;
+  if (o.button && l.hitWidth > 0 && l.hitHeight > 0) {
+    drawn = outline;
+    const float w = l.hitWidth / 2, h = l.hitHeight / 2;
+    outline = {m.Apply({-w, cy - h}), m.Apply({w, cy - h}), m.Apply({w, cy + h}),
+               m.Apply({-w, cy + h})};
+  }
+  const std::vector<Point>& shape = drawn.empty() ? outline : drawn;
 
   if (l.shape == Look::Shape::Needle) {
     if (m.a <= 0 || box.w < 0.5f) return;  // an empty needle draws nothing
@@ -370,9 +402,22 @@ void SceneRenderer::DrawOwnShape(GameObject& o, const Affine& m, float opacity) 
     if (fill.a > 0) canvas_->FillCircle(c, box.w * 0.5f, fill);
     if (stroked) canvas_->StrokeCircle(c, box.w * 0.5f, strokePx, stroke);
   } else {
-    if (fill.a > 0) canvas_->FillPolygon(outline, fill);
-    if (stroked) canvas_->StrokePolygon(outline, strokePx, stroke);
+    if (fill.a > 0) canvas_->FillPolygon(shape, fill);
+    if (stroked) canvas_->StrokePolygon(shape, strokePx, stroke);
   }
+}
+
+void SceneRenderer::Text(const std::u16string& text, Point at, const TextStyle& style) {
+  canvas_->DrawText(text, at, style);
+  texts_.push_back({text, style.size});
+}
+
+std::vector<SceneRenderer::TapArea> SceneRenderer::TapAreas() const {
+  std::vector<TapArea> out;
+  for (size_t i = 0; i < shapeCount_; ++i)
+    if (shapes_[i].object && shapes_[i].object->button)
+      out.push_back({shapes_[i].object, BoundsOf(shapes_[i].outline)});
+  return out;
 }
 
 void SceneRenderer::DrawOwnText(GameObject& o, const Affine& m, float opacity) {
@@ -391,14 +436,16 @@ void SceneRenderer::DrawOwnText(GameObject& o, const Affine& m, float opacity) {
   if (style.size < 2 || style.color.a <= 0) return;
   if (l.shape == Look::Shape::None && (l.width > 0 || l.height > 0)) {
     const float maxW = l.width * sx, maxH = l.height * sy;
+    const float floor = std::min(l.fontSize, l.minFontSize) * sy;
     for (int i = 0; i < 14; ++i) {
       Point size = canvas_->MeasureText(*text, style);
       if (!((maxW > 0 && size.x > maxW) || (maxH > 0 && size.y > maxH))) break;
-      style.size *= 0.92f;
+      if (style.size <= floor) break;
+      style.size = std::max(style.size * 0.92f, floor);
     }
   }
   const Point at = m.Apply({0, CentreY(l)});
-  canvas_->DrawText(*text, at, style);
+  Text(*text, at, style);
   if (o.button && (l.shape == Look::Shape::None)) {
     Point size = canvas_->MeasureText(*text, style);
     float x0 = style.align == Align::Left    ? at.x
@@ -407,6 +454,39 @@ void SceneRenderer::DrawOwnText(GameObject& o, const Affine& m, float opacity) {
     float y0 = at.y - size.y / 2;
     NextShape(&o).assign(
         {{x0, y0}, {x0 + size.x, y0}, {x0 + size.x, y0 + size.y}, {x0, y0 + size.y}});
+  }
+}
+
+// The pattern's copies that meet the area drawn; a background has no hit area of its own.
+void SceneRenderer::DrawPattern(const GameObject& o, const Affine& m, Color fill) {
+  const Look& l = *o.look;
+  const float det = m.a * m.d - m.b * m.c;
+  auto local = [&](Point p) {
+    const float x = p.x - m.tx, y = p.y - m.ty;
+    return Point{(m.d * x - m.c * y) / det, (-m.b * x + m.a * y) / det};
+  };
+  const Box area = pastFrame_ ? window_ : frame_.box;
+  float x0 = 1e30f, x1 = -1e30f, y0 = 1e30f, y1 = -1e30f;
+  for (Point c : {Point{area.x, area.y}, Point{area.x + area.w, area.y},
+                  Point{area.x, area.y + area.h}, Point{area.x + area.w, area.y + area.h}}) {
+    const Point q = local(c);
+    x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
+    y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+  }
+  const float pad = std::max(l.width, l.height);
+  const std::vector<Point>& shape = OutlineOf(o);
+  std::vector<Point> copy(shape.size());
+  for (int j = static_cast<int>(std::floor((y0 - pad) / l.tileY));
+       j <= static_cast<int>(std::ceil((y1 + pad) / l.tileY)); ++j) {
+    const float shift = l.tileStagger && j % 2 != 0 ? l.tileX / 2 : 0;
+    for (int i = static_cast<int>(std::floor((x0 - pad - shift) / l.tileX));
+         i <= static_cast<int>(std::ceil((x1 + pad - shift) / l.tileX)); ++i) {
+      const float dx = static_cast<float>(i) * l.tileX + shift,
+                  dy = static_cast<float>(j) * l.tileY;
+      for (size_t k = 0; k < shape.size(); ++k)
+        copy[k] = m.Apply({shape[k].x + dx, shape[k].y + dy});
+      canvas_->FillPolygon(copy, fill);
+    }
   }
 }
 
@@ -424,7 +504,7 @@ void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
     st.color = color;
     st.bold = bold;
     st.wrapWidth = wrap * s;
-    canvas_->DrawText(t, at(x, y), st);
+    Text(t, at(x, y), st);
   };
   const bool closable = now >= ov.closableAt;
   std::u16string closeText = ov.closeLabel;
@@ -468,18 +548,30 @@ void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
   if (ad) {
     const bool rewarded = ov.kind == platform::Overlay::Kind::Rewarded;
     float y = top - 46;
-    Box tag = box(0, y, rewarded ? 200 : 120, 34);
+    Box tag = box(0, y, rewarded ? 120 : 150, 34);
     canvas_->FillRoundRect(tag, 17 * s, kAccent);
-    text(rewarded ? u"ÖDÜLLÜ REKLAM" : u"REKLAM", 0, y, 15, kInk, true);
+    text(rewarded ? u"ÖDÜL" : u"DORVANTİ", 0, y, 17, kInk, true);
     text(ov.title, 0, top - 104, 28, kText, true, 430);
-    // Where the advertiser's picture would play.
-    Box screen = box(0, top - 260, 420, 210);
-    canvas_->FillRoundRect(screen, 18 * s, kRow);
-    Point c = at(0, top - 260);
-    canvas_->FillCircle(c, 44 * s, kAccent);
-    std::vector<Point> play = {
-        {c.x - 14 * s, c.y - 22 * s}, {c.x + 24 * s, c.y}, {c.x - 14 * s, c.y + 22 * s}};
-    canvas_->FillPolygon(play, kInk);
+    // The game's honeycomb, seven cells of it, where a card of ours has its picture.
+    const float r = 46, w = r * std::sqrt(3.0f);
+    const Point centres[] = {{0, 0},
+                             {w, 0},
+                             {-w, 0},
+                             {w / 2, 1.5f * r},
+                             {-w / 2, 1.5f * r},
+                             {w / 2, -1.5f * r},
+                             {-w / 2, -1.5f * r}};
+    const char16_t* letters[] = {u"D", u"O", u"R", u"V", u"A", u"N", u"T"};
+    for (int i = 0; i < 7; ++i) {
+      Point c = at(centres[i].x, top - 262 + centres[i].y);
+      std::vector<Point> hex;
+      for (int k = 0; k < 6; ++k) {
+        const float a = 3.14159265f / 6 + k * 3.14159265f / 3;
+        hex.push_back({c.x + (r - 3) * s * std::cos(a), c.y + (r - 3) * s * std::sin(a)});
+      }
+      canvas_->FillPolygon(hex, i == 0 ? kAccent : kRow);
+      text(letters[i], centres[i].x, top - 262 + centres[i].y, 30, i == 0 ? kInk : kText, true);
+    }
     if (!body.empty()) text(body, 0, top - 420, 20, kMuted, false, 420);
   } else if (board) {
     text(ov.title, 0, top - 56, 30, kAccent, true, 430);
@@ -494,7 +586,7 @@ void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
     text(ov.title, 0, top - 70, 26, kText, true, 430);
     if (!body.empty()) text(body, 0, top - 150, 20, kMuted, false, 420);
   }
-  Box close = box(0, -top + 60, 260, 64);
+  Box close = box(0, -top + 60, 260, 68);
   canvas_->FillRoundRect(close, 32 * s, closable ? kAccent : kWaiting);
   text(closeText, 0, -top + 60, 22, closable ? kInk : kMuted, true);
   overlays_.push_back({ov.id, window_, close, closable});

@@ -68,6 +68,19 @@ class SceneRenderer {
   std::optional<Point> CentreOf(const platform::GameObject& object) const;
   const Frame& frame() const { return frame_; }
 
+  // Every text of the last picture with its size in pixels, and every shown button's tap area
+  // in pixels: what a check of readable sizes and reachable targets reads.
+  struct DrawnText {
+    std::u16string text;
+    float size;
+  };
+  const std::vector<DrawnText>& Texts() const { return texts_; }
+  struct TapArea {
+    const platform::GameObject* button;
+    Box box;
+  };
+  std::vector<TapArea> TapAreas() const;
+
  private:
   struct Shape {
     platform::GameObject* object;
@@ -81,6 +94,7 @@ class SceneRenderer {
   };
   void DrawObject(platform::GameObject& o, const Affine& parent, float opacity);
   void DrawOwnShape(platform::GameObject& o, const Affine& m, float opacity);
+  void DrawPattern(const platform::GameObject& o, const Affine& m, Color fill);
   void DrawOwnText(platform::GameObject& o, const Affine& m, float opacity);
   void DrawOverlay(const platform::Overlay& overlay, double now);
   // The object's outline in its own units; kept, as most looks never change.
@@ -90,10 +104,13 @@ class SceneRenderer {
   Frame frame_;
   Affine toPixels_;
   Box window_;
+  bool pastFrame_ = false;     // drawing the parts of the background that fill the window
   std::vector<Shape> shapes_;  // in drawing order; the first `shapeCount_` are this picture's
   size_t shapeCount_ = 0;
   std::vector<Point>& NextShape(platform::GameObject* o);
   std::vector<OverlayArea> overlays_;
+  std::vector<DrawnText> texts_;
+  void Text(const std::u16string& text, Point at, const TextStyle& style);
   struct Outline {
     platform::Look look;  // what the outline was made from
     bool flipped = false;

@@ -45,17 +45,13 @@ Sahne SahneKur(platform::Engine& e) {
   cam.camera = std::make_unique<platform::Camera>();
   Shape(cam, Look::Shape::Rect, kSahneGenislik, kSahneYukseklik, kGece).order = -100;
   {
-    // A faint honeycomb over the whole background.
+    // A faint honeycomb over the whole background, and past the frame over the whole window.
     GameObject& desen = Obj(cam, "desen", 0, 0);
-    int n = 0;
-    for (int row = -6; row <= 6; ++row)
-      for (int col = -3; col <= 3; ++col) {
-        float x = static_cast<float>(col) * 112.0f + (row % 2 ? 56.0f : 0.0f);
-        float y = static_cast<float>(row) * 97.0f;
-        if (std::fabs(x) > 330) continue;
-        GameObject& h = Obj(desen, "hex" + std::to_string(n++), x, y);
-        Shape(h, Look::Shape::Hexagon, 104, 120, kGeceDesen);
-      }
+    Look& look = Shape(desen, Look::Shape::Hexagon, 104, 120, kGeceDesen);
+    look.tileX = 112;
+    look.tileY = 97;
+    look.tileStagger = true;
+    look.fillsWindow = true;
   }
 
   Oyun& oyun = cam.AddComponent<Oyun>();
@@ -115,7 +111,7 @@ Sahne SahneKur(platform::Engine& e) {
   GameObject* sira = &OyunEkraniKur(root, oyun);
   OyunBittiKur(root, oyun);
   DestekKur(root, oyun);
-  BilgiPaneliKur(root, oyun);
+  BilgiPaneliKur(root, oyun, !e.device().WebAddress().empty());
 
   // ---- engine hooks, in the order the components were created ----
   oyun.Awake();

@@ -5,7 +5,7 @@
 
 namespace sahne {
 
-void BilgiPaneliKur(GameObject& root, Oyun& oyun) {
+void BilgiPaneliKur(GameObject& root, Oyun& oyun, bool webAdresiVar) {
   // ---- info panel with the store links ----
   GameObject& bilgi = Obj(root, "goBilgiPanel", 0, 0);
   oyun.goBilgiPanel = &bilgi;
@@ -34,7 +34,8 @@ void BilgiPaneliKur(GameObject& root, Oyun& oyun) {
                             u"Esc menü.",
                             17, kBeyaz, false, 440);
     m.look->height = 324;
-    Caption(bilgi, "digerleri", 0, 6, u"Diğer oyunlarımız", 19, kSoluk, true);
+    Caption(bilgi, "digerleri", 0, 6, u"Diğer oyunlarımız", 19, kSoluk, true)
+        .SetActive(webAdresiVar);
     const struct {
       const char* name;
       const char16_t* caption;
@@ -52,6 +53,7 @@ void BilgiPaneliKur(GameObject& root, Oyun& oyun) {
       Bind(
           b, "VelmoraOyunlar", [&oyun](const std::u16string& a) { oyun.VelmoraOyunlar(a); },
           links[i].key);
+      b.SetActive(webAdresiVar);
     }
     GameObject& kapat = Pill(bilgi, "Kapat", 0, -330, 240, 62, kBal, u"TAMAM", 22, kKoyu);
     Bind(kapat, "BilgiButon", [&oyun](const std::u16string&) { oyun.BilgiButon(); });

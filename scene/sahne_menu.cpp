@@ -63,7 +63,7 @@ GameObject& MenuKur(GameObject& root, Oyun& oyun, Sahne& s) {
 
     GameObject& normal = Pill(menu, "NormalOyun", 0, 138, 410, 88, kBal, u"NORMAL OYUN", 29, kKoyu);
     normal.Find("yazi")->localPosition = {18, 11, 0};
-    Caption(normal, "aciklama", 18, -21, u"14 soru · 5 dakika", 17, Koyu(kKoyu, 1.6f));
+    Caption(normal, "aciklama", 18, -21, u"14 soru · 5 dakika", 18, Koyu(kKoyu, 1.6f));
     GameObject& nIkon = Obj(normal, "ikon", -160, 0);
     Shape(nIkon, Look::Shape::Circle, 54, 54, kBalKoyu, 27);
     GameObject& nPlay = Obj(nIkon, "ok", 3, 0);
@@ -72,7 +72,7 @@ GameObject& MenuKur(GameObject& root, Oyun& oyun, Sahne& s) {
 
     GameObject& hizli = Pill(menu, "HizliOyun", 0, 34, 410, 88, kTuruncu, u"HIZLI OYUN", 29);
     hizli.Find("yazi")->localPosition = {18, 11, 0};
-    Caption(hizli, "aciklama", 18, -21, u"7 soru · 2,5 dakika", 17, {1, 0.92f, 0.84f, 1});
+    Caption(hizli, "aciklama", 18, -21, u"7 soru · 2,5 dakika", 18, {1, 0.92f, 0.84f, 1});
     GameObject& hIkon = Obj(hizli, "ikon", -160, 0);
     Shape(hIkon, Look::Shape::Circle, 54, 54, Koyu(kTuruncu, 0.78f), 27);
     GameObject& hPlay = Obj(hIkon, "ok", 0, 0);
@@ -82,25 +82,25 @@ GameObject& MenuKur(GameObject& root, Oyun& oyun, Sahne& s) {
     // Records card: each mode's best score with the time that was left.
     GameObject& rekorlar = Obj(menu, "rekorlar", 0, -82);
     Edge(Shape(rekorlar, Look::Shape::RoundRect, 470, 122, kPanel, 22), kKartKenar, 2);
-    Caption(rekorlar, "baslik", 0, 40, u"REKORLAR", 14, kSoluk, true);
+    Caption(rekorlar, "baslik", 0, 40, u"REKORLAR", kEnAzYazi, kSoluk, true);
     GameObject& ayrac = Obj(rekorlar, "ayrac", 0, -14);
     Shape(ayrac, Look::Shape::Rect, 2, 70, kKartKenar);
-    Caption(rekorlar, "normal", -117, 16, u"Normal", 16, kSoluk);
-    Caption(rekorlar, "hizli", 117, 16, u"Hızlı", 16, kSoluk);
+    Caption(rekorlar, "normal", -117, 16, u"Normal", kEnAzYazi, kSoluk);
+    Caption(rekorlar, "hizli", 117, 16, u"Hızlı", kEnAzYazi, kSoluk);
     GameObject& tmN = Obj(rekorlar, "tmNormalRekor", -117, -14);
     oyun.tmNormalRekor = Mesh(tmN, u"2000", 30, kBal);
     tmN.look->bold = true;
     GameObject& tmNS = Obj(rekorlar, "tmNormalKSure", -117, -43);
-    oyun.tmNormalKSure = Mesh(tmNS, u"2:00", 16, kSoluk);
+    oyun.tmNormalKSure = Mesh(tmNS, u"2:00", kEnAzYazi, kSoluk);
     GameObject& tmH = Obj(rekorlar, "tmHizliRekor", 117, -14);
     oyun.tmHizliRekor = Mesh(tmH, u"1000", 30, kBal);
     tmH.look->bold = true;
     GameObject& tmHS = Obj(rekorlar, "tmHizliKSure", 117, -43);
-    oyun.tmHizliKSure = Mesh(tmHS, u"1:00", 16, kSoluk);
-    GameObject& oynRek = Obj(rekorlar, "goOynRek", 160, 50);
-    Shape(oynRek, Look::Shape::RoundRect, 136, 28, kYesil, 14);
+    oyun.tmHizliKSure = Mesh(tmHS, u"1:00", kEnAzYazi, kSoluk);
+    GameObject& oynRek = Obj(rekorlar, "goOynRek", 146, 50);
+    Shape(oynRek, Look::Shape::RoundRect, 168, 32, kYesil, 16);
     Shadow(oynRek, 3);
-    Caption(oynRek, "yazi", 0, 0, u"★ REKOR SENİN", 13, kBeyaz, true);
+    Caption(oynRek, "yazi", 0, 0, u"★ REKOR SENİN", kEnAzYazi, kBeyaz, true);
     oyun.goOynRek = &oynRek;
 
     // Jokers and their production while online.
@@ -113,7 +113,7 @@ GameObject& MenuKur(GameObject& root, Oyun& oyun, Sahne& s) {
     GameObject& ySay = Obj(jokerler, "txMenuYardimSay", -150, 14);
     oyun.txMenuYardimSay = Text(ySay, u"0", 30, kBal);
     ySay.look->bold = true;
-    Caption(jokerler, "yardim", -172, -30, u"Yardım", 15, kSoluk);
+    Caption(jokerler, "yardim", -172, -30, u"Yardım", kEnAzYazi, kSoluk);
     GameObject& dIkon = Obj(jokerler, "degistirIkon", -86, 14);
     Shape(dIkon, Look::Shape::Circle, 40, 40, kTuruncu, 20);
     Text(dIkon, u"⇄", 22, kBeyaz);
@@ -121,7 +121,7 @@ GameObject& MenuKur(GameObject& root, Oyun& oyun, Sahne& s) {
     GameObject& dSay = Obj(jokerler, "txMenuDegistirSay", -40, 14);
     oyun.txMenuDegistirSay = Text(dSay, u"0", 30, kBal);
     dSay.look->bold = true;
-    Caption(jokerler, "degistir", -62, -30, u"Değiştir", 15, kSoluk);
+    Caption(jokerler, "degistir", -62, -30, u"Değiştir", kEnAzYazi, kSoluk);
     GameObject& ayrac2 = Obj(jokerler, "ayrac", 4, 0);
     Shape(ayrac2, Look::Shape::Rect, 2, 96, kKartKenar);
     GameObject& carkB = Obj(jokerler, "goCarkB", 46, 22);
@@ -135,15 +135,15 @@ GameObject& MenuKur(GameObject& root, Oyun& oyun, Sahne& s) {
     GameObject& carkKGoz = Obj(carkK, "goz", 0, 0);
     Shape(carkKGoz, Look::Shape::Circle, 6, 6, kPanel, 3);
     oyun.goCarkK = &carkK;
-    GameObject& sure = Obj(jokerler, "txMenuYardimSure", 158, 26);
+    GameObject& sure = Obj(jokerler, "txMenuYardimSure", 162, 32);
     oyun.txMenuYardimSure = Text(sure, u"40:00", 26, kBeyaz);
     sure.look->bold = true;
-    Caption(jokerler, "uretimEtiket", 158, 2, u"sonraki jokere", 12, kSoluk);
-    GameObject& internet = Obj(jokerler, "txInternet", 96, -36);
-    oyun.txInternet = Text(internet, u"İNTERNET\nVAR", 11, kSoluk);
+    Caption(jokerler, "uretimEtiket", 162, 6, u"sonraki jokere", kEnAzYazi, kSoluk);
+    GameObject& internet = Obj(jokerler, "txInternet", 90, -38);
+    oyun.txInternet = Text(internet, u"İNTERNET\nVAR", kEnAzYazi, kSoluk);
     internet.look->bold = true;
-    GameObject& uretim = Obj(jokerler, "txUretim", 184, -36);
-    oyun.txUretim = Text(uretim, u"ÜRETİM\nBAŞLADI", 11, kSoluk);
+    GameObject& uretim = Obj(jokerler, "txUretim", 186, -38);
+    oyun.txUretim = Text(uretim, u"ÜRETİM\nBAŞLADI", kEnAzYazi, kSoluk);
     uretim.look->bold = true;
 
     GameObject& kazan = Pill(menu, "goDegistirKazanBtn", 0, -316, 340, 54, kYesil,
@@ -173,8 +173,8 @@ GameObject& MenuKur(GameObject& root, Oyun& oyun, Sahne& s) {
     Bind(kapat, "Kapat", [&oyun](const std::u16string&) { oyun.Kapat(); });
     const char16_t* captions[] = {u"Ses", u"Müzik", u"Bilgi", u"Sıralama", u"Paylaş", u"Çıkış"};
     for (int i = 0; i < 6; ++i)
-      Caption(menu, "etiket" + std::to_string(i), -200.0f + 80.0f * static_cast<float>(i), y - 44,
-              captions[i], 13, kSoluk);
+      Caption(menu, "etiket" + std::to_string(i), -200.0f + 80.0f * static_cast<float>(i), y - 46,
+              captions[i], kEnAzYazi, kSoluk);
   }
   return menu;
 }

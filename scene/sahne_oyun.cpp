@@ -23,29 +23,31 @@ GameObject& OyunEkraniKur(GameObject& root, Oyun& oyun) {
     GameObject& menuBtn = Round(ust, "MenuButon", -226, -40, 23, kKart, u"≡", 26);
     Bind(menuBtn, "MenuButon", [&oyun](const std::u16string&) { oyun.MenuButon(); });
     // Score, the word's points and the clock in three chips.
-    const float chips[] = {-128, -8, 112};
+    const float chips[] = {-144, -24, 96};
     for (int i = 0; i < 3; ++i) {
       GameObject& c = Obj(ust, "kutu" + std::to_string(i), chips[i], -40);
       Shape(c, Look::Shape::RoundRect, 112, 58, kGece, 16);
     }
-    Caption(ust, "puanEtiket", chips[0], -23, u"PUAN", 12, kSoluk, true);
+    Caption(ust, "puanEtiket", chips[0], -23, u"PUAN", kEnAzYazi, kSoluk, true);
     GameObject& puan = Obj(ust, "txPuan", chips[0], -49);
     oyun.txPuan = Text(puan, u"0", 25, kBal);
     puan.look->bold = true;
     puan.look->width = 104;
-    Caption(ust, "kelimeEtiket", chips[1], -23, u"SORU", 12, kSoluk, true);
+    // The chip shows what the word in play is worth.
+    Caption(ust, "kelimeEtiket", chips[1], -23, u"DEĞER", kEnAzYazi, kSoluk, true);
     GameObject& kelime = Obj(ust, "txKelimePuan", chips[1], -49);
     oyun.txKelimePuan = Text(kelime, u"0", 25, kBeyaz);
     kelime.look->bold = true;
     kelime.look->width = 104;
-    Caption(ust, "saatEtiket", chips[2], -23, u"SÜRE", 12, kSoluk, true);
+    Caption(ust, "saatEtiket", chips[2], -23, u"SÜRE", kEnAzYazi, kSoluk, true);
     GameObject& saat = Obj(ust, "txGeriSay", chips[2], -49);
     oyun.txGeriSay = Text(saat, u"5:00", 25, kBeyaz);
     saat.look->bold = true;
-    GameObject& ses = Round(ust, "SesButon", 196, -40, 17, kKart, u"♪", 17);
+    // Each switch takes a whole finger's tap, so the two stand a tap area apart.
+    GameObject& ses = Round(ust, "SesButon", 172, -40, 17, kKart, u"♪", 17);
     Bind(ses, "SesButon", [&oyun](const std::u16string&) { oyun.SesButon(); });
     oyun.goOyunSesKapali = &OffMark(ses, "goOyunSesKapali", 17);
-    GameObject& muzik = Round(ust, "MuzikButon", 236, -40, 17, kKart, u"♫", 17);
+    GameObject& muzik = Round(ust, "MuzikButon", 238, -40, 17, kKart, u"♫", 17);
     Bind(muzik, "MuzikButon", [&oyun](const std::u16string&) { oyun.MuzikButon(); });
     oyun.goOyunMuzikKapali = &OffMark(muzik, "goOyunMuzikKapali", 17);
 
@@ -55,10 +57,16 @@ GameObject& OyunEkraniKur(GameObject& root, Oyun& oyun) {
     GameObject& aciklama = Obj(kutu, "txAciklama", 0, -4);
     oyun.txAciklama = Text(aciklama, u"", 25, kKoyu, 456);
     aciklama.look->height = 164;
-    GameObject& etiket = Obj(kutu, "ipucuEtiket", -182, 97);
-    Shape(etiket, Look::Shape::RoundRect, 92, 26, kBal, 13);
-    Text(etiket, u"İPUCU", 13, kKoyu);
+    aciklama.look->minFontSize = 24;  // 16 pixels on the narrowest phone
+    GameObject& etiket = Obj(kutu, "ipucuEtiket", -176, 97);
+    Shape(etiket, Look::Shape::RoundRect, 104, 30, kBal, 15);
+    Text(etiket, u"İPUCU", kEnAzYazi, kKoyu);
     etiket.look->bold = true;
+    // Which question of the game this is.
+    GameObject& soruNo = Obj(kutu, "txSoruNo", 176, 97);
+    Shape(soruNo, Look::Shape::RoundRect, 104, 30, kBal, 15);
+    oyun.txSoruNo = Text(soruNo, u"1/14", kEnAzYazi, kKoyu);
+    soruNo.look->bold = true;
   }
 
   GameObject& alt = Obj(oyunKok, "goOyun_Alt", 144, -555.5f);
@@ -72,6 +80,9 @@ GameObject& OyunEkraniKur(GameObject& root, Oyun& oyun) {
       GameObject& slot =
           Obj(cevaplar, std::to_string(i), -229.5f + 51.0f * static_cast<float>(i), 0);
       Look& sl = Edge(Shape(slot, Look::Shape::RoundRect, 46, 60, kBeyaz, 10), kHucreKenar, 2);
+      // The row takes taps across its gaps: each slot's area is its whole pitch.
+      sl.hitWidth = 51;
+      sl.hitHeight = kEnAzDokunma;
       sl.useImageColor = true;
       slot.image = std::make_unique<platform::Image>();
       slot.image->color = renk::kDuz;
@@ -104,6 +115,9 @@ GameObject& OyunEkraniKur(GameObject& root, Oyun& oyun) {
       float y = 117.0f - static_cast<float>(row) * 78.0f;
       GameObject& cell = Obj(petekler, std::to_string(i), x, y);
       Look& cl = Edge(Shape(cell, Look::Shape::Hexagon, 86, 99, kBal, 9), kBalKoyu, 3);
+      // Rows of cells tile like bricks, so each cell's area is its whole pitch, gaps included.
+      cl.hitWidth = 90;
+      cl.hitHeight = 78;
       cl.useImageColor = true;
       cell.image = std::make_unique<platform::Image>();
       cell.image->color = renk::kDuz;
@@ -164,8 +178,8 @@ GameObject& OyunEkraniKur(GameObject& root, Oyun& oyun) {
     Edge(*pas.look, kKartKenar, 2);
     Bind(pas, "PasButon", [&oyun](const std::u16string&) { oyun.PasButon(); });
     oyun.goPas = &pas;
-    GameObject& sure = Obj(alt, "txYardimSure", -105, y - 66);
-    oyun.txYardimSure = Text(sure, u"40:00", 12, kSoluk);
+    GameObject& sure = Obj(alt, "txYardimSure", -105, y - 72);
+    oyun.txYardimSure = Text(sure, u"40:00", kEnAzYazi, kSoluk);
   }
   oyunKok.SetActive(false);
   return *sira;

@@ -23,7 +23,7 @@ void OyunBittiKur(GameObject& root, Oyun& oyun) {
                  {-8, -24}, {-8, -4},  {-12, 3},  {-30, 13}, {-44, 30},  {-52, 50}};
     GameObject& kupaT = Obj(kupa, "yazi", 0, -84);
     Shape(kupaT, Look::Shape::RoundRect, 176, 34, kYesil, 17);
-    Text(kupaT, u"YENİ REKOR!", 17, kBeyaz);
+    Text(kupaT, u"YENİ REKOR!", 18, kBeyaz);
     kupaT.look->bold = true;
     for (float side : {-1.0f, 1.0f}) {
       GameObject& kulp = Obj(kupa, side < 0 ? "kulpSol" : "kulpSag", side * 52, 46);
@@ -41,11 +41,11 @@ void OyunBittiKur(GameObject& root, Oyun& oyun) {
       GameObject& kart = Obj(bitti, side < 0 ? "sureKart" : "rekorKart", side * 112, -92);
       Edge(Shape(kart, Look::Shape::RoundRect, 204, 112, kKart, 20), kKartKenar, 2);
     }
-    Caption(bitti, "sureEtiket", -112, -58, u"KALAN SÜRE", 14, kSoluk, true);
+    Caption(bitti, "sureEtiket", -112, -58, u"KALAN SÜRE", kEnAzYazi, kSoluk, true);
     GameObject& sure = Obj(bitti, "tmObSure", -112, -102);
     oyun.tmObSure = Mesh(sure, u"0:00", 32, kBeyaz);
     sure.look->bold = true;
-    Caption(bitti, "rekorEtiket", 112, -58, u"REKOR", 14, kSoluk, true);
+    Caption(bitti, "rekorEtiket", 112, -58, u"REKOR", kEnAzYazi, kSoluk, true);
     GameObject& rekor = Obj(bitti, "tmObRekorSure", 112, -104);
     oyun.tmObRekorSure = Mesh(rekor, u"", 21, kBal);
     rekor.look->bold = true;

@@ -1,5 +1,6 @@
 #include "scene/sahne_parca.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace sahne {
@@ -71,7 +72,9 @@ void Shadow(GameObject& o, float drop) {
 GameObject& Pill(GameObject& parent, const std::string& name, float x, float y, float w, float h,
                  Color fill, const std::u16string& caption, float size, Color textColor) {
   GameObject& o = Obj(parent, name, x, y);
-  Shape(o, Look::Shape::RoundRect, w, h, fill, h * 0.5f);
+  Look& l = Shape(o, Look::Shape::RoundRect, w, h, fill, h * 0.5f);
+  l.hitWidth = std::max(w, kEnAzDokunma);
+  l.hitHeight = std::max(h, kEnAzDokunma);
   Shadow(o, 5);
   GameObject& t = Obj(o, "yazi", 0, 0);
   Text(t, caption, size, textColor);
@@ -84,20 +87,21 @@ GameObject& Round(GameObject& parent, const std::string& name, float x, float y,
                   Color fill, const std::u16string& glyph, float size,
                   const std::u16string& caption) {
   GameObject& o = Obj(parent, name, x, y);
-  Shape(o, Look::Shape::Circle, r * 2, r * 2, fill, r);
+  Look& l = Shape(o, Look::Shape::Circle, r * 2, r * 2, fill, r);
+  l.hitWidth = l.hitHeight = std::max(r * 2, kEnAzDokunma);
   Shadow(o, 4);
   GameObject& t = Obj(o, "yazi", 0, 0);
   Text(t, glyph, size, kBeyaz);
   t.look->bold = true;
-  if (!caption.empty()) Caption(o, "etiket", 0, -r - 16, caption, 13, kSoluk, true);
+  if (!caption.empty()) Caption(o, "etiket", 0, -r - 18, caption, kEnAzYazi, kSoluk, true);
   return o;
 }
 
 // A joker's stock in a red dot on the button's shoulder.
 platform::Label* Badge(GameObject& button, const std::string& name, float r) {
   GameObject& o = Obj(button, name, r * 0.74f, r * 0.74f);
-  Edge(Shape(o, Look::Shape::Circle, 28, 28, kKirmizi, 14), kPanel, 2.5f).order = 3;
-  platform::Label* l = Text(o, u"0", 15, kBeyaz);
+  Edge(Shape(o, Look::Shape::Circle, 30, 30, kKirmizi, 15), kPanel, 2.5f).order = 3;
+  platform::Label* l = Text(o, u"0", kEnAzYazi, kBeyaz);
   o.look->bold = true;
   return l;
 }

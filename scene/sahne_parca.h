@@ -22,6 +22,10 @@ inline constexpr const char16_t* kMagazaAdresi = u"https://play.google.com";
 inline constexpr const char16_t* kPaketDorvanti = u"com.velmora.dorvanti";
 
 // ---- palette ----
+// On a 360-pixel-wide phone a unit is two thirds of a pixel: a finger's tap needs 44 pixels and
+// a caption 11 to be read, so no button takes less and no text is smaller.
+inline constexpr float kEnAzDokunma = 66;
+inline constexpr float kEnAzYazi = 17;
 inline constexpr Color kGece{0.078f, 0.094f, 0.19f, 1};        // background
 inline constexpr Color kGeceDesen{0.098f, 0.118f, 0.232f, 1};  // the honeycomb drawn on it
 inline constexpr Color kPanel{0.13f, 0.155f, 0.29f, 1};        // panels
@@ -87,6 +91,7 @@ GameObject& MenuKur(GameObject& root, Oyun& oyun, Sahne& s);
 GameObject& OyunEkraniKur(GameObject& root, Oyun& oyun);
 void OyunBittiKur(GameObject& root, Oyun& oyun);
 void DestekKur(GameObject& root, Oyun& oyun);
-void BilgiPaneliKur(GameObject& root, Oyun& oyun);
+// The links to the game's web pages are shown only where the build knows its address.
+void BilgiPaneliKur(GameObject& root, Oyun& oyun, bool webAdresiVar);
 
 }  // namespace sahne

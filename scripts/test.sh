@@ -16,6 +16,8 @@ if [ ! -f "$build/npm/node_modules/nlptoolkit-dictionary/turkish_dictionary.txt"
 fi
 (cd "$build" && ctest --output-on-failure -j"$(nproc)")
 sh scripts/em_check.sh "$build"
+# The desktop game as a Debian package, unpacked and run as an installed program.
+sh scripts/package_test.sh "$build"
 # The browser version, built with the same generated question table, tested in Chromium.
 sh web/build.sh "$build"
 node "$build/web/wasm/web_unit_tests.js"

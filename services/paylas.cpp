@@ -1,5 +1,6 @@
 #include "services/paylas.h"
 
+#include "engine/text.h"
 #include "platform/bridge.h"
 
 using platform::Engine;
@@ -12,7 +13,11 @@ Paylas::~Paylas() {
 }
 
 std::u16string Paylas::PaylasimMetni() const {
-  return u"Dorvanti \n " + magazaAdresi + u"/store/apps/details?id=" + paketAdi;
+  // The game's own web address; a build that knows none shares the name alone.
+  Engine* e = Engine::CurrentOrNull();
+  const std::string adres = e ? e->device().WebAddress() : std::string();
+  if (adres.empty()) return u"Dorvanti";
+  return u"Dorvanti \n " + platform::FromUtf8(adres);
 }
 
 void Paylas::PaylasButon() {

@@ -4,9 +4,14 @@
 
 using kayit::M;
 
+constexpr const char* kWebAdresi = "https://dorvanti.example/oyna/";
+
 class MenuTest : public OyunTest {
  protected:
-  void SetUp() override { Soru::TestTablosu(KucukBanka()); }
+  void SetUp() override {
+    Soru::TestTablosu(KucukBanka());
+    driver.device().webAddress = kWebAdresi;
+  }
   // A fast game that makes a record, ending on the game-over panel.
   void RecordGame() {
     Run({"start", "play perfect fast 1"});
@@ -58,8 +63,16 @@ TEST_F(MenuTest, SupportAnswerDestekOlGivesTwoHelpJokersWithoutCapAndOpensTheSto
   EXPECT_EQ(label("txMenuYardimSay"), u"101");
   EXPECT_EQ(label("txYardim"), u"101");
   ASSERT_EQ(driver.device().openedUrls.size(), 1u);
-  EXPECT_EQ(driver.device().openedUrls[0],
-            "https://play.google.com/store/apps/details?id=com.velmora.dorvanti");
+  EXPECT_EQ(driver.device().openedUrls[0], kWebAdresi);
+}
+
+TEST_F(MenuTest, WithoutAWebAddressDestekOlStillGivesTheJokersAndOpensNothing) {
+  driver.device().webAddress.clear();
+  RecordGame();
+  const int32_t before = Oyun::iYardim;
+  Run({"press goOyunBitti/MenuButon", "press @DestekButon destek ol"});
+  EXPECT_EQ(Oyun::iYardim, before + 2);
+  EXPECT_TRUE(driver.device().openedUrls.empty());
 }
 
 TEST_F(MenuTest, UnknownSupportAnswerStoresNothingButReturnsToThePanel) {
@@ -109,14 +122,11 @@ TEST_F(MenuTest, InfoPanelTogglesAndStoreLinksOpenInTableOrder) {
     const char* key;
     const char* url;
   };
-  const Link links[] = {
-      {"velmora", "https://play.google.com/store/apps/dev?id=Velmora+Oyunlar"},
-      {"zibrano", "https://play.google.com/store/apps/details?id=com.velmora.zibrano"},
-      {"quallet", "https://play.google.com/store/apps/details?id=com.quallet.game"},
-      {"tandepo", "https://play.google.com/store/apps/details?id=com.tandepo.blocks"},
-      {"florbesi", "https://play.google.com/store/apps/details?id=com.velmora.florbesi"},
-      {"dorvanti", "https://play.google.com/store/apps/details?id=com.velmora.dorvanti"},
-  };
+  // A computer has no store page of ours: every link leads to the game's own web address.
+  const Link links[] = {{"velmora", kWebAdresi},  {"zibrano", kWebAdresi},
+                        {"quallet", kWebAdresi},  {"tandepo", kWebAdresi},
+                        {"florbesi", kWebAdresi}, {"dorvanti", kWebAdresi}};
+
   for (const Link& l : links) {
     Run({"press @BilgiButon"});
     if (!obj("goBilgiPanel").ActiveSelf()) Run({"press @BilgiButon"});
@@ -136,6 +146,16 @@ TEST_F(MenuTest, InfoPanelTogglesAndStoreLinksOpenInTableOrder) {
   Run({"press NormalOyun"});
   EXPECT_EQ(Oyun::oyunDurumu, 2);
   EXPECT_FALSE(obj("goBilgiPanel").ActiveSelf());
+}
+
+TEST_F(MenuTest, WithoutAWebAddressTheInfoPanelShowsNoLinks) {
+  driver.device().webAddress.clear();
+  Run({"start", "press @BilgiButon"});
+  ASSERT_TRUE(obj("goBilgiPanel").ActiveSelf());
+  for (const char* name :
+       {"digerleri", "velmora", "zibrano", "quallet", "tandepo", "florbesi", "dorvanti"})
+    EXPECT_FALSE(obj(std::string("goBilgiPanel/") + name).ActiveInHierarchy()) << name;
+  EXPECT_TRUE(obj("goBilgiPanel/Kapat").ActiveInHierarchy());
 }
 
 TEST_F(MenuTest, QuitAsksTheDeviceToQuit) {

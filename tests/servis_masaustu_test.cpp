@@ -193,9 +193,34 @@ TEST_F(SimuleReklamTest, AnswersAfterItsDelayWithItsFillRate) {
   ASSERT_NE(o, nullptr);
   EXPECT_EQ(o->kind, platform::Overlay::Kind::Interstitial);
   EXPECT_TRUE(o->blocksGame);
-  EXPECT_EQ(o->title, u"Test reklamı");
+  // A house card of the game's own, never a test ad with its unit id.
+  EXPECT_EQ(o->title, u"Hızlı oyunu denedin mi?");
+  for (const std::u16string& t : o->lines) {
+    const std::string line = platform::ToUtf8(t);
+    EXPECT_EQ(line.find("unit"), std::string::npos) << line;
+    EXPECT_EQ(line.find("est"), std::string::npos) << line;
+  }
   engine.overlays().Close(o->id);
   EXPECT_TRUE(closed);
+}
+
+TEST_F(SimuleReklamTest, InterstitialSlotsShowTheGamesOwnCardsInTurn) {
+  platform::SimulatedAdNetwork net({0.1, 1.0, 5, 3});
+  std::vector<std::u16string> titles;
+  for (int i = 0; i < 4; ++i) {
+    std::shared_ptr<platform::InterstitialAd> ad;
+    net.LoadInterstitial("unit-7", {}, [&ad](auto a, const platform::AdError*) { ad = a; });
+    Seconds(0.2);
+    ASSERT_NE(ad, nullptr);
+    ad->Show();
+    const platform::Overlay* o = engine.overlays().Top();
+    ASSERT_NE(o, nullptr);
+    titles.push_back(o->title);
+    engine.overlays().Close(o->id);
+  }
+  const std::vector<std::u16string> want = {u"Hızlı oyunu denedin mi?", u"14 soruluk büyük yarış",
+                                            u"Rekorların sıralamada", u"Hızlı oyunu denedin mi?"};
+  EXPECT_EQ(titles, want);
 }
 
 TEST_F(SimuleReklamTest, RewardedAdRewardsAfterItsCountdownThenCloses) {

@@ -3,12 +3,14 @@
 #include "services/paylas.h"
 #include "servis_fixture.h"
 
-constexpr const char16_t* kMetin =
-    u"Dorvanti \n https://play.google.com/store/apps/details?id=com.velmora.dorvanti";
+constexpr const char16_t* kMetin = u"Dorvanti \n https://dorvanti.example/oyna/";
 
 class PaylasTest : public ServisTest {
  protected:
-  void SetUp() override { Run({"start"}); }
+  void SetUp() override {
+    driver.device().webAddress = "https://dorvanti.example/oyna/";
+    Run({"start"});
+  }
   Paylas& paylas() { return *driver.sahne().paylas; }
   int Started() {
     int n = 0;
@@ -32,7 +34,7 @@ TEST_F(PaylasTest, PressOpensTheChooserWithTheExactText) {
       "call android.content.Intent.setAction(\"android.intent.action.SEND\")",
       "static android.content.Intent.EXTRA_TEXT",
       "call android.content.Intent.putExtra(\"android.intent.extra.TEXT\", \"Dorvanti \\n "
-      "https://play.google.com/store/apps/details?id=com.velmora.dorvanti\")",
+      "https://dorvanti.example/oyna/\")",
       "call android.content.Intent.setType(\"text/plain\")",
       "activity",
       "static android.content.Intent.createChooser(android.content.Intent, \"Dorvanti\")",
@@ -50,6 +52,11 @@ TEST_F(PaylasTest, PressOpensTheChooserWithTheExactText) {
   EXPECT_EQ(std::get<platform::JavaRef>(bridge().records[8].args[0]),
             std::get<platform::JavaRef>(bridge().records[7].result));
   EXPECT_EQ(bridge().records[8].target, std::get<platform::JavaRef>(bridge().records[6].result));
+}
+
+TEST_F(PaylasTest, WithoutAWebAddressTheTextCarriesNoLink) {
+  driver.device().webAddress.clear();
+  EXPECT_EQ(paylas().PaylasimMetni(), u"Dorvanti");
 }
 
 TEST_F(PaylasTest, NothingIsOpenedBeforeTheShortWait) {
@@ -103,6 +110,7 @@ TEST_F(ServisTest, DesktopShareCopiesTheTextAndLendsTheFocus) {
       },
       1.5);
   engine().services().bridge = &desktop;
+  driver.device().webAddress = "https://dorvanti.example/oyna/";
   Run({"start", "press PaylasButon"});
   Paylas& paylas = *driver.sahne().paylas;
   Seconds(0.5);

@@ -23,7 +23,10 @@ site="$build/web/site"
 rm -rf "$site"
 mkdir -p "$site/fonts" "$site/icons"
 cp "$wasm/dorvanti.js" "$wasm/dorvanti.wasm" "$site/"
-cp "$root/web/index.html" "$root/web/host.js" "$root/web/manifest.webmanifest" "$site/"
+cp "$root/web/host.js" "$root/web/manifest.webmanifest" "$site/"
+# The loading bar measures the module's bytes against its size, written into the page here.
+sed "s/data-bytes=\"0\"/data-bytes=\"$(wc -c < "$wasm/dorvanti.wasm" | tr -d ' ')\"/" \
+  "$root/web/index.html" > "$site/index.html"
 
 # The font, cut down to the letters the game can show: every character of the bank and of the
 # sources that make the scene's texts, with the whole printable ASCII range.

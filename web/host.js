@@ -477,21 +477,82 @@
     return (a[0] & 0x1fffff) * 4294967296 + a[1];
   }
 
-  DorvantiModule({ host: host }).then(async (module) => {
+  // ---- loading ----------------------------------------------------------------------------
+
+  // The module's bytes are fetched here rather than by the module, so the page can show how
+  // much has arrived; the build writes the module's size into the page, because a compressed
+  // response's length says nothing about the bytes the reader sees.
+  const loading = document.getElementById("loading");
+  const loadingText = document.getElementById("loading-text");
+  const loadingBar = document.getElementById("loading-bar");
+  const loadingFill = document.getElementById("loading-fill");
+  const retry = document.getElementById("retry");
+
+  function progress(share) {
+    const percent = Math.round(Math.min(Math.max(share, 0), 1) * 100);
+    loadingFill.style.width = percent + "%";
+    loadingBar.setAttribute("aria-valuenow", String(percent));
+  }
+
+  async function fetchModule() {
+    const res = await fetch("dorvanti.wasm");
+    if (!res.ok) throw new Error("HTTP " + res.status);
+    const total = Number(loading.dataset.bytes) || Number(res.headers.get("Content-Length")) || 0;
+    if (!res.body || !res.body.getReader || !total) {
+      const whole = await res.arrayBuffer();
+      progress(1);
+      return whole;
+    }
+    const reader = res.body.getReader();
+    const parts = [];
+    let got = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      parts.push(value);
+      got += value.length;
+      progress(got / total);
+    }
+    const bytes = new Uint8Array(got);
+    let at = 0;
+    for (const p of parts) {
+      bytes.set(p, at);
+      at += p.length;
+    }
+    return bytes.buffer;
+  }
+
+  async function load() {
+    retry.hidden = true;
+    loadingBar.hidden = false;
+    loadingText.textContent = "Yükleniyor…";
+    progress(0);
+    let module;
+    try {
+      const wasmBinary = await fetchModule();
+      module = await DorvantiModule({ host: host, wasmBinary: wasmBinary });
+    } catch (e) {
+      log(true, "the game did not load: " + e);
+      loadingBar.hidden = true;
+      loadingText.textContent = "Dorvanti yüklenemedi. Bağlantınızı kontrol edip yeniden deneyin.";
+      retry.hidden = false;
+      retry.focus();
+      return;
+    }
     await fontsReady;
     fit();
     game = module;
     module._dorvanti_start(width, height, seed());
+    loading.hidden = true;
     reportFocus();
     requestAnimationFrame(frame);
     if ("serviceWorker" in navigator) {
       // Only on HTTPS or localhost; elsewhere the browser offers no service worker.
       navigator.serviceWorker.register("sw.js").catch((e) => log(false, "no offline copy: " + e));
     }
-  }, (e) => {
-    log(true, "the game did not load: " + e);
-    show("Dorvanti yüklenemedi. Bağlantınızı kontrol edip sayfayı yenileyin.");
-  });
+  }
+  retry.addEventListener("click", load);
+  load();
 
   // For the browser tests: the game's state as the headless driver prints it, and where the
   // scene's objects were drawn, in page coordinates.

@@ -13,6 +13,7 @@ char* dorvanti_storage_keys();
 void dorvanti_log(int error, const char* line);
 void dorvanti_open_url(const char* url);
 int dorvanti_online();
+char* dorvanti_page_address();
 void dorvanti_today(int32_t* dayMonthYear);
 double dorvanti_now_seconds();
 int dorvanti_share_sheet_available();

@@ -31,6 +31,9 @@ mergeInto(LibraryManager.library, {
   dorvanti_online: function () {
     return Module['host'].online() ? 1 : 0;
   },
+  dorvanti_page_address: function () {
+    return allocateUTF8(location.origin + location.pathname);
+  },
   dorvanti_today: function (out) {
     var d = new Date();
     HEAP32[out >> 2] = d.getDate();

@@ -51,7 +51,7 @@ struct App {
   uint64_t pictures = 0;
   std::string answer;  // the last text handed to the page
 
-  App(int w, int h, uint64_t seed) : width(w), height(h) {
+  App(int w, int h, uint64_t seed) : services(seed), width(w), height(h) {
     engine.services().prefs = &prefs;
     services.Install(engine);
     engine.GetRandom().Seed(seed);
@@ -137,6 +137,21 @@ struct App {
            ",\"title\":" + Quote(o.title) + ",\"lines\":[";
       for (size_t i = 0; i < o.lines.size(); ++i) j += (i ? "," : "") + Quote(o.lines[i]);
       j += "]}";
+    }
+    // What the last picture drew, in canvas pixels: each text's size and each button's tap area.
+    j += "],\"texts\":[";
+    first = true;
+    for (const auto& t : renderer.Texts()) {
+      j += (first ? "" : ",") + std::string("{\"text\":") + Quote(t.text) +
+           ",\"px\":" + std::to_string(t.size) + "}";
+      first = false;
+    }
+    j += "],\"taps\":[";
+    first = true;
+    for (const auto& a : renderer.TapAreas()) {
+      j += (first ? "" : ",") + std::string("{\"path\":") + Quote(a.button->Path()) +
+           ",\"w\":" + std::to_string(a.box.w) + ",\"h\":" + std::to_string(a.box.h) + "}";
+      first = false;
     }
     return j + "]}";
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <map>
 
 #include "engine/text.h"
@@ -146,6 +147,13 @@ void WebDevice::OpenUrl(const std::string& url) {
 
 bool WebDevice::NetworkReachable() {
   return dorvanti_online() != 0;
+}
+
+std::string WebDevice::WebAddress() {
+  char* p = dorvanti_page_address();
+  std::string address = p ? p : "";
+  std::free(p);
+  return address;
 }
 
 platform::LocalDate WebDevice::Today() {
@@ -334,8 +342,8 @@ std::vector<StoredReminders::Stored> StoredReminders::TakeDue() {
 
 // ---- the set --------------------------------------------------------------------------------
 
-WebServices::WebServices()
-    : ads_(platform::SimulatedAdNetwork::Settings{}),
+WebServices::WebServices(uint64_t adSeed)
+    : ads_(platform::SimulatedAdNetwork::Settings{1.5, 0.85, 5, adSeed}),
       games_(u"Oyuncu"),
       reminders_([] { return static_cast<int64_t>(dorvanti_now_seconds()); }) {
   games_.NameBoard(TabloKimlikleri::leaderboard_14_soru__en_iyiler, u"Normal oyun · 14 soru");

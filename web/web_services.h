@@ -31,6 +31,8 @@ class WebDevice : public platform::Device {
   bool IsAuthoringEnvironment() override { return false; }
   platform::LocalDate Today() override;
   void Log(platform::LogLevel level, std::string_view line) override;
+  // The page's own address (its origin and path), which is where the game is published.
+  std::string WebAddress() override;
 
   std::vector<std::string> openedUrls;  // for the test hook
 };
@@ -117,7 +119,8 @@ class StoredReminders : public platform::NotificationScheduler {
 
 class WebServices {
  public:
-  WebServices();
+  // The ad network's fill follows the visit's seed, so not every visit meets the same answers.
+  explicit WebServices(uint64_t adSeed = 1);
   // Gives the engine these services and shows the reminders that fell due since the last
   // visit. Call it before the scene's first start-up, which replaces the series.
   void Install(platform::Engine& engine);

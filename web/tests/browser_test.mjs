@@ -14,14 +14,14 @@ import { launch } from "./browser.mjs";
 
 const site = resolve(process.env.DORVANTI_WEB_SITE || "build/web/site");
 const out = resolve(process.env.DORVANTI_WEB_OUT || "build/web/test");
-const SHARE_TEXT = "Dorvanti \n https://play.google.com/store/apps/details?id=com.velmora.dorvanti";
-
 let server, url, browser, page, cdp;
+let SHARE_TEXT;  // the page's own address: its origin and path
 const pageErrors = [];
 
 before(async () => {
   mkdirSync(out, { recursive: true });
   ({ server, url } = await serve(site));
+  SHARE_TEXT = "Dorvanti \n " + url;
   browser = await launch();
   page = browser.page;
   page.on("pageerror", (e) => pageErrors.push(String(e)));
@@ -262,9 +262,7 @@ test("the leaderboards list the reported record", async () => {
   await page.waitForFunction(() => dorvantiTest.web().overlays.length === 0, null, { timeout: 3000 });
 });
 
-test("store links open in a new tab, and quitting says how to leave", async () => {
-  // No request leaves the machine: the store page is answered here.
-  await browser.context.route("https://play.google.com/**", (r) => r.fulfill({ body: "store" }));
+test("the game's links open its own page in a new tab, and quitting says how to leave", async () => {
   await tap("goMenu/BilgiButon");
   await page.waitForTimeout(600);  // the info panel opens
   await shot("09-info.png");
@@ -272,11 +270,10 @@ test("store links open in a new tab, and quitting says how to leave", async () =
   await tap("goBilgiPanel/dorvanti");
   const tab = await opened;
   await tab.waitForLoadState();
-  assert.equal(tab.url(), "https://play.google.com/store/apps/details?id=com.velmora.dorvanti");
+  assert.equal(tab.url(), url);
   assert.equal(await tab.evaluate(() => window.opener), null);
   assert.deepEqual((await web()).openedUrls, [tab.url()]);
   await tab.close();
-  await browser.context.unroute("https://play.google.com/**");
   await page.bringToFront();
   if ((await state()).shown.includes("goBilgiPanel")) {
     await tap("goBilgiPanel/Kapat");
@@ -422,4 +419,141 @@ test("a browser with a share sheet opens it with the text instead of the clipboa
   assert.equal(w.sheetText, SHARE_TEXT);
   assert.equal(w.clipboardText, "");
   assert.deepEqual(w.overlays, [], "no clipboard notice");
+});
+
+test("the page shows a loading bar of the bytes that arrived, and a failed load offers a retry", async (t) => {
+  const other = await launch();
+  t.after(async () => {
+    await other.context.close();
+    rmSync(other.profile, { recursive: true, force: true });
+  });
+  const p = other.page;
+  const errors = [];
+  p.on("pageerror", (e) => errors.push(String(e)));
+  // First the module cannot be fetched at all: the page says so in Turkish and offers a retry.
+  await p.route("**/dorvanti.wasm", (r) => r.abort("internetdisconnected"));
+  await p.goto(url);
+  await p.waitForSelector("#retry:not([hidden])", { timeout: 10000 });
+  assert.match(await p.textContent("#loading-text"), /yüklenemedi/);
+  assert.equal(await p.evaluate(() => getComputedStyle(document.body).backgroundColor), "rgb(20, 24, 48)");
+  await p.screenshot({ path: join(out, "16-load-failed.png") });
+  // Then it arrives slowly: the bar moves through the middle before the menu is drawn.
+  await p.unroute("**/dorvanti.wasm");
+  const net = await other.context.newCDPSession(p);
+  await net.send("Network.emulateNetworkConditions",
+                 { offline: false, latency: 20, downloadThroughput: 400 * 1024, uploadThroughput: 100000 });
+  const seen = p.evaluate(() => new Promise((done) => {
+    const bar = document.getElementById("loading-bar");
+    new MutationObserver(() => {
+      const v = Number(bar.getAttribute("aria-valuenow"));
+      if (v > 0 && v < 100) done(v);
+    }).observe(bar, { attributes: true });
+  }));
+  await p.click("#retry");
+  const middle = await seen;
+  assert.ok(middle > 0 && middle < 100, `bar at ${middle}`);
+  await p.screenshot({ path: join(out, "17-loading.png") });
+  await p.waitForFunction(() => window.dorvantiTest && dorvantiTest.started(), null, { timeout: 30000 });
+  assert.equal(await p.evaluate(() => document.getElementById("loading").hidden), true);
+  assert.equal(await p.getAttribute("#loading-bar", "aria-valuenow"), "100");
+  await net.detach();
+  assert.deepEqual(errors, []);
+});
+
+test("ad slots show the game's own house cards, and the rewarded one pays after its countdown", async (t) => {
+  const other = await launch();
+  t.after(async () => {
+    await other.context.close();
+    rmSync(other.profile, { recursive: true, force: true });
+  });
+  const p = other.page;
+  // The visit's seed decides which requests the simulated network fills; this one fills the
+  // first rewarded request.
+  await p.addInitScript(() => {
+    const random = crypto.getRandomValues.bind(crypto);
+    crypto.getRandomValues = (a) =>
+      a instanceof Uint32Array && a.length === 2 ? ((a[0] = 0), (a[1] = 2), a) : random(a);
+  });
+  await p.goto(url);
+  await p.waitForFunction(() => window.dorvantiTest && dorvantiTest.started(), null, { timeout: 15000 });
+  await p.waitForFunction(() => dorvantiTest.state().interactable.includes("goDegistirKazanBtn"),
+                          null, { timeout: 10000 });
+  const before = await p.evaluate(() => dorvantiTest.state().iDegistir);
+  const c = await p.evaluate(() => dorvantiTest.centre("goMenu/goDegistirKazanBtn"));
+  await p.mouse.click(c.x, c.y);
+  await p.waitForFunction(() => dorvantiTest.web().overlays.length > 0, null, { timeout: 5000 });
+  const [card] = (await p.evaluate(() => dorvantiTest.web())).overlays;
+  assert.doesNotMatch([card.title, ...card.lines].join(" "), /test|sim-|unit|birim/i);
+  assert.equal(card.title, "Bir değiştirme jokeri senin");
+  await p.screenshot({ path: join(out, "18-house-card.png") });
+  await p.keyboard.press("Escape");  // the countdown still runs: nothing closes
+  assert.equal((await p.evaluate(() => dorvantiTest.web())).overlays.length, 1);
+  await p.waitForTimeout(5200);
+  await p.keyboard.press("Escape");
+  await p.waitForFunction(() => dorvantiTest.web().overlays.length === 0, null, { timeout: 3000 });
+  assert.equal(await p.evaluate(() => dorvantiTest.state().iDegistir), before + 1);
+});
+
+test("on a 360 × 640 phone every text is readable and every button takes a finger's tap", async (t) => {
+  const phone = await launch({ width: 360, height: 640, scale: 2 });
+  t.after(async () => {
+    await phone.context.close();
+    rmSync(phone.profile, { recursive: true, force: true });
+  });
+  const p = phone.page;
+  await p.goto(url);
+  await p.waitForFunction(() => window.dorvantiTest && dorvantiTest.started(), null, { timeout: 15000 });
+  const measure = async () => {
+    const w = await p.evaluate(() => dorvantiTest.web());
+    const k = await p.evaluate(() => devicePixelRatio);
+    return {
+      texts: w.texts.map((x) => ({ text: x.text, px: x.px / k })),
+      taps: w.taps.map((x) => ({ path: x.path, w: x.w / k, h: x.h / k })),
+    };
+  };
+  const check = (m, where, clue) => {
+    for (const x of m.texts) assert.ok(x.px >= 11 - 1e-3, `${where}: "${x.text}" is ${x.px.toFixed(1)} px`);
+    for (const x of m.taps) {
+      if (/\/cells\/|\/slots\//.test(x.path)) continue;
+      assert.ok(x.w >= 44 - 1e-3 && x.h >= 44 - 1e-3,
+                `${where}: ${x.path} takes taps on ${x.w.toFixed(1)} × ${x.h.toFixed(1)} px`);
+    }
+    if (clue !== undefined) {
+      const c = m.texts.find((x) => x.text === clue);
+      assert.ok(c && c.px >= 16 - 1e-3, `${where}: the clue is ${c && c.px.toFixed(1)} px`);
+    }
+  };
+  await p.waitForTimeout(1500);  // the menu has slid in
+  check(await measure(), "menu");
+  await p.screenshot({ path: join(out, "19-phone-menu.png") });
+  // The info panel, then the leaderboard screen.
+  let c = await p.evaluate(() => dorvantiTest.centre("goMenu/BilgiButon"));
+  await p.mouse.click(c.x, c.y);
+  await p.waitForTimeout(800);
+  check(await measure(), "info panel");
+  c = await p.evaluate(() => dorvantiTest.centre("goBilgiPanel/Kapat"));
+  await p.mouse.click(c.x, c.y);
+  await p.waitForFunction(() => !dorvantiTest.state().shown.includes("goBilgiPanel"), null,
+                          { timeout: 5000 });
+  await p.waitForTimeout(300);
+  // The leaderboard screen, an overlay of the platform's own.
+  c = await p.evaluate(() => dorvantiTest.centre("goMenu/RekorGoster"));
+  await p.mouse.click(c.x, c.y);
+  await p.waitForFunction(() => dorvantiTest.web().overlays.length > 0, null, { timeout: 5000 });
+  check(await measure(), "leaderboards");
+  await p.keyboard.press("Escape");
+  // A game: the clue, the question number, and the slots and cells tiling their rows.
+  await p.waitForTimeout(800);
+  c = await p.evaluate(() => dorvantiTest.centre("goMenu/NormalOyun"));
+  await p.mouse.click(c.x, c.y);
+  await p.waitForFunction(() => dorvantiTest.state().oyunDurumu === 10, null, { timeout: 15000 });
+  await p.waitForTimeout(1200);
+  const s = await p.evaluate(() => dorvantiTest.state());
+  assert.equal(s.labels["txSoruNo"], "1/14");
+  assert.equal(s.labels["kelimeEtiket"], "DEĞER");
+  const game = await measure();
+  check(game, "a question", s.sAciklama);
+  const slot = game.taps.find((x) => /\/slots\/0$/.test(x.path));
+  assert.ok(slot && Math.abs(slot.w - 34) < 0.5, `a slot takes ${slot && slot.w} px`);
+  await p.screenshot({ path: join(out, "20-phone-question.png") });
 });

@@ -75,6 +75,9 @@ void dorvanti_open_url(const char*) {}
 int dorvanti_online() {
   return 1;
 }
+char* dorvanti_page_address() {
+  return strdup("http://127.0.0.1/");
+}
 void dorvanti_today(int32_t* d) {
   d[0] = 23, d[1] = 12, d[2] = 2026;
 }
