@@ -63,8 +63,8 @@ int32_t YedekSatir(int32_t no, int32_t L, int32_t j) {
   const auto n = static_cast<int32_t>(gunler.size());
   if (n == 0) return -1;
   const int32_t bugun = Sira(no, n);
-  // A row is asked on day position i of the cycle; one asked 1..n/2 days ago does not come
-  // back for at least another n/2 days.
+  // A row is asked on day position i of the cycle; one asked fewer than n/2 days ago does not
+  // come back for more than another n/2 days.
   std::vector<int32_t> gunu(static_cast<size_t>(Soru::SatirSayisi()), -1);
   for (int32_t i = 0; i < n; ++i) gunu[static_cast<size_t>(gunler[static_cast<size_t>(i)])] = i;
   const std::vector<int32_t> yedek = Karistir(L, kYedekKaristirma);
@@ -72,7 +72,7 @@ int32_t YedekSatir(int32_t no, int32_t L, int32_t j) {
   for (int32_t a = 0; a < n; ++a) {
     const int32_t k = yedek[static_cast<size_t>((bugun + a) % n)];
     const int32_t yas = (bugun - gunu[static_cast<size_t>(k)] + n) % n;
-    if (yas >= 1 && yas <= n / 2) adaylar.push_back(k);
+    if (yas >= 1 && yas <= (n - 1) / 2) adaylar.push_back(k);
   }
   if (adaylar.empty()) return gunler[static_cast<size_t>(bugun)];
   return adaylar[static_cast<size_t>(j) % adaylar.size()];

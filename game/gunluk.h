@@ -25,8 +25,8 @@ inline constexpr float kSure = 150.0f;
 // that length.
 int32_t GununSatiri(int32_t no, int32_t L);
 // The row the j-th swap (0, 1, ...) of length L brings on puzzle `no`: from a second shuffle of
-// the same rows, only rows whose day is past and not coming again soon (asked within the last
-// half of the cycle), never today's.
+// the same rows, only rows whose day is past and not coming again for more than half a cycle
+// (asked fewer than half a cycle of days ago), never today's.
 int32_t YedekSatir(int32_t no, int32_t L, int32_t j);
 // How many rows of length L the cycle has (the days before a row comes back).
 int32_t DonguUzunlugu(int32_t L);

@@ -198,9 +198,9 @@ void Oyun::GunlukMenuMetni() {
       u"yenisi " + (sa > 0 ? Decimal(sa) + u" sa " : std::u16string()) + Decimal(dk) + u" dk";
   Sonuc s;
   if (SonucOku(p.GetString(kayit::kGunlukSonuc, u""), s) && s.no == no) {
-    txGunlukAciklama->text = u"#" + Decimal(no) + u" · " + Decimal(s.puan) + u" puan · " + yenisi;
+    txGunlukAciklama->text = Decimal(s.puan) + u" puan · " + yenisi;
   } else {
-    txGunlukAciklama->text = u"#" + Decimal(no) + u" oynandı · " + yenisi;
+    txGunlukAciklama->text = u"Oynandı · " + yenisi;
   }
 }
 

@@ -20,7 +20,7 @@ void IstatistikKur(GameObject& root, Oyun& oyun) {
     Caption(panel, "baslik", 0, 372, u"İSTATİSTİKLER", 30, kBal, true);
 
     // The table: a column per mode, a row per figure.
-    const float sutun[] = {-20, 90, 196};
+    const float sutun[] = {-36, 70, 172};
     const char* modlar[] = {"normal", "hizli", "gunluk"};
     const char16_t* basliklar[] = {u"Normal", u"Hızlı", u"Günlük"};
     const struct {
