@@ -59,6 +59,7 @@ bool Oyun::DestekTeklifEdilirMi() {
 void Oyun::YeniOyun(Mod mod) {
   bekleSay = 0;
   goBilgiPanel->SetActive(false);
+  IstatistikKapat();
   // The offer comes before anything of the new game: answered, it gives back the panel of
   // the game just played, with its mode, clock and record.
   if (DestekTeklifEdilirMi()) {

@@ -60,7 +60,6 @@ void Oyun::JokerUretimi() {
 }
 
 void Oyun::PetekYenile() {
-  Engine& e = Engine::Current();
   const int32_t d = oyunDurumu;
   const int32_t L = this->L();
   for (int32_t i = 0; i < 18; ++i) {

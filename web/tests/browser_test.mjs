@@ -249,9 +249,11 @@ test("share puts the text on the clipboard with a notice where there is no share
   assert.equal(await page.evaluate(() => navigator.clipboard.readText()), SHARE_TEXT);
 });
 
-test("the daily puzzle played by clicks and keys shares its card on the clipboard", async () => {
+test("the daily puzzle played by clicks and keys shares its card on the clipboard", async (t) => {
+  cdp = await browser.context.newCDPSession(page);
+  t.after(() => cdp.detach());
   await waitFor(1);
-  await page.waitForTimeout(3200);  // the share notice has gone
+  await page.waitForFunction(() => dorvantiTest.web().overlays.length === 0, null, { timeout: 6000 });
   await tap("GunlukOyun");
   for (let q = 0; q < 7; q++) {
     await waitFor(10, 15000);
@@ -284,7 +286,10 @@ test("the daily puzzle played by clicks and keys shares its card on the clipboar
                                               stats: localStorage.getItem("istat") }));
   assert.equal(stored.son, "i" + s.gunlukNo);
   assert.match(stored.stats, /^s1\|.*\|1,4900,4900,7\|1,1,\d+\|0,0,0,0,0,0,0,1$/);
-  // Back in the menu the choice shows the result, and the statistics panel the day.
+  // Back in the menu (once the notice has gone) the choice shows the result, and the
+  // statistics panel the day.
+  await page.waitForFunction(() => dorvantiTest.web().overlays.length === 0, null, { timeout: 6000 });
+  await page.waitForTimeout(300);
   await tap("goOyunBitti/MenuButon");
   await waitFor(1, 15000);
   await page.waitForTimeout(600);
