@@ -382,6 +382,7 @@ TEST_F(GunlukDosyaTest, OneScoredTryADayAcrossAKillARestartAndAClockSetBack) {
   Calisma c = Calistir(
       {kGunAdimi, "start", "press @GunlukOyunaBasla", "tick 120", "dump", "tick 4000000"}, true);
   ASSERT_NE(c.out.find("\"gunlukSayili\":true"), std::string::npos) << c.out << c.err;
+  ASSERT_EQ(c.kod, -1) << "killed before the script's end";
   // The next start finishes that try as it stood and gives no second one.
   c = Calistir({kGunAdimi, "start", "play perfect daily 1", "stats"});
   ASSERT_EQ(c.kod, 0) << c.err;
