@@ -1,6 +1,7 @@
 // The controls of a question: letter hint, help and swap jokers, pass and stop.
 #include "engine/engine.h"
 #include "engine/text.h"
+#include "game/gunluk.h"
 #include "game/kayit.h"
 #include "game/oyun.h"
 #include "game/reklam_kapisi.h"
@@ -26,9 +27,9 @@ void Oyun::HarfAlButon() {
   Engine& e = Engine::Current();
   if (!sesKapaliMi) asHarf->Play();
   BasmaEtkisi(goHarfAl);
-  int32_t i = e.GetRandom().Range(0, L);
+  int32_t i = Zar().Range(0, L);
   while (!sCevap[i].empty()) {
-    i = e.GetRandom().Range(0, L);
+    i = Zar().Range(0, L);
     e.LogInfo(Decimal(i));
   }
   sCevap[i] = sKelime.substr(static_cast<size_t>(i), 1);
@@ -53,12 +54,13 @@ void Oyun::YardimButon() {
   }
   BasmaEtkisi(goYardim);
   iYardim -= 1;
-  Engine::Current().prefs().SetInt(kayit::kYardim, kayit::Olcekle(iYardim));
+  // A daily spends its own allowance, never the stock.
+  if (!gunlukMu) Engine::Current().prefs().SetInt(kayit::kYardim, kayit::Olcekle(iYardim));
   txYardim->text = Decimal(iYardim);
   yardimBasildiMi = true;
   petekGuncelleSay = 200;
   KontrolleriSun();
-  ReklamKapisi::InsterstitialGoster(false);
+  if (!gunlukMu) ReklamKapisi::InsterstitialGoster(false);
 }
 
 void Oyun::DegistirButon() {
@@ -66,7 +68,11 @@ void Oyun::DegistirButon() {
   BasmaEtkisi(goDegistir);
   oyunDurumu = 9;
   iDegistir -= 1;
-  Engine::Current().prefs().SetInt(kayit::kDegistir, kayit::Olcekle(iDegistir));
+  if (gunlukMu) {
+    ++gunlukDegisim;  // the next row of the reserve
+  } else {
+    Engine::Current().prefs().SetInt(kayit::kDegistir, kayit::Olcekle(iDegistir));
+  }
   txDegistir->text = Decimal(iDegistir);
   petekGuncelleSay = 200;
   KontrolleriSun();
@@ -81,6 +87,7 @@ void Oyun::PasButon() {
   BasmaEtkisi(goPas);
   bekleSay = 0;
   oyunDurumu = 16;
+  SoruSonucu(static_cast<char>(gunluk::Isaret::Pas));
   petekGuncelleSay = 200;
   KontrolleriSun();
 }

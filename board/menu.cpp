@@ -15,6 +15,9 @@ void Oyun::MenuButon() {
     goDestek->SetActive(true);
     return;
   }
+  // A daily left halfway is finished as it stands: its try is spent.
+  if (oyunDurumu < 20) GunlukSonlandir();
+  StoklariGeriVer();
   oyunDurumu = oyunDurumu >= 20 && oyunDurumu <= 29 ? 23 : 0;
   asMuzik->volume = 0.6f;
   KontrolleriSun();

@@ -148,6 +148,10 @@ void App::Key(const SDL_KeyboardEvent& key) {
     case SDLK_KP_2:
       code = KeyCode::Two;
       break;
+    case SDLK_3:
+    case SDLK_KP_3:
+      code = KeyCode::Three;
+      break;
     default:
       return;
   }

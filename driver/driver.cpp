@@ -89,6 +89,8 @@ int Driver::Run(std::istream& script) {
   while (std::getline(script, line)) {
     ++lineNo;
     if (!Step(line, lineNo)) return 1;
+    // What a step printed is out before the next runs: a run killed halfway has it.
+    out_.flush();
   }
   return 0;
 }

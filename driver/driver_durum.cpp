@@ -6,6 +6,7 @@
 #include "driver/json.h"
 #include "engine/engine.h"
 #include "engine/input.h"
+#include "engine/text.h"
 #include "game/oyun.h"
 #include "platform/prefs.h"
 
@@ -53,6 +54,10 @@ std::string DurumJson(platform::Engine& engine, Oyun& o, platform::PreferenceSto
   F("fDegistirUret", Oyun::fDegistirUret);
   S("sAciklama", Oyun::sAciklama);
   S("sKelime", Oyun::sKelime);
+  B("gunlukMu", Oyun::gunlukMu);
+  I("gunlukNo", Oyun::gunlukNo);
+  B("gunlukSayili", Oyun::gunlukSayili);
+  S("isaretler", platform::FromUtf8(Oyun::isaretler));
   j << Quote("sCevap") << ":[";
   for (size_t i = 0; i < Oyun::sCevap.size(); ++i) j << (i ? "," : "") << Quote(Oyun::sCevap[i]);
   j << "]," << Quote("iCevapVerenPetek") << ":[";

@@ -1,5 +1,6 @@
 // Steps of a player: tapping a letter, and whole games played by a scripted player through the
 // same button path a tap takes.
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -9,7 +10,11 @@
 #include "driver/json.h"
 #include "engine/input.h"
 #include "engine/text.h"
+#include "game/gunluk.h"
+#include "game/istatistik.h"
+#include "game/kayit.h"
 #include "game/oyun.h"
+#include "platform/prefs.h"
 
 using platform::GameObject;
 
@@ -48,7 +53,7 @@ std::vector<GameObject*> Pressable(GameObject& root) {
 struct Oyuncu {
   Driver& d;
   bool perfect;
-  bool fast;
+  std::string mode;
   platform::Random rnd;
 
   Oyun& oyun() { return *d.sahne().oyun; }
@@ -122,8 +127,12 @@ struct Oyuncu {
   std::string Game() {
     int budget = 200000;
     if (!ToMenu(budget)) return "";
-    d.PressOperation(fast ? "HizliOyunaBasla" : "OyunaBasla", nullptr, 0);
+    d.PressOperation(mode == "daily"  ? "GunlukOyunaBasla"
+                     : mode == "fast" ? "HizliOyunaBasla"
+                                      : "OyunaBasla",
+                     nullptr, 0);
     std::vector<int32_t> lengths;
+    std::vector<std::u16string> words;
     std::string end;
     int32_t previous = Oyun::oyunDurumu;
     int wait = 0;
@@ -150,18 +159,34 @@ struct Oyuncu {
         wait = rnd.Range(0, 12);
       }
       Tick(d);
-      if (Oyun::oyunDurumu == 16 && previous != 16)
+      if (Oyun::oyunDurumu == 16 && previous != 16) {
         lengths.push_back(static_cast<int32_t>(Oyun::fHarfSay));
+        words.push_back(Oyun::sKelime);
+      }
       previous = Oyun::oyunDurumu;
     }
     if (end.empty()) return "";
     std::ostringstream j;
     // The mode the game was played in, whatever was asked.
-    j << "{\"mode\": " << json::Quote(Oyun::harfArti == 1.0f ? "fast" : "normal")
-      << ", \"lengths\": [";
+    j << "{\"mode\": "
+      << json::Quote(Oyun::gunlukMu           ? "daily"
+                     : Oyun::harfArti == 1.0f ? "fast"
+                                              : "normal");
+    if (Oyun::gunlukMu)
+      j << ", \"puzzle\": " << Oyun::gunlukNo
+        << ", \"scored\": " << (Oyun::gunlukSayili ? "true" : "false");
+    j << ", \"lengths\": [";
     for (size_t i = 0; i < lengths.size(); ++i) j << (i ? ", " : "") << lengths[i];
+    j << "]";
+    if (Oyun::gunlukMu) {
+      // The daily's words are the same for everyone: tests and a server compare them.
+      j << ", \"words\": [";
+      for (size_t i = 0; i < words.size(); ++i) j << (i ? ", " : "") << json::Quote(words[i]);
+      j << "], \"marks\": " << json::Quote(Oyun::isaretler)
+        << ", \"card\": " << json::Quote(oyun().SonucKarti());
+    }
     const float sure = Oyun::fSure;
-    j << "], \"score\": " << Oyun::iPuan
+    j << ", \"score\": " << Oyun::iPuan
       << ", \"timeLeft\": " << (sure > 0 ? static_cast<int32_t>(sure) : 0)
       << ", \"record\": " << (oyun().goKupa->ActiveSelf() && end == "over" ? "true" : "false")
       << ", \"end\": " << json::Quote(end) << "}";
@@ -186,15 +211,47 @@ void AddPlayerSteps(Driver& driver) {
     return true;
   });
 
+  driver.AddStep("stats", [](Driver& d, const std::string& args, int lineNo) {
+    if (!args.empty()) return d.Fail(lineNo, "stats takes no words");
+    platform::PreferenceStore& p = d.engine().prefs();
+    istatistik::Istatistik s;
+    istatistik::Istatistik::Oku(p.GetString(kayit::kIstatistik, u""), s);
+    const int32_t today = std::max(1, gunluk::BulmacaNo(d.device().Today()));
+    std::ostringstream j;
+    auto mod = [&](const char* name, const istatistik::Mod& m) {
+      j << json::Quote(name) << ":{\"games\":" << m.oyun << ",\"best\":";
+      if (m.oyun > 0) {
+        j << m.enIyi;
+      } else {
+        j << "null";
+      }
+      j << ",\"average\":" << m.Ortalama() << ",\"right\":" << m.dogru;
+    };
+    j << "{\"stats\":{";
+    mod("normal", s.normal);
+    j << "},";
+    mod("fast", s.hizli);
+    j << "},";
+    mod("daily", s.gunluk);
+    j << ",\"days\":" << s.gunluk.oyun << ",\"streak\":" << s.GuncelSeri(today)
+      << ",\"bestStreak\":" << s.enIyiSeri << ",\"lastPuzzle\":" << s.sonGun
+      << ",\"today\":" << today << ",\"bars\":[";
+    for (size_t i = 0; i < s.dagilim.size(); ++i) j << (i ? "," : "") << s.dagilim[i];
+    j << "]}}}";
+    d.out() << j.str() << "\n";
+    return true;
+  });
+
   driver.AddStep("play", [](Driver& d, const std::string& args, int lineNo) {
     std::istringstream in(args);
     std::string who, mode;
     long long n = -1;
     in >> who >> mode >> n;
-    if ((who != "perfect" && who != "random") || (mode != "normal" && mode != "fast") || n < 0 ||
-        in.fail() || !(in >> std::ws).eof())
-      return d.Fail(lineNo, "play needs perfect|random normal|fast N");
-    Oyuncu p{d, who == "perfect", mode == "fast", platform::Random(d.engine().GetRandom().Next())};
+    if ((who != "perfect" && who != "random") ||
+        (mode != "normal" && mode != "fast" && mode != "daily") || n < 0 || in.fail() ||
+        !(in >> std::ws).eof())
+      return d.Fail(lineNo, "play needs perfect|random normal|fast|daily N");
+    Oyuncu p{d, who == "perfect", mode, platform::Random(d.engine().GetRandom().Next())};
     for (long long i = 0; i < n; ++i) {
       std::string line = p.Game();
       if (line.empty()) return d.Fail(lineNo, "game " + std::to_string(i + 1) + " did not end");

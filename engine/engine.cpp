@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 #include "engine/text.h"
 
@@ -13,6 +14,13 @@ Engine* g_current = nullptr;
 // slack keeps a wait of 1.3 s from missing the frame at 1.3 s.
 constexpr double kTimeSlack = 1e-6;
 }  // namespace
+
+int32_t Device::SecondsToMidnight() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return 86400 - (tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec);
+}
 
 uint64_t Random::Next() {
   // splitmix64: small, fast and the same on every compiler.
@@ -68,15 +76,21 @@ Engine::~Engine() {
   g_current = previous_;
 }
 
-Engine& Engine::Current() { return *g_current; }
-Engine* Engine::CurrentOrNull() { return g_current; }
+Engine& Engine::Current() {
+  return *g_current;
+}
+Engine* Engine::CurrentOrNull() {
+  return g_current;
+}
 
 GameObject* Engine::Find(std::string_view name) const {
   if (name.find('/') != std::string_view::npos) return root_->Find(name);
   return root_->FindDeep(name);
 }
 
-void Engine::AddBehaviour(Behaviour b) { behaviours_.push_back(std::move(b)); }
+void Engine::AddBehaviour(Behaviour b) {
+  behaviours_.push_back(std::move(b));
+}
 
 void Engine::RemoveBehavioursOf(const GameObject* owner) {
   std::erase_if(behaviours_, [owner](const Behaviour& b) { return b.owner == owner; });

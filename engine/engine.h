@@ -72,6 +72,9 @@ class Device {
   virtual bool NetworkReachable() = 0;
   virtual bool IsAuthoringEnvironment() = 0;
   virtual LocalDate Today() = 0;
+  // Seconds until the local date turns; only shown (the time to the next daily puzzle), never
+  // part of the game's state.
+  virtual int32_t SecondsToMidnight();
   virtual void Log(LogLevel level, std::string_view line) = 0;
   // Where the game itself lives on the web (shared, rated, and where its other games are
   // listed); empty when the build knows none, and then the game shows no such link.
@@ -87,6 +90,7 @@ class HeadlessDevice : public Device {
   bool NetworkReachable() override { return online; }
   bool IsAuthoringEnvironment() override { return authoring; }
   LocalDate Today() override { return today; }
+  int32_t SecondsToMidnight() override { return secondsToMidnight; }
   void Log(LogLevel level, std::string_view line) override;
   std::string WebAddress() override { return webAddress; }
 
@@ -96,6 +100,7 @@ class HeadlessDevice : public Device {
   bool authoring = false;
   bool logToStderr = true;
   LocalDate today{23, 12, 2026};
+  int32_t secondsToMidnight = 5 * 3600 + 12 * 60;
   std::string webAddress;
   std::vector<std::string> openedUrls;
   std::vector<std::pair<LogLevel, std::string>> logLines;

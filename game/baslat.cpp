@@ -5,6 +5,7 @@
 #include "bank/soru.h"
 #include "engine/engine.h"
 #include "engine/text.h"
+#include "game/gunluk.h"
 #include "game/kayit.h"
 #include "game/oyun.h"
 #include "platform/prefs.h"
@@ -37,24 +38,28 @@ std::u16string OyunHarfHavuzu(const std::u16string& kelime) {
 
 void Oyun::OyunaBasla() {
   if (!Uygulanir(Kontrol::YeniOyun)) return;
-  // From the game-over panel this is TEKRAR OYNA: the mode just played again.
-  YeniOyun(oyunDurumu == 21 && harfArti == 1.0f);
+  // From the game-over panel this is TEKRAR OYNA: the mode just played again (a daily
+  // again is practice).
+  if (oyunDurumu == 21 && gunlukMu) return YeniOyun(Mod::Gunluk);
+  YeniOyun(oyunDurumu == 21 && harfArti == 1.0f ? Mod::Hizli : Mod::Normal);
 }
 
 void Oyun::HizliOyunaBasla() {
   if (!Uygulanir(Kontrol::YeniOyun)) return;
-  YeniOyun(true);
+  YeniOyun(Mod::Hizli);
 }
 
 bool Oyun::DestekTeklifEdilirMi() {
   Engine& e = Engine::Current();
-  return e.prefs().GetInt(kayit::kDestek, 0) == 0 && goOyunBitti->ActiveInHierarchy() &&
-         goKupa->ActiveInHierarchy() && e.device().NetworkReachable();
+  return !gunlukMu && e.prefs().GetInt(kayit::kDestek, 0) == 0 &&
+         goOyunBitti->ActiveInHierarchy() && goKupa->ActiveInHierarchy() &&
+         e.device().NetworkReachable();
 }
 
-void Oyun::YeniOyun(bool hizli) {
+void Oyun::YeniOyun(Mod mod) {
   bekleSay = 0;
   goBilgiPanel->SetActive(false);
+  IstatistikKapat();
   // The offer comes before anything of the new game: answered, it gives back the panel of
   // the game just played, with its mode, clock and record.
   if (DestekTeklifEdilirMi()) {
@@ -62,12 +67,19 @@ void Oyun::YeniOyun(bool hizli) {
     goDestek->SetActive(true);
     return;
   }
-  harfArti = hizli ? 1.0f : 0.5f;
-  fSure = hizli ? 150.0f : 300.0f;
+  // The daily steps and runs its clock as the fast game does, and is told apart by gunlukMu.
+  harfArti = mod == Mod::Normal ? 0.5f : 1.0f;
+  fSure = mod == Mod::Normal ? 300.0f : gunluk::kSure;
+  isaretler.clear();
+  gunlukDegisim = 0;
+  StoklariGeriVer();
+  gunlukMu = mod == Mod::Gunluk;
+  if (goGunlukEtiket) goGunlukEtiket->SetActive(false);
+  fHarfSay = 4;
+  if (gunlukMu) GunlukHazirla();
   asMuzik->volume = 0.07f;
   iPuan = 0;
   txPuan->text = Decimal(iPuan);
-  fHarfSay = 4;
   txDegistir->text = Decimal(iDegistir);
   txYardim->text = Decimal(iYardim);
   oyundaCekilenler.clear();
@@ -137,14 +149,28 @@ void Oyun::KelimeYenile() {
   iCevapVerenPetek.fill(-1);
   goBegeni->SetActive(false);
 
-  std::u16string gecmis[11];
-  for (int32_t len = 4; len <= 10; ++len)
-    gecmis[len] = p.GetString(kayit::GecmisAnahtari(len), kayit::kGecmisVarsayilan);
-
   const int32_t L = this->L();
-  const std::u16string bos;
-  const std::u16string& buGecmis = (L >= 4 && L <= 10) ? gecmis[L] : bos;
-  int32_t k = SatirSec(L, buGecmis, oyundaCekilenler, e.GetRandom());
+  int32_t k;
+  if (gunlukMu) {
+    // The date's own row, or for a swap the next row of the reserve: the same for everyone,
+    // whatever this player has drawn before; nothing of it is stored or logged.
+    k = gunlukDegisim == 0 ? gunluk::GununSatiri(gunlukNo, L)
+                           : gunluk::YedekSatir(gunlukNo, L, gunlukDegisim - 1);
+  } else {
+    std::u16string gecmis[11];
+    for (int32_t len = 4; len <= 10; ++len)
+      gecmis[len] = p.GetString(kayit::GecmisAnahtari(len), kayit::kGecmisVarsayilan);
+    const std::u16string bos;
+    const std::u16string& buGecmis = (L >= 4 && L <= 10) ? gecmis[L] : bos;
+    k = SatirSec(L, buGecmis, oyundaCekilenler, e.GetRandom());
+    if (k >= 0) {
+      std::u16string yeni = buGecmis;
+      if (yeni.size() >= 251) yeni.erase(0, 6);
+      yeni += GecmisGirdisi(k);
+      p.SetString(kayit::GecmisAnahtari(L), yeni);
+      e.LogInfo(u"cikan" + Decimal(L) + u" : " + platform::LogSafe(yeni));
+    }
+  }
   if (k < 0) {
     // No row of this length exists at all (only a broken bank can get here): keep the board.
     e.LogError(u"no question of length " + Decimal(L));
@@ -153,15 +179,9 @@ void Oyun::KelimeYenile() {
   kelimeNo = k;
   oyundaCekilenler.push_back(k);
 
-  std::u16string yeni = buGecmis;
-  if (yeni.size() >= 251) yeni.erase(0, 6);
-  yeni += GecmisGirdisi(k);
-  p.SetString(kayit::GecmisAnahtari(L), yeni);
-  e.LogInfo(u"cikan" + Decimal(L) + u" : " + platform::LogSafe(yeni));
-
   auto& bank = Soru::bank();
   sKelime = Soru::OrijinalKelime(k);
-  bank[k][0] = u"*";
+  if (!gunlukMu) bank[k][0] = u"*";
   sAciklama = bank[k][1] + u".";
   txAciklama->text = sAciklama;
 
@@ -180,13 +200,14 @@ void Oyun::KelimeYenile() {
 
   const std::u16string havuz = HarfHavuzu(sKelime);
   sPetek.fill(u"");
-  int32_t c = e.GetRandom().Range(0, 18);
+  platform::Random& zar = Zar();
+  int32_t c = zar.Range(0, 18);
   for (int32_t i = 0; i < 18; ++i) {
     platform::GameObject* hucre = goPetek[i];
     hucre->button->interactable = false;
     hucre->localScale = {0.4f, 0.4f, 1};
     hucre->image->color = renk::kDuz;
-    while (!sPetek[c].empty()) c = e.GetRandom().Range(0, 18);
+    while (!sPetek[c].empty()) c = zar.Range(0, 18);
     // The pool has at least 19 letters for any answer of up to 10.
     sPetek[c] = havuz.substr(static_cast<size_t>(i), 1);
     if (i <= 9) {
@@ -195,5 +216,5 @@ void Oyun::KelimeYenile() {
     }
   }
   petekGuncelleSay = 200;
-  e.LogInfo(sKelime);
+  if (!gunlukMu) e.LogInfo(sKelime);
 }

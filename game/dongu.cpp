@@ -1,6 +1,7 @@
 // The frame loop: the only place where time passes for the game.
 #include "engine/engine.h"
 #include "engine/text.h"
+#include "game/gunluk.h"
 #include "game/oyun.h"
 #include "game/reklam_kapisi.h"
 
@@ -64,7 +65,7 @@ void Oyun::DurumIsleri() {
       if (goMenu->localPosition.x < 0) {
         Kaydir(goMenu, {100, 0, 1}, 0.08f);
       } else {
-        ReklamKapisi::InsterstitialGoster(false);
+        if (!gunlukMu) ReklamKapisi::InsterstitialGoster(false);
         fSayac = 0;
         goOyun->SetActive(false);
         goOyunBitti->SetActive(false);
@@ -126,6 +127,7 @@ void Oyun::DurumIsleri() {
         txPuan->text = Decimal(iPuan);
         bekleSay = 0;
         oyunDurumu = 16;
+        SoruSonucu(static_cast<char>(gunluk::Isaret::Yanlis));
         if (asTahmin->IsPlaying()) asTahmin->Stop();
       } else if (ibreSay <= 8 && !asTahmin->IsPlaying() && sesAcik) {
         asTahmin->Play();
@@ -177,6 +179,10 @@ void Oyun::DurumIsleri() {
         txPuan->text = Decimal(iPuan);
         bekleSay = 0;
         oyunDurumu = 16;
+        // Right: with a hint or the help joker, or on its own.
+        SoruSonucu(static_cast<char>(yardimBasildiMi || iKelimePuan < L * 100
+                                         ? gunluk::Isaret::Yardimli
+                                         : gunluk::Isaret::Dogru));
       }
       break;
 
@@ -225,6 +231,7 @@ void Oyun::DurumIsleri() {
       if (bekleSay > 4) {
         if (fHarfSay < 11 - harfArti) {
           fHarfSay += harfArti;
+          gunlukDegisim = 0;
           if (fHarfSay == 7.5f) ReklamKapisi::InsterstitialGoster(false);
           oyunDurumu = 9;
         } else {
@@ -244,8 +251,13 @@ void Oyun::DurumIsleri() {
         tmObPuan->text = Decimal(iPuan);
         tmObSure->text = SaatMetni(fSure);
         const bool hizli = harfArti == 1.0f;
-        tmObRekorSure->text = Decimal(hizli ? rekorHizli : rekorNormal) + u"\n" +
-                              SaatMetni(hizli ? rekorSureHizli : rekorSureNormal);
+        if (gunlukMu) {
+          tmObRekorSure->text = u"#" + Decimal(gunlukNo) + (gunlukSayili ? u"" : u"\nalıştırma");
+        } else {
+          tmObRekorSure->text = Decimal(hizli ? rekorHizli : rekorNormal) + u"\n" +
+                                SaatMetni(hizli ? rekorSureHizli : rekorSureNormal);
+        }
+        IsaretleriGoster();
         if (goOyunBitti->localPosition.y > 0) {
           Kaydir(goOyunBitti, {0, -10, 1}, 0.08f);
         } else {
@@ -276,7 +288,7 @@ void Oyun::DurumIsleri() {
         if (goOyun_Ust->localPosition.y > -50) {
           Kaydir(goOyun_Ust, {144, -100, 1}, 0.06f);
         } else {
-          ReklamKapisi::InsterstitialGoster(true);
+          if (!gunlukMu) ReklamKapisi::InsterstitialGoster(true);
           oyunDurumu = 10;
         }
       }
@@ -294,7 +306,7 @@ void Oyun::DurumIsleri() {
         if (goMenu->localPosition.x < 0) {
           Kaydir(goMenu, {100, 0, 1}, 0.08f);
         } else {
-          ReklamKapisi::InsterstitialGoster(true);
+          if (!gunlukMu) ReklamKapisi::InsterstitialGoster(true);
           oyunDurumu = 1;
         }
       }

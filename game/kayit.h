@@ -30,7 +30,16 @@ inline constexpr const char* kSesKapali = "sss";
 inline constexpr const char* kMuzikKapali = "ssm";
 inline constexpr const char* kDestek = "destek";
 inline constexpr const char* kReklamSayac = "kogad";
+// The last puzzle number with a scored daily; never lowered, so a clock set back gives no
+// second try.
+inline constexpr const char* kGunlukSon = "gSon";
 // Text keys.
+// The scored daily's result: "number|score|seconds left|marks|1 when finished".
+inline constexpr const char* kGunlukSonuc = "gSonuc";
+// The statistics (game/istatistik.h), one key so that a game's update is one write.
+inline constexpr const char* kIstatistik = "istat";
+// A statistics text no game wrote, kept aside when the next game writes new figures.
+inline constexpr const char* kIstatistikBozuk = "istatBozuk";
 inline constexpr const char* kHatirlatmaTarihi = "kobmsjtrh";
 inline constexpr const char16_t* kHatirlatmaTarihiVarsayilan = u"boş";
 inline constexpr const char16_t* kGecmisVarsayilan = u"*10000";

@@ -63,6 +63,12 @@ void Oyun::SinifiSifirla() {
   sKelime.clear();
   sCevap.assign(10, u"");
   iCevapVerenPetek.fill(-1);
+  gunlukMu = false;
+  gunlukNo = 0;
+  gunlukSayili = false;
+  gunlukDegisim = 0;
+  gunlukZar.Seed(1);
+  isaretler.clear();
 }
 
 void Oyun::Awake() {
@@ -77,6 +83,7 @@ void Oyun::Start() {
     if (i < 10) txCevap[i] = goCevap[i] ? goCevap[i]->FindLabel() : nullptr;
   }
   KayitliVerileriYukle();
+  YarimKalanGunluguBitir();
   goOynRek->SetActive(kayit::Topla32(rekorNormal, rekorHizli) > 3000);
   goOyunSesKapali->SetActive(sesKapaliMi);
   goSesKapali->SetActive(sesKapaliMi);
@@ -143,6 +150,7 @@ void Oyun::MenuHazirlik() {
   tmNormalKSure->text = SaatMetni(rekorSureNormal);
   tmHizliRekor->text = Decimal(rekorHizli);
   tmHizliKSure->text = SaatMetni(rekorSureHizli);
+  GunlukMenuMetni();
 }
 
 void Oyun::DegistirArttir() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine.h"
 #include "engine/scene.h"
 
 namespace platform {
@@ -59,6 +60,17 @@ class Oyun {
   static inline std::u16string sKelime;
   static inline std::vector<std::u16string> sCevap = std::vector<std::u16string>(10);
   static inline std::array<int32_t, 10> iCevapVerenPetek{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  // The daily puzzle: a mode of its own beside harfArti's two. It stays set from its start
+  // until the next game starts, so the way back to the menu shows no ad either.
+  static inline bool gunlukMu = false;
+  static inline int32_t gunlukNo = 0;       // the puzzle's number
+  static inline bool gunlukSayili = false;  // the day's one scored try (else practice)
+  static inline int32_t gunlukDegisim = 0;  // swaps made on the current question
+  // The daily's own generator, seeded from the puzzle's number: its boards, hints and slot
+  // flicker depend on nothing but the number and the presses.
+  static inline platform::Random gunlukZar{1};
+  // One mark per question that reached its result (gunluk::Isaret), for the result card.
+  static inline std::string isaretler;
 
   // The class initialiser again, as a new process would run it (tests start from here).
   static void SinifiSifirla();
@@ -102,6 +114,13 @@ class Oyun {
                      *tmNormalRekor = nullptr;
   platform::Label *txGeriSay = nullptr, *txPuan = nullptr, *txKelimePuan = nullptr;
   platform::Label* txSoruNo = nullptr;  // which question of the game this is ("3/14")
+  // The daily: the menu choice's line, the game screen's mark ("#357", "ALIŞTIRMA"), the
+  // game-over title and record caption, the row of marks and the statistics panel.
+  platform::Label *txGunlukAciklama = nullptr, *txGunlukEtiket = nullptr;
+  platform::GameObject* goGunlukEtiket = nullptr;
+  platform::Label *txObBaslik = nullptr, *txObRekorEtiket = nullptr;
+  std::array<platform::GameObject*, 14> goObIsaret{};
+  platform::GameObject* goIstatistik = nullptr;
   platform::Label *txInternet = nullptr, *txUretim = nullptr;
   platform::Label *txYardim = nullptr, *txDegistir = nullptr, *txYardimSure = nullptr;
   platform::Label *txMenuYardimSay = nullptr, *txMenuYardimSure = nullptr,
@@ -139,6 +158,14 @@ class Oyun {
 
   // ---- operations ----
   void DegistirArttir();
+  void GunlukOyunaBasla();
+  // The statistics panel, drawn from the stored figures each time it opens.
+  void IstatistikGoster();
+  void IstatistikKapat();
+  // The text of the result card of the game just played (no answer in it, no address).
+  std::u16string SonucKarti() const;
+  // The generator of the board fill, the hints and the slot flicker: the daily's own in a daily.
+  static platform::Random& Zar();
   void KelimeYenile();
   void OyunaBasla();
   void HizliOyunaBasla();
@@ -173,7 +200,23 @@ class Oyun {
 
  private:
   void MenuHazirlik();
-  void YeniOyun(bool hizli);
+  enum class Mod { Normal, Hizli, Gunluk };
+  void YeniOyun(Mod mod);
+  // The daily's side: its start (the allowance in place of the stocks, the try used up),
+  // each question's mark, its end and the way back to the player's own stocks.
+  void GunlukHazirla();
+  void SoruSonucu(char isaret);
+  void GunlukSonlandir();
+  void StoklariGeriVer();
+  void GunlukMenuMetni();
+  void IsaretleriGoster();
+  // A try cut short by a kill or a quit is finished from its stored progress at start-up.
+  void YarimKalanGunluguBitir();
+  // Inside the game's end group: the figures of a normal or fast game.
+  void IstatistikEkle(bool hizli, int32_t puan);
+  bool gunlukStokta = false;
+  bool gunlukKapandi = false;
+  int32_t saklananYardim = 0, saklananDegistir = 0;
   // Finds the buttons of yeniOyunDugmeleri and menuDugmeleri.
   void DugmeleriBul();
   void KayitliVerileriYukle();

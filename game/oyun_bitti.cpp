@@ -7,14 +7,26 @@
 void Oyun::OyunBittiHazirlik() {
   using namespace kayit;
   asTahmin->Stop();
+  if (gunlukMu) {
+    // No record, prize or support offer: the day's result and the figures, then the player's
+    // own stocks back.
+    if (!sesKapaliMi) asOyunBitti->Play();
+    GunlukSonlandir();
+    StoklariGeriVer();
+    oyunDurumu = 20;
+    return;
+  }
   const bool hizli = harfArti == 1.0f;
+  platform::PreferenceStore& p = platform::Engine::Current().prefs();
+  // The game's figures and a record it makes reach the file together.
+  platform::PreferenceGroup oyunla(p);
+  IstatistikEkle(hizli, iPuan);
   int32_t& rekor = hizli ? rekorHizli : rekorNormal;
   int32_t& rekorSure = hizli ? rekorSureHizli : rekorSureNormal;
   const int32_t varsayilan = hizli ? kBaslangicRekorHizli : kBaslangicRekorNormal;
   if (iPuan > rekor || (iPuan == rekor && fSure > static_cast<float>(rekorSure))) {
     rekor = iPuan;
     rekorSure = static_cast<int32_t>(fSure);  // a game clock never leaves [-1, 300]
-    platform::PreferenceStore& p = platform::Engine::Current().prefs();
     // A record is its score, check copy and time, and its prize: half of it on disk would
     // load as the starting record, or as a new score with an old time.
     platform::PreferenceGroup birlikte(p);

@@ -48,6 +48,8 @@ void DugmeBoyutu(GameObject* o, bool kullanilabilir) {
 
 void Oyun::JokerUretimi() {
   Engine& e = Engine::Current();
+  // No production while a daily runs: it starts everyone equal and touches no stock.
+  if (gunlukMu && oyunDurumu != 1) return;
   if (fSayac < 2500 && e.device().NetworkReachable()) {
     const float tick = e.GetClock().TickLength();
     fSayac += tick;
@@ -58,7 +60,6 @@ void Oyun::JokerUretimi() {
 }
 
 void Oyun::PetekYenile() {
-  Engine& e = Engine::Current();
   const int32_t d = oyunDurumu;
   const int32_t L = this->L();
   for (int32_t i = 0; i < 18; ++i) {
@@ -76,7 +77,7 @@ void Oyun::PetekYenile() {
       if (slot->localScale.x > 0.9f) {
         txCevap[i]->text = static_cast<size_t>(i) < sCevap.size() ? sCevap[i] : u"";
       } else {
-        txCevap[i]->text = sPetek[e.GetRandom().Range(0, 18)];
+        txCevap[i]->text = sPetek[Zar().Range(0, 18)];
       }
     }
     slot->SetActive(i < L);
@@ -147,7 +148,7 @@ void Oyun::DugmeleriBul() {
     for (auto& c : o->Children()) yigin.push_back(c.get());
     if (!o->button) continue;
     const std::string& islem = o->button->operation;
-    if (islem == "OyunaBasla" || islem == "HizliOyunaBasla")
+    if (islem == "OyunaBasla" || islem == "HizliOyunaBasla" || islem == "GunlukOyunaBasla")
       yeniOyunDugmeleri.push_back(o->button.get());
     if (islem == "MenuButon") menuDugmeleri.push_back(o->button.get());
   }
@@ -165,7 +166,8 @@ void Oyun::KontrolleriSun() {
   goPas->button->interactable = Uygulanir(Kontrol::Pas);
   goDur->button->interactable = Uygulanir(Kontrol::Dur);
   // The free swap replaces the swap button, so it is decided first.
-  goBedavaDegistir->SetActive(iDegistir < 1 && soruda && ReklamKapisi::RewardedReklamHazirMi());
+  goBedavaDegistir->SetActive(!gunlukMu && iDegistir < 1 && soruda &&
+                              ReklamKapisi::RewardedReklamHazirMi());
   goDegistir->button->interactable = Uygulanir(Kontrol::Degistir);
   goDegistir->SetActive(!goBedavaDegistir->ActiveSelf());
   goYardim->button->interactable = Uygulanir(Kontrol::Yardim);
@@ -210,7 +212,10 @@ void Oyun::SaniyelikIsler() {
     goRekBB->SetActive(S == 3);
   }
   platform::PreferenceStore& p = e.prefs();
-  if (e.device().NetworkReachable()) {
+  if (d == 1) GunlukMenuMetni();
+  if (gunlukMu && d != 1) {
+    // A daily writes neither the production counter nor an award.
+  } else if (e.device().NetworkReachable()) {
     if (fYardimUret > 2400) {
       // The award and the counter's reset together, or a kill between them pays twice.
       platform::PreferenceGroup birlikte(p);

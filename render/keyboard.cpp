@@ -45,12 +45,15 @@ struct KeyButton {
   const char16_t* hint;
 };
 constexpr KeyButton kKeyButtons[] = {
+    {KeyCode::Escape, 0, "goIstatistik/Kapat", u"Esc"},
     {KeyCode::Escape, 0, "goBilgiPanel/Kapat", u"Esc"},
     {KeyCode::Escape, 0, "goDestek/SonraHatirlat", u"Esc"},
     {KeyCode::Escape, 0, "goOyunBitti/MenuButon", u"Esc"},
     {KeyCode::Escape, 0, "goOyun_Ust/MenuButon", u"Esc"},
     {KeyCode::One, 0, "goMenu/NormalOyun", u"1"},
     {KeyCode::Two, 0, "goMenu/HizliOyun", u"2"},
+    {KeyCode::Three, 0, "goMenu/GunlukOyun", u"3"},
+    {KeyCode::Tab, u's', "goMenu/rekorlar", u"S"},
     {KeyCode::Tab, u'l', "goMenu/RekorGoster", u"L"},
     {KeyCode::Tab, u'p', "goMenu/PaylasButon", u"P"},
     {KeyCode::F1, 0, "goHarfAl", u"F1"},
@@ -87,6 +90,9 @@ struct Named {
 constexpr Named kNames[] = {
     {"goMenu/NormalOyun", u"Normal oyun"},
     {"goMenu/HizliOyun", u"Hızlı oyun"},
+    {"goMenu/GunlukOyun", u"Günün bulmacası"},
+    {"goMenu/rekorlar", u"İstatistikler"},
+    {"goOyunBitti/SonucPaylas", u"Sonucu paylaş"},
     {"goMenu/SesButon", u"Ses"},
     {"goMenu/MuzikButon", u"Müzik"},
     {"goOyun_Ust/SesButon", u"Ses"},
@@ -201,8 +207,11 @@ bool Keyboard::Shortcut(platform::Engine& engine, const SceneRenderer& picture, 
   used_ = true;
   askTicks_ = 0;
   if (engine.overlays().Blocking()) return false;
-  const char16_t lower = letter == u'L' ? u'l' : letter == u'P' ? u'p' : letter;
-  if (lower != u'l' && lower != u'p') return false;
+  const char16_t lower = letter == u'L'   ? u'l'
+                         : letter == u'P' ? u'p'
+                         : letter == u'S' ? u's'
+                                          : letter;
+  if (lower != u'l' && lower != u'p' && lower != u's') return false;
   for (const KeyButton& k : kKeyButtons)
     if (k.letter == lower) {
       GameObject* o = platform::FindByPath(engine.Root(), k.path);

@@ -27,7 +27,8 @@ enum class KeyCode {
   F5,
   F6,
   One,
-  Two
+  Two,
+  Three
 };
 
 // The stops of the focus ring on the screen the picture shows: the shown, interactable buttons

@@ -110,9 +110,10 @@ Sahne SahneKur(platform::Engine& e) {
   // ---- the screens (scene/sahne_*.cpp), each above the ones before it ----
   GameObject& menu = MenuKur(root, oyun, s);
   GameObject* sira = &OyunEkraniKur(root, oyun);
-  OyunBittiKur(root, oyun);
+  OyunBittiKur(root, oyun, s.paylas);
   DestekKur(root, oyun);
   BilgiPaneliKur(root, oyun, !e.device().WebAddress().empty());
+  IstatistikKur(root, oyun);
 
   // ---- engine hooks, in the order the components were created ----
   oyun.Awake();

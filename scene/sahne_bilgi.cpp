@@ -34,8 +34,9 @@ void BilgiPaneliKur(GameObject& root, Oyun& oyun, bool webAdresiVar) {
                             u"İnternet varken oyun açık kaldıkça her 40 dakikada 1 yardım ve 1 "
                             u"değiştir jokeri üretilir.\n"
                             u"Klavye: harfleri yaz, Enter DUR, geri tuşu SİL, Tab ve Enter "
-                            u"düğmeler, Esc kapat. Menüde 1 normal, 2 hızlı oyun, L sıralama, "
-                            u"P paylaş, F1 bilgi; oyunda F1 harf al, F2 yardım, F3 değiştir, "
+                            u"düğmeler, Esc kapat. Menüde 1 normal, 2 hızlı oyun, 3 günün "
+                            u"bulmacası, L sıralama, P paylaş, S istatistik, F1 bilgi; oyunda F1 "
+                            u"harf al, F2 yardım, F3 değiştir, "
                             u"F4 pas; F5 ses, F6 müzik.",
                             17, kBeyaz, false, 450);
     m.look->height = 444;

@@ -1,5 +1,5 @@
-// The menu: the name, the rotating tips, both modes, the records, the jokers with their
-// production, and the row of switches and links.
+// The menu: the name, the rotating tips, the three modes, the records (which open the
+// statistics), the jokers with their production, and the row of switches and links.
 #include <string>
 
 #include "game/oyun.h"
@@ -61,28 +61,45 @@ GameObject& MenuKur(GameObject& root, Oyun& oyun, Sahne& s) {
     oyun.goRekDK = rek[2];
     oyun.goRekBB = rek[3];
 
-    GameObject& normal = Pill(menu, "NormalOyun", 0, 138, 410, 88, kBal, u"NORMAL OYUN", 29, kKoyu);
-    normal.Find("yazi")->localPosition = {18, 11, 0};
-    Caption(normal, "aciklama", 18, -21, u"14 soru · 5 dakika", 18, Koyu(kKoyu, 1.6f));
+    // Three modes in the room two had: each pill still takes a finger's tap across its height.
+    GameObject& normal = Pill(menu, "NormalOyun", 0, 160, 410, 74, kBal, u"NORMAL OYUN", 27, kKoyu);
+    normal.Find("yazi")->localPosition = {18, 10, 0};
+    Caption(normal, "aciklama", 18, -19, u"14 soru · 5 dakika", 18, Koyu(kKoyu, 1.6f));
     GameObject& nIkon = Obj(normal, "ikon", -160, 0);
     Shape(nIkon, Look::Shape::Circle, 54, 54, kBalKoyu, 27);
     GameObject& nPlay = Obj(nIkon, "ok", 3, 0);
     Shape(nPlay, Look::Shape::Polygon, 0, 0, kBeyaz, 3).points = Play(26);
     Bind(normal, "OyunaBasla", [&oyun](const std::u16string&) { oyun.OyunaBasla(); });
 
-    GameObject& hizli = Pill(menu, "HizliOyun", 0, 34, 410, 88, kTuruncu, u"HIZLI OYUN", 29);
-    hizli.Find("yazi")->localPosition = {18, 11, 0};
-    Caption(hizli, "aciklama", 18, -21, u"7 soru · 2,5 dakika", 18, {1, 0.92f, 0.84f, 1});
+    GameObject& hizli = Pill(menu, "HizliOyun", 0, 78, 410, 74, kTuruncu, u"HIZLI OYUN", 27);
+    hizli.Find("yazi")->localPosition = {18, 10, 0};
+    Caption(hizli, "aciklama", 18, -19, u"7 soru · 2,5 dakika", 18, {1, 0.92f, 0.84f, 1});
     GameObject& hIkon = Obj(hizli, "ikon", -160, 0);
     Shape(hIkon, Look::Shape::Circle, 54, 54, Koyu(kTuruncu, 0.78f), 27);
     GameObject& hPlay = Obj(hIkon, "ok", 0, 0);
     Text(hPlay, u"⚡", 28, kBeyaz);
     Bind(hizli, "HizliOyunaBasla", [&oyun](const std::u16string&) { oyun.HizliOyunaBasla(); });
 
-    // Records card: each mode's best score with the time that was left.
-    GameObject& rekorlar = Obj(menu, "rekorlar", 0, -82);
-    Edge(Shape(rekorlar, Look::Shape::RoundRect, 470, 122, kPanel, 22), kKartKenar, 2);
-    Caption(rekorlar, "baslik", 0, 40, u"REKORLAR", kEnAzYazi, kSoluk, true);
+    // The daily puzzle: its number and shape, or once played its result and the time to the
+    // next one.
+    GameObject& gunluk = Pill(menu, "GunlukOyun", 0, -4, 410, 74, kMavi, u"GÜNÜN BULMACASI", 24);
+    gunluk.Find("yazi")->localPosition = {18, 10, 0};
+    GameObject& gAciklama =
+        Caption(gunluk, "aciklama", 18, -19, u"#1 · 7 soru · 2,5 dakika", 18, {0.88f, 0.93f, 1, 1});
+    oyun.txGunlukAciklama = gAciklama.label.get();
+    GameObject& gIkon = Obj(gunluk, "ikon", -160, 0);
+    Shape(gIkon, Look::Shape::Hexagon, 50, 56, Koyu(kMavi, 0.7f), 6);
+    GameObject& gGun = Obj(gIkon, "gun", 0, 0);
+    Text(gGun, u"★", 24, kBeyaz);
+    Bind(gunluk, "GunlukOyunaBasla", [&oyun](const std::u16string&) { oyun.GunlukOyunaBasla(); });
+
+    // Records card: each mode's best score with the time that was left; a tap on it opens the
+    // statistics.
+    GameObject& rekorlar = Obj(menu, "rekorlar", 0, -104);
+    Edge(Shape(rekorlar, Look::Shape::RoundRect, 470, 112, kPanel, 22), kKartKenar, 2);
+    Bind(rekorlar, "IstatistikGoster", [&oyun](const std::u16string&) { oyun.IstatistikGoster(); });
+    Caption(rekorlar, "baslik", 0, 38, u"REKORLAR", kEnAzYazi, kSoluk, true);
+    Caption(rekorlar, "istatistik", -176, 38, u"İstatistik ›", kEnAzYazi, kBal, true);
     GameObject& ayrac = Obj(rekorlar, "ayrac", 0, -14);
     Shape(ayrac, Look::Shape::Rect, 2, 70, kKartKenar);
     Caption(rekorlar, "normal", -117, 16, u"Normal", kEnAzYazi, kSoluk);
@@ -104,8 +121,8 @@ GameObject& MenuKur(GameObject& root, Oyun& oyun, Sahne& s) {
     oyun.goOynRek = &oynRek;
 
     // Jokers and their production while online.
-    GameObject& jokerler = Obj(menu, "jokerler", 0, -222);
-    Edge(Shape(jokerler, Look::Shape::RoundRect, 470, 128, kPanel, 22), kKartKenar, 2);
+    GameObject& jokerler = Obj(menu, "jokerler", 0, -232);
+    Edge(Shape(jokerler, Look::Shape::RoundRect, 470, 122, kPanel, 22), kKartKenar, 2);
     GameObject& yIkon = Obj(jokerler, "yardimIkon", -196, 14);
     Shape(yIkon, Look::Shape::Circle, 40, 40, kYesil, 20);
     Text(yIkon, u"?", 22, kBeyaz);
@@ -146,7 +163,7 @@ GameObject& MenuKur(GameObject& root, Oyun& oyun, Sahne& s) {
     oyun.txUretim = Text(uretim, u"ÜRETİM\nBAŞLADI", kEnAzYazi, kSoluk);
     uretim.look->bold = true;
 
-    GameObject& kazan = Pill(menu, "goDegistirKazanBtn", 0, -316, 340, 54, kYesil,
+    GameObject& kazan = Pill(menu, "goDegistirKazanBtn", 0, -322, 340, 54, kYesil,
                              u"▶  Reklam izle, +1 Değiştir", 18);
     Bind(kazan, "RewardedReklamGoster",
          [](const std::u16string&) { ReklamYonetici::RewardedReklamGoster(false); });

@@ -67,6 +67,13 @@ GameObject& OyunEkraniKur(GameObject& root, Oyun& oyun) {
     Shape(soruNo, Look::Shape::RoundRect, 104, 30, kBal, 15);
     oyun.txSoruNo = Text(soruNo, u"1/14", kEnAzYazi, kKoyu);
     soruNo.look->bold = true;
+    // In a daily: its number, or that this is practice and counts for nothing.
+    GameObject& gunluk = Obj(kutu, "goGunlukEtiket", 0, 97);
+    Shape(gunluk, Look::Shape::RoundRect, 136, 30, kMavi, 15);
+    oyun.txGunlukEtiket = Text(gunluk, u"", kEnAzYazi, kBeyaz);
+    gunluk.look->bold = true;
+    gunluk.SetActive(false);
+    oyun.goGunlukEtiket = &gunluk;
   }
 
   GameObject& alt = Obj(oyunKok, "goOyun_Alt", 144, -555.5f);

@@ -2,16 +2,17 @@
 #include "game/oyun.h"
 #include "scene/sahne.h"
 #include "scene/sahne_parca.h"
+#include "services/paylas.h"
 
 namespace sahne {
 
-void OyunBittiKur(GameObject& root, Oyun& oyun) {
+void OyunBittiKur(GameObject& root, Oyun& oyun, Paylas* paylas) {
   // ---- game over ----
   GameObject& bitti = Obj(root, "goOyunBitti", 0, 900);
   oyun.goOyunBitti = &bitti;
   {
     Edge(Shape(bitti, Look::Shape::RoundRect, 490, 800, kPanel, 30), kBal, 3);
-    Caption(bitti, "baslik", 0, 346, u"OYUN BİTTİ", 40, kBal, true);
+    oyun.txObBaslik = Caption(bitti, "baslik", 0, 346, u"OYUN BİTTİ", 36, kBal, true).label.get();
     // The trophy stands in a honeycomb cell that is there with or without it.
     GameObject& madalya = Obj(bitti, "madalya", 0, 200);
     Edge(Shape(madalya, Look::Shape::Hexagon, 196, 226, kKart, 22), kKartKenar, 3);
@@ -45,13 +46,26 @@ void OyunBittiKur(GameObject& root, Oyun& oyun) {
     GameObject& sure = Obj(bitti, "tmObSure", -112, -102);
     oyun.tmObSure = Mesh(sure, u"0:00", 32, kBeyaz);
     sure.look->bold = true;
-    Caption(bitti, "rekorEtiket", 112, -58, u"REKOR", kEnAzYazi, kSoluk, true);
+    oyun.txObRekorEtiket =
+        Caption(bitti, "rekorEtiket", 112, -58, u"REKOR", kEnAzYazi, kSoluk, true).label.get();
     GameObject& rekor = Obj(bitti, "tmObRekorSure", 112, -104);
     oyun.tmObRekorSure = Mesh(rekor, u"", 21, kBal);
     rekor.look->bold = true;
+    // One mark per question, as the result card has them: right, right with help, the needle
+    // out, passed, not reached.
+    GameObject& isaretler = Obj(bitti, "isaretler", 0, -168);
+    for (size_t i = 0; i < oyun.goObIsaret.size(); ++i) {
+      GameObject& h = Obj(isaretler, "isaret" + std::to_string(i), 0, 0);
+      Edge(Shape(h, Look::Shape::Hexagon, 26, 30, kKart, 4), kPanel, 2);
+      oyun.goObIsaret[i] = &h;
+    }
     GameObject& tekrar =
-        Pill(bitti, "TekrarOyna", 0, -226, 370, 78, kBal, u"TEKRAR OYNA", 27, kKoyu);
+        Pill(bitti, "TekrarOyna", -62, -226, 246, 78, kBal, u"TEKRAR OYNA", 25, kKoyu);
     Bind(tekrar, "OyunaBasla", [&oyun](const std::u16string&) { oyun.OyunaBasla(); });
+    // The result card: the score, the time left and the marks, never an answer.
+    GameObject& paylasB = Pill(bitti, "SonucPaylas", 124, -226, 122, 78, kMavi, u"PAYLAŞ", 20);
+    Bind(paylasB, "SonucPaylas",
+         [&oyun, paylas](const std::u16string&) { paylas->PaylasButon(oyun.SonucKarti()); });
     GameObject& menuB = Pill(bitti, "MenuButon", 0, -322, 370, 64, kKart, u"ANA MENÜ", 22);
     Edge(*menuB.look, kKartKenar, 2);
     Bind(menuB, "MenuButon", [&oyun](const std::u16string&) { oyun.MenuButon(); });

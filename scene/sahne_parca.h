@@ -10,6 +10,7 @@
 #include "engine/scene.h"
 
 class Oyun;
+class Paylas;
 struct Sahne;
 
 namespace sahne {
@@ -89,7 +90,9 @@ std::vector<std::pair<float, float>> Play(float size);
 GameObject& MenuKur(GameObject& root, Oyun& oyun, Sahne& s);
 // The game screen; returns the row of answer slots, which the scene keeps centred.
 GameObject& OyunEkraniKur(GameObject& root, Oyun& oyun);
-void OyunBittiKur(GameObject& root, Oyun& oyun);
+void OyunBittiKur(GameObject& root, Oyun& oyun, Paylas* paylas);
+// The statistics panel, opened from the menu's records card.
+void IstatistikKur(GameObject& root, Oyun& oyun);
 void DestekKur(GameObject& root, Oyun& oyun);
 // The links to the game's web pages are shown only where the build knows its address.
 void BilgiPaneliKur(GameObject& root, Oyun& oyun, bool webAdresiVar);

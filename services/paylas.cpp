@@ -16,12 +16,14 @@ std::u16string Paylas::PaylasimMetni() const {
   // The game's own web address; a build that knows none shares the name alone.
   Engine* e = Engine::CurrentOrNull();
   const std::string adres = e ? e->device().WebAddress() : std::string();
+  if (!kart_.empty()) return adres.empty() ? kart_ : kart_ + u"\n" + platform::FromUtf8(adres);
   if (adres.empty()) return u"Dorvanti";
   return u"Dorvanti \n " + platform::FromUtf8(adres);
 }
 
-void Paylas::PaylasButon() {
+void Paylas::PaylasButon(const std::u16string& kart) {
   if (paylasiliyorMu) return;
+  kart_ = kart;
   gorev_ = Engine::Current().StartTask(PaylasEkran());
 }
 

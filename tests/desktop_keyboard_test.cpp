@@ -125,6 +125,19 @@ const KeyCase kKeyCases[] = {
        t.Run({"tick 100"});
        EXPECT_NE(t.Output("bridge").find("SEND"), std::string::npos) << t.out.str();
      }},
+    {"MenuThreeStartsTheDaily", kMenu, SDLK_3, "",
+     [](KeyboardTest& t) {
+       t.Run({"tick 60"});
+       EXPECT_TRUE(Oyun::gunlukMu);
+       EXPECT_FALSE(t.Shown("goMenu"));
+     }},
+    {"MenuSOpensTheStatistics", kMenu, 0, "s",
+     [](KeyboardTest& t) {
+       EXPECT_TRUE(t.Shown("goIstatistik"));
+       t.Press(SDLK_ESCAPE);
+       EXPECT_FALSE(t.Shown("goIstatistik"));
+       EXPECT_EQ(Oyun::oyunDurumu, 1);
+     }},
     {"MenuF1OpensTheInfoPanel", kMenu, SDLK_F1, "",
      [](KeyboardTest& t) { EXPECT_TRUE(t.Shown("goBilgiPanel")); }},
     {"MenuF5SwitchesTheSound", kMenu, SDLK_F5, "",
@@ -267,8 +280,8 @@ class FocusOrderTable : public KeyboardTest, public testing::WithParamInterface<
 const OrderCase kOrders[] = {
     {"Menu",
      kMenu,
-     {"NormalOyun", "HizliOyun", "goMenu/SesButon", "goMenu/MuzikButon", "BilgiButon",
-      "RekorGoster", "PaylasButon", "goMenu/Kapat"}},
+     {"NormalOyun", "HizliOyun", "GunlukOyun", "rekorlar", "goMenu/SesButon", "goMenu/MuzikButon",
+      "BilgiButon", "RekorGoster", "PaylasButon", "goMenu/Kapat"}},
     {"Thinking",
      kThinking,
      {"goOyun_Ust/MenuButon", "goOyun_Ust/SesButon", "goOyun_Ust/MuzikButon", "goHarfAl",
@@ -364,6 +377,8 @@ TEST_F(KeyboardTest, TheRingShowsOnTheFirstTabAndAMousePressHidesIt) {
         text;
   EXPECT_EQ(hints, (std::map<std::string, std::u16string>{{"NormalOyun", u"1"},
                                                           {"HizliOyun", u"2"},
+                                                          {"GunlukOyun", u"3"},
+                                                          {"rekorlar", u"S"},
                                                           {"RekorGoster", u"L"},
                                                           {"PaylasButon", u"P"},
                                                           {"BilgiButon", u"F1"},

@@ -227,39 +227,69 @@ bool Is(SqlitePreferenceStore& s, const char* key, int32_t v) {
   return s.GetInt(key, -1) == v;
 }
 
+// The daily #357 finished after one pass, whatever the seconds left.
+bool GunBitti(SqlitePreferenceStore& s) {
+  const std::u16string g = s.GetString("gSonuc", u"");
+  return g.rfind(u"357|0|", 0) == 0 && g.size() > 10 && g.substr(g.size() - 4) == u"|P|1";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Groups, GroupKillTest,
-    ::testing::Values(Group{"Record",
-                            {"start"},
-                            {"play perfect normal 1"},
-                            {"degS", "yarS", "RkN", "ssa", "SrN"},
-                            [](SqlitePreferenceStore& s) { return Is(s, "RkN", 9800); },
-                            [](SqlitePreferenceStore& s) {
-                              const bool n = Is(s, "RkN", 9800);
-                              return Is(s, "ssa", (n ? 9800 : 2500) * M) &&
-                                     Is(s, "SrN", (n ? 300 : 100) * M) &&
-                                     Is(s, "degS", (n ? 4 : 3) * M) &&
-                                     Is(s, "yarS", (n ? 4 : 3) * M);
-                            }},
-                      Group{"ProductionAward",
-                            {"set-int fYU " + std::to_string(2399 * M), "start"},
-                            {"tick 100"},
-                            {"yarS", "degS"},
-                            [](SqlitePreferenceStore& s) { return Is(s, "yarS", 4 * M); },
-                            [](SqlitePreferenceStore& s) {
-                              const bool n = Is(s, "yarS", 4 * M);
-                              const int32_t fYU = s.GetInt("fYU", -1);
-                              return Is(s, "degS", (n ? 4 : 3) * M) &&
-                                     (n ? fYU < 10 * M : fYU >= 2399 * M);
-                            }},
-                      Group{"SupportAnswer",
-                            {"start", "play perfect normal 1", "press goOyunBitti/MenuButon"},
-                            {"press @DestekButon destek ol"},
-                            {"destek", "yarS"},
-                            [](SqlitePreferenceStore& s) { return Is(s, "destek", 2); },
-                            [](SqlitePreferenceStore& s) {
-                              return Is(s, "yarS", (Is(s, "destek", 2) ? 6 : 4) * M);
-                            }}),
+    ::testing::Values(
+        Group{"Record",
+              {"start"},
+              {"play perfect normal 1"},
+              {"istat", "degS", "yarS", "RkN", "ssa", "SrN"},
+              [](SqlitePreferenceStore& s) { return Is(s, "RkN", 9800); },
+              [](SqlitePreferenceStore& s) {
+                const bool n = Is(s, "RkN", 9800);
+                // The game's statistics come with its record.
+                const bool sayildi = s.GetString("istat", u"").rfind(u"1|1,9800,9800,14|", 0) == 0;
+                return sayildi == n && Is(s, "ssa", (n ? 9800 : 2500) * M) &&
+                       Is(s, "SrN", (n ? 300 : 100) * M) && Is(s, "degS", (n ? 4 : 3) * M) &&
+                       Is(s, "yarS", (n ? 4 : 3) * M);
+              }},
+        Group{"ProductionAward",
+              {"set-int fYU " + std::to_string(2399 * M), "start"},
+              {"tick 100"},
+              {"yarS", "degS"},
+              [](SqlitePreferenceStore& s) { return Is(s, "yarS", 4 * M); },
+              [](SqlitePreferenceStore& s) {
+                const bool n = Is(s, "yarS", 4 * M);
+                const int32_t fYU = s.GetInt("fYU", -1);
+                return Is(s, "degS", (n ? 4 : 3) * M) && (n ? fYU < 10 * M : fYU >= 2399 * M);
+              }},
+        Group{"SupportAnswer",
+              {"start", "play perfect normal 1", "press goOyunBitti/MenuButon"},
+              {"press @DestekButon destek ol"},
+              {"destek", "yarS"},
+              [](SqlitePreferenceStore& s) { return Is(s, "destek", 2); },
+              [](SqlitePreferenceStore& s) {
+                return Is(s, "yarS", (Is(s, "destek", 2) ? 6 : 4) * M);
+              }},
+        // A daily's start spends the day's try and counts its streak at once.
+        Group{"DailyStart",
+              {"start"},
+              {"press @GunlukOyunaBasla"},
+              {"gSon", "gSonuc", "istat"},
+              [](SqlitePreferenceStore& s) { return Is(s, "gSon", 357); },
+              [](SqlitePreferenceStore& s) {
+                const bool n = Is(s, "gSon", 357);
+                return n == (s.GetString("gSonuc", u"") == u"357|0|150||0") &&
+                       n == (s.GetString("istat", u"").find(u"|1,1,357|") != std::u16string::npos);
+              }},
+        // Its end: the result finished and its words right counted together.
+        Group{"DailyEnd",
+              {"start", "press @GunlukOyunaBasla", "tick 100", "press @PasButon", "tick 300"},
+              {"press @MenuButon"},
+              {"gSonuc", "istat"},
+              [](SqlitePreferenceStore& s) { return GunBitti(s); },
+              [](SqlitePreferenceStore& s) {
+                const std::u16string i = s.GetString("istat", u"");
+                const bool sayildi =
+                    i.size() > 16 && i.substr(i.size() - 16) == u"|1,0,0,0,0,0,0,0";
+                return sayildi == GunBitti(s);
+              }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- a full disk, a read-only folder ------------------------------------------------------

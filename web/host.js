@@ -435,7 +435,7 @@
   // The game's keys (render/keyboard.h), by the number the module knows them by. F1 to F6 and
   // Tab are kept from the browser (help, reload, leaving the page's focus) while the game runs.
   const KEYS = { Backspace: 0, Delete: 0, Enter: 1, Escape: 2, " ": 5, F1: 6, F2: 7, F3: 8, F4: 9,
-                 F5: 10, F6: 11, "1": 12, "2": 13 };
+                 F5: 10, F6: 11, "1": 12, "2": 13, "3": 14 };
   window.addEventListener("keydown", (e) => {
     unlockAudio();
     if (!game || e.isComposing || e.ctrlKey || e.metaKey || e.altKey) return;

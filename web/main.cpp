@@ -219,13 +219,13 @@ EMSCRIPTEN_KEEPALIVE void dorvanti_pointer(int kind, float x, float y) {
 }
 
 // key: 0 Backspace, 1 Enter, 2 Escape, 3 Tab, 4 Shift+Tab, 5 Space, 6..11 F1..F6, 12 "1",
-// 13 "2". Returns 1 when the key is one of the game's (the page keeps it from the browser).
+// 13 "2", 14 "3". Returns 1 when the key is one of the game's (the page keeps it from the browser).
 EMSCRIPTEN_KEEPALIVE int dorvanti_key(int key) {
   using render::KeyCode;
   static constexpr KeyCode kKeys[] = {
       KeyCode::Backspace, KeyCode::Enter, KeyCode::Escape, KeyCode::Tab, KeyCode::BackTab,
       KeyCode::Space,     KeyCode::F1,    KeyCode::F2,     KeyCode::F3,  KeyCode::F4,
-      KeyCode::F5,        KeyCode::F6,    KeyCode::One,    KeyCode::Two};
+      KeyCode::F5,        KeyCode::F6,    KeyCode::One,    KeyCode::Two, KeyCode::Three};
   if (!g_app || key < 0 || key >= static_cast<int>(std::size(kKeys))) return 0;
   if (kKeys[key] == KeyCode::Escape) g_app->typing.Clear();
   const bool ours = g_app->keyboard.Press(g_app->engine, g_app->renderer, kKeys[key]);

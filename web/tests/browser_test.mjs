@@ -249,6 +249,64 @@ test("share puts the text on the clipboard with a notice where there is no share
   assert.equal(await page.evaluate(() => navigator.clipboard.readText()), SHARE_TEXT);
 });
 
+test("the daily puzzle played by clicks and keys shares its card on the clipboard", async (t) => {
+  cdp = await browser.context.newCDPSession(page);
+  t.after(() => cdp.detach());
+  await waitFor(1);
+  await page.waitForFunction(() => dorvantiTest.web().overlays.length === 0, null, { timeout: 6000 });
+  await tap("GunlukOyun");
+  for (let q = 0; q < 7; q++) {
+    await waitFor(10, 15000);
+    await page.keyboard.press("Enter");
+    await waitFor(12);
+    const s = await state();
+    assert.ok(s.gunlukMu && s.gunlukSayili, "the day's scored try");
+    if (q === 0) {
+      await page.waitForTimeout(400);
+      await shot("23-daily-question.png");
+    }
+    for (const letter of s.sKelime) await typeLetter(letter.toLocaleLowerCase("tr"));
+    await waitFor([16, 20, 21], 10000);
+  }
+  await waitFor(21, 15000);
+  await page.waitForTimeout(1500);
+  await shot("24-daily-result.png");
+  const s = await state();
+  assert.equal(s.isaretler, "DDDDDDD");
+  const left = Math.max(0, Math.trunc(s.fSure));
+  const card = `Dorvanti #${s.gunlukNo}\n${s.iPuan} puan · ${Math.floor(left / 60)}:` +
+               `${String(left % 60).padStart(2, "0")} kaldı\n${"🟩".repeat(7)}\n${url}`;
+  await tap("SonucPaylas");
+  await page.waitForFunction(() => dorvantiTest.web().clipboardText.startsWith("Dorvanti #"), null,
+                             { timeout: 5000 });
+  assert.equal((await web()).clipboardText, card);
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()), card);
+  // Stored in the browser's storage: the try is spent, and counted once.
+  const stored = await page.evaluate(() => ({ son: localStorage.getItem("gSon"),
+                                              stats: localStorage.getItem("istat") }));
+  assert.equal(stored.son, "i" + s.gunlukNo);
+  assert.match(stored.stats, /^s1\|.*\|1,4900,4900,7\|1,1,\d+\|0,0,0,0,0,0,0,1$/);
+  // Back in the menu (once the notice has gone) the choice shows the result, and the
+  // statistics panel the day.
+  await page.waitForFunction(() => dorvantiTest.web().overlays.length === 0, null, { timeout: 6000 });
+  await page.waitForTimeout(300);
+  await tap("goOyunBitti/MenuButon");
+  await waitFor(1, 15000);
+  await page.waitForTimeout(600);
+  assert.match((await state()).labels["GunlukOyun/aciklama"], /^4900 puan · yenisi /);
+  await shot("25-daily-menu-played.png");
+  await tap("goMenu/rekorlar");
+  await page.waitForFunction(() => dorvantiTest.state().shown.includes("goIstatistik"), null,
+                             { timeout: 3000 });
+  await page.waitForTimeout(300);
+  await shot("26-statistics.png");
+  assert.equal((await state()).labels["is_gun"], "1");
+  await tap("goIstatistik/Kapat");
+  await page.waitForFunction(() => !dorvantiTest.state().shown.includes("goIstatistik"), null,
+                             { timeout: 3000 });
+  assert.deepEqual(pageErrors, []);
+});
+
 test("the leaderboards list the reported record", async () => {
   await page.waitForFunction(() => dorvantiTest.web().overlays.length === 0, null, { timeout: 8000 });
   const s = await state();
@@ -482,11 +540,12 @@ test("ad slots show the game's own house cards, and the rewarded one pays after 
   // Even on a fast load the loading screen stays up until its heading is recorded as the page's
   // largest paint (the canvas never counts), so the page has one.
   const largest = await p.evaluate(() => new Promise((resolve) => {
-    new PerformanceObserver((l) => resolve(l.getEntries().map((e) => e.element && e.element.tagName)))
+    new PerformanceObserver((l) => resolve(l.getEntries().map((e) =>
+      e.element && (e.element.classList.contains("title") ? "title" : e.element.tagName))))
       .observe({ type: "largest-contentful-paint", buffered: true });
     setTimeout(() => resolve([]), 2000);
   }));
-  assert.ok(largest.includes("H1"), `largest paints: ${largest}`);
+  assert.ok(largest.includes("title"), `largest paints: ${largest}`);
   await p.waitForFunction(() => dorvantiTest.state().interactable.includes("goDegistirKazanBtn"),
                           null, { timeout: 10000 });
   const before = await p.evaluate(() => dorvantiTest.state().iDegistir);
@@ -550,6 +609,15 @@ test("on a 360 × 640 phone every text is readable and every button takes a fing
   await p.mouse.click(c.x, c.y);
   await p.waitForFunction(() => !dorvantiTest.state().shown.includes("goBilgiPanel"), null,
                           { timeout: 5000 });
+  await p.waitForTimeout(300);
+  // The statistics panel, opened from the records card.
+  c = await p.evaluate(() => dorvantiTest.centre("goMenu/rekorlar"));
+  await p.mouse.click(c.x, c.y);
+  await p.waitForTimeout(400);
+  check(await measure(), "statistics panel");
+  await p.screenshot({ path: join(out, "21-phone-statistics.png") });
+  c = await p.evaluate(() => dorvantiTest.centre("goIstatistik/Kapat"));
+  await p.mouse.click(c.x, c.y);
   await p.waitForTimeout(300);
   // The leaderboard screen, an overlay of the platform's own.
   c = await p.evaluate(() => dorvantiTest.centre("goMenu/RekorGoster"));
