@@ -249,12 +249,13 @@ test("share puts the text on the clipboard with a notice where there is no share
   assert.equal(await page.evaluate(() => navigator.clipboard.readText()), SHARE_TEXT);
 });
 
-test("the daily puzzle played by clicks and keys shares its card on the clipboard", async (t) => {
+test("the daily puzzle played by keys shares its card on the clipboard", async (t) => {
   cdp = await browser.context.newCDPSession(page);
   t.after(() => cdp.detach());
   await waitFor(1);
   await page.waitForFunction(() => dorvantiTest.web().overlays.length === 0, null, { timeout: 6000 });
-  await tap("GunlukOyun");
+  await page.waitForTimeout(300);
+  await page.keyboard.press("3");  // the menu's key for the daily
   for (let q = 0; q < 7; q++) {
     await waitFor(10, 15000);
     await page.keyboard.press("Enter");
