@@ -40,6 +40,16 @@ after(async () => {
 
 // ---- helpers --------------------------------------------------------------------------------
 
+// A browser of its own for a test that needs a fresh profile or another window, closed with it.
+async function pageOfItsOwn(t, options) {
+  const other = await launch(options);
+  t.after(async () => {
+    await other.context.close();
+    rmSync(other.profile, { recursive: true, force: true });
+  });
+  return other.page;
+}
+
 const state = () => page.evaluate(() => dorvantiTest.state());
 const web = () => page.evaluate(() => dorvantiTest.web());
 
@@ -429,12 +439,7 @@ test("damaged stored values fall back to their defaults without stopping the gam
 });
 
 test("without its font and with storage switched off the page still plays", async (t) => {
-  const other = await launch();
-  t.after(async () => {
-    await other.context.close();
-    rmSync(other.profile, { recursive: true, force: true });
-  });
-  const p = other.page;
+  const p = await pageOfItsOwn(t);
   const errors = [];
   p.on("pageerror", (e) => errors.push(String(e)));
   await p.route("**/fonts/*", (r) => r.fulfill({ status: 404, body: "" }));
@@ -458,12 +463,7 @@ test("without its font and with storage switched off the page still plays", asyn
 });
 
 test("a browser with a share sheet opens it with the text instead of the clipboard", async (t) => {
-  const other = await launch();
-  t.after(async () => {
-    await other.context.close();
-    rmSync(other.profile, { recursive: true, force: true });
-  });
-  const p = other.page;
+  const p = await pageOfItsOwn(t);
   await p.addInitScript(() => {
     window.sheets = [];
     navigator.share = async (data) => { window.sheets.push(data); };
@@ -482,12 +482,7 @@ test("a browser with a share sheet opens it with the text instead of the clipboa
 });
 
 test("the page shows a loading bar of the bytes that arrived, and a failed load offers a retry", async (t) => {
-  const other = await launch();
-  t.after(async () => {
-    await other.context.close();
-    rmSync(other.profile, { recursive: true, force: true });
-  });
-  const p = other.page;
+  const p = await pageOfItsOwn(t);
   const errors = [];
   p.on("pageerror", (e) => errors.push(String(e)));
   // First the module cannot be fetched at all: the page says so in Turkish and offers a retry.
@@ -499,7 +494,7 @@ test("the page shows a loading bar of the bytes that arrived, and a failed load 
   await p.screenshot({ path: join(out, "16-load-failed.png") });
   // Then it arrives slowly: the bar moves through the middle before the menu is drawn.
   await p.unroute("**/dorvanti.wasm");
-  const net = await other.context.newCDPSession(p);
+  const net = await p.context().newCDPSession(p);
   await net.send("Network.emulateNetworkConditions",
                  { offline: false, latency: 20, downloadThroughput: 400 * 1024, uploadThroughput: 100000 });
   const seen = p.evaluate(() => new Promise((done) => {
@@ -521,12 +516,7 @@ test("the page shows a loading bar of the bytes that arrived, and a failed load 
 });
 
 test("ad slots show the game's own house cards, and the rewarded one pays after its countdown", async (t) => {
-  const other = await launch();
-  t.after(async () => {
-    await other.context.close();
-    rmSync(other.profile, { recursive: true, force: true });
-  });
-  const p = other.page;
+  const p = await pageOfItsOwn(t);
   // The visit's seed decides which requests the simulated network fills; this one fills the
   // first rewarded request and not the first interstitial.
   const consoleLines = [];
@@ -569,12 +559,7 @@ test("ad slots show the game's own house cards, and the rewarded one pays after 
 });
 
 test("on a 360 × 640 phone every text is readable and every button takes a finger's tap", async (t) => {
-  const phone = await launch({ width: 360, height: 640, scale: 2 });
-  t.after(async () => {
-    await phone.context.close();
-    rmSync(phone.profile, { recursive: true, force: true });
-  });
-  const p = phone.page;
+  const p = await pageOfItsOwn(t, { width: 360, height: 640, scale: 2 });
   await p.goto(url);
   await p.waitForFunction(() => window.dorvantiTest && dorvantiTest.started(), null, { timeout: 15000 });
   const measure = async () => {
