@@ -8,15 +8,11 @@ namespace sahne {
 
 void BilgiPaneliKur(GameObject& root, Oyun& oyun, bool webAdresiVar) {
   // ---- info panel with the links ----
-  GameObject& bilgi = Obj(root, "goBilgiPanel", 0, 0);
+  // The whole height of the frame but a margin: the rules and the keys are read at a phone's
+  // readable size, so the panel takes the room they need.
+  GameObject& bilgi = ModalPanel(root, "goBilgiPanel", 504, 900, 40);
   oyun.goBilgiPanel = &bilgi;
   {
-    // The whole height of the frame but a margin: the rules and the keys are read at a phone's
-    // readable size, so the panel takes the room they need.
-    Look& l = Edge(Shape(bilgi, Look::Shape::RoundRect, 504, 900, kPanel, 30), kBal, 3);
-    l.order = 40;
-    GameObject& karartma = Obj(bilgi, "karartma", 0, 0);
-    Shape(karartma, Look::Shape::Rect, kSahneGenislik, kSahneYukseklik, kKarartma).order = -1;
     Caption(bilgi, "baslik", 0, 414, u"NASIL OYNANIR?", 30, kBal, true);
     GameObject& m = Caption(bilgi, "metin", 0, 156,
                             u"İpucunu oku, cevabı bildiğinde DUR'a bas. Saat durur, iğne akmaya "

@@ -10,13 +10,9 @@
 namespace sahne {
 
 void IstatistikKur(GameObject& root, Oyun& oyun) {
-  GameObject& panel = Obj(root, "goIstatistik", 0, 0);
+  GameObject& panel = ModalPanel(root, "goIstatistik", 504, 840, 40);
   oyun.goIstatistik = &panel;
   {
-    Look& l = Edge(Shape(panel, Look::Shape::RoundRect, 504, 840, kPanel, 30), kBal, 3);
-    l.order = 40;
-    GameObject& karartma = Obj(panel, "karartma", 0, 0);
-    Shape(karartma, Look::Shape::Rect, kSahneGenislik, kSahneYukseklik, kKarartma).order = -1;
     Caption(panel, "baslik", 0, 372, u"İSTATİSTİKLER", 30, kBal, true);
 
     // The table: a column per mode, a row per figure.

@@ -75,13 +75,9 @@ void OyunBittiKur(GameObject& root, Oyun& oyun, Paylas* paylas) {
 
 void DestekKur(GameObject& root, Oyun& oyun) {
   // ---- support offer ----
-  GameObject& destek = Obj(root, "goDestek", 0, 0);
+  GameObject& destek = ModalPanel(root, "goDestek", 480, 600, 50);
   oyun.goDestek = &destek;
   {
-    Look& l = Edge(Shape(destek, Look::Shape::RoundRect, 480, 600, kPanel, 30), kBal, 3);
-    l.order = 50;
-    GameObject& karartma = Obj(destek, "karartma", 0, 0);
-    Shape(karartma, Look::Shape::Rect, kSahneGenislik, kSahneYukseklik, kKarartma).order = -1;
     GameObject& kalp = Obj(destek, "kalp", 0, 218);
     Shape(kalp, Look::Shape::Circle, 96, 96, Koyu(kKirmizi, 0.9f), 48);
     Text(kalp, u"♥", 54, kBeyaz);

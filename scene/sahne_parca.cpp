@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "scene/sahne.h"
+
 namespace sahne {
 
 Color Koyu(Color c, float k) {
@@ -132,6 +134,14 @@ std::vector<std::pair<float, float>> Cog(int teeth, float outer, float inner) {
 // A filled triangle pointing right: the play sign.
 std::vector<std::pair<float, float>> Play(float size) {
   return {{-size * 0.45f, size * 0.55f}, {size * 0.6f, 0}, {-size * 0.45f, -size * 0.55f}};
+}
+
+GameObject& ModalPanel(GameObject& root, const std::string& name, float w, float h, int order) {
+  GameObject& panel = Obj(root, name, 0, 0);
+  Edge(Shape(panel, Look::Shape::RoundRect, w, h, kPanel, 30), kBal, 3).order = order;
+  GameObject& karartma = Obj(panel, "karartma", 0, 0);
+  Shape(karartma, Look::Shape::Rect, kSahneGenislik, kSahneYukseklik, kKarartma).order = -1;
+  return panel;
 }
 
 }  // namespace sahne

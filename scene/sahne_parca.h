@@ -95,6 +95,10 @@ void OyunBittiKur(GameObject& root, Oyun& oyun, Paylas* paylas);
 void IstatistikKur(GameObject& root, Oyun& oyun);
 void DestekKur(GameObject& root, Oyun& oyun);
 // The links to the game's web pages are shown only where the build knows its address.
+// A panel over the whole scene: an honey-edged card of the given size above a dimmed frame,
+// drawn `order` above its siblings.
+GameObject& ModalPanel(GameObject& root, const std::string& name, float w, float h, int order);
+
 void BilgiPaneliKur(GameObject& root, Oyun& oyun, bool webAdresiVar);
 
 }  // namespace sahne
