@@ -313,13 +313,18 @@ test("the daily puzzle played by keys shares its card on the clipboard", async (
   await shot("26-statistics.png");
   assert.equal((await state()).labels["is_gun"], "1");
   await tap("goIstatistik/Kapat");
-  await page.waitForFunction(() => !dorvantiTest.state().shown.includes("goIstatistik"), null,
+  // Gone from the scene, and from the last picture, which is what a tap is tested against.
+  await page.waitForFunction(() => !dorvantiTest.state().shown.includes("goIstatistik") &&
+                                   dorvantiTest.centre("goIstatistik/Kapat") === null, null,
                              { timeout: 3000 });
   assert.deepEqual(pageErrors, []);
 });
 
 test("the leaderboards list the reported record", async () => {
   await page.waitForFunction(() => dorvantiTest.web().overlays.length === 0, null, { timeout: 8000 });
+  await waitFor(1);
+  await page.waitForFunction(() => dorvantiTest.state().interactable.includes("RekorGoster"), null,
+                             { timeout: 5000 });
   const s = await state();
   await tap("goMenu/RekorGoster");
   await page.waitForFunction(() => dorvantiTest.web().overlays.some((o) => o.kind === 2), null,
