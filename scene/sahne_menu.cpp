@@ -164,7 +164,7 @@ GameObject& MenuKur(GameObject& root, Oyun& oyun, Sahne& s) {
     uretim.look->bold = true;
 
     GameObject& kazan = Pill(menu, "goDegistirKazanBtn", 0, -322, 340, 54, kYesil,
-                             u"▶  Reklam izle, +1 Değiştir", 18);
+                             u"▶  5 saniye izle, +1 Değiştir", 18);
     Bind(kazan, "RewardedReklamGoster",
          [](const std::u16string&) { ReklamYonetici::RewardedReklamGoster(false); });
     kazan.SetActive(false);

@@ -545,6 +545,10 @@ test("ad slots show the game's own house cards, and the rewarded one pays after 
   await p.waitForFunction(() => dorvantiTest.state().interactable.includes("goDegistirKazanBtn"),
                           null, { timeout: 10000 });
   const before = await p.evaluate(() => dorvantiTest.state().iDegistir);
+  // A computer has no ad network: no caption on the way to the card promises one.
+  const captions = (await p.evaluate(() => dorvantiTest.web())).texts.map((x) => x.text).join(" ");
+  assert.match(captions, /5 saniye izle/);
+  assert.doesNotMatch(captions, /reklam|test/i);
   const c = await p.evaluate(() => dorvantiTest.centre("goMenu/goDegistirKazanBtn"));
   await p.mouse.click(c.x, c.y);
   await p.waitForFunction(() => dorvantiTest.web().overlays.length > 0, null, { timeout: 5000 });
