@@ -11,13 +11,6 @@
 using platform::Decimal;
 using platform::Engine;
 
-namespace renk {
-bool Eslesir(const platform::Color& a, const platform::Color& b) {
-  float dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b, da = a.a - b.a;
-  return dr * dr + dg * dg + db * db + da * da < 9.9999994e-11f;
-}
-}  // namespace renk
-
 std::u16string SaatMetni(int32_t s) {
   // A clock never shows less than nothing left.
   if (s < 0) s = 0;
@@ -69,6 +62,19 @@ void Oyun::SinifiSifirla() {
   gunlukDegisim = 0;
   gunlukZar.Seed(1);
   isaretler.clear();
+  gunlukKayit = {};
+  gosterZar.Seed(1);
+}
+
+void Oyun::HarfVerildi() {
+  harfTiki = Engine::Current().GetClock().Ticks();
+  harfVerildi = true;
+}
+
+bool Oyun::HarfSesiSuruyor() const {
+  if (!harfVerildi) return false;
+  const platform::Clock& c = Engine::Current().GetClock();
+  return static_cast<double>(c.Ticks() - harfTiki) * c.TickSeconds() < asHarf->ClipLength();
 }
 
 void Oyun::Awake() {
@@ -91,6 +97,7 @@ void Oyun::Start() {
   goMuzikKapali->SetActive(muzikKapaliMi);
   if (!muzikKapaliMi) asMuzik->Play();
   if (!sesKapaliMi) asHarf->Play();
+  HarfVerildi();
   goOyun->SetActive(false);
   goOyunBitti->SetActive(false);
   MenuHazirlik();

@@ -32,5 +32,9 @@ DORVANTI_WEB_SITE="$build/web/site" DORVANTI_WEB_OUT="$build/web/test" \
   DORVANTI_NODE_MODULES="$build/web/node" node web/tests/browser_test.mjs
 DORVANTI_WEB_SITE="$build/web/site" DORVANTI_WEB_OUT="$build/web/test" \
   DORVANTI_NODE_MODULES="$build/web/node" node web/tests/access_test.mjs
+# Dailies played in the browser replay natively, and natively recorded ones in the browser.
+DORVANTI_WEB_SITE="$build/web/site" DORVANTI_WEB_OUT="$build/web/test" \
+  DORVANTI_NODE_MODULES="$build/web/node" DORVANTI_HEADLESS="$build/dorvanti-headless" \
+  node web/tests/replay_test.mjs
 DORVANTI_NODE_MODULES="$build/web/node" node web/bench/bench.mjs "$build/web/site" 1
 echo "all tests passed"
