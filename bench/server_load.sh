@@ -12,16 +12,17 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 n=${1:-20000}
 build="$root/build-bench"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DDORVANTI_TESTS=OFF -DDORVANTI_DESKTOP=OFF >/dev/null
-cmake --build "$build" --target dorvanti-server dorvanti-headless dorvanti_server_load -j5 >/dev/null
+cmake --build "$build" --target dorvanti-server dorvanti-headless dorvanti_server_load -j5 >/dev/null 2>&1
 . "$root/scripts/server_stack.sh"
 stack_start_redis
 sock="$tmp/redis/redis.sock"
 
 echo "== Redis sorted-set writes (redis-benchmark, 50 clients, appendfsync always)"
 redis-benchmark -s "$sock" -q -n 200000 -c 50 -r 1000000 \
-  zadd dv:bench:board __rand_int__ member:__rand_int__
+  zadd dv:bench:board __rand_int__ member:__rand_int__ | tr '\r' '\n' | tail -n 1
 redis-benchmark -s "$sock" -q -n 200000 -c 50 -r 1000000 -P 16 \
-  zadd dv:bench:board2 __rand_int__ member:__rand_int__ | sed 's/^/pipelined 16: /'
+  zadd dv:bench:board2 __rand_int__ member:__rand_int__ | tr '\r' '\n' | tail -n 1 |
+  sed 's/^/pipelined 16: /'
 redis-cli -s "$sock" del dv:bench:board dv:bench:board2 >/dev/null
 
 # Today's puzzle as the servers count it (UTC), played by the perfect player.
@@ -38,7 +39,7 @@ json.dump(game, open(tmp + "/game.json", "w"))
 PY
 
 for i in 1 2; do
-  stack_start_server $i "$build/server/dorvanti-server" --threads 16 --test-clock \
+  stack_start_server $i "$build/server/dorvanti-server" --threads 64 --test-clock \
     --player-rate 1000000 --address-rate 100000000 --players-per-address 100000000
 done
 

@@ -37,25 +37,28 @@ pidfile $tmp/redis/redis.pid
 logfile $tmp/redis/redis.log
 CONF
   redis-server "$tmp/redis/redis.conf"
-  i=0
+  stack_i=0
   until [ "$(redis-cli -s "$tmp/redis/redis.sock" ping 2>/dev/null)" = PONG ]; do
-    i=$((i + 1))
-    [ $i -le 100 ] || { echo "Redis did not start" >&2; cat "$tmp/redis/redis.log" >&2; exit 1; }
+    stack_i=$((stack_i + 1))
+    [ $stack_i -le 100 ] || { echo "Redis did not start" >&2; cat "$tmp/redis/redis.log" >&2; exit 1; }
     sleep 0.05
   done
 }
 
 stack_start_server() {
-  n=$1
-  bin=$2
+  # (sh has no local variables: these names are the stack's own.)
+  stack_n=$1
+  stack_bin=$2
   shift 2
-  "$bin" --port 0 --redis "$tmp/redis/redis.sock" "$@" > "$tmp/server$n.out" 2> "$tmp/server$n.err" &
-  echo $! > "$tmp/server$n.pid"
-  i=0
-  until grep -q '^listening on ' "$tmp/server$n.out" 2>/dev/null; do
-    i=$((i + 1))
-    [ $i -le 100 ] || { echo "server $n did not start" >&2; cat "$tmp/server$n.err" >&2; exit 1; }
+  "$stack_bin" --port 0 --redis "$tmp/redis/redis.sock" "$@" \
+    > "$tmp/server$stack_n.out" 2> "$tmp/server$stack_n.err" &
+  echo $! > "$tmp/server$stack_n.pid"
+  stack_i=0
+  until grep -q '^listening on ' "$tmp/server$stack_n.out" 2>/dev/null; do
+    stack_i=$((stack_i + 1))
+    [ $stack_i -le 100 ] ||
+      { echo "server $stack_n did not start" >&2; cat "$tmp/server$stack_n.err" >&2; exit 1; }
     sleep 0.05
   done
-  eval "url$n=\$(sed -n 's/^listening on //p' \"\$tmp/server\$n.out\")"
+  eval "url$stack_n=\$(sed -n 's/^listening on //p' \"\$tmp/server\$stack_n.out\")"
 }
