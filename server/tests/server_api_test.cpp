@@ -224,7 +224,7 @@ TEST_F(ServerApi, MalformedAndOversizedRequestsAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Response r = one.Post(c.path, c.body, &p);
+    Response r = one.Post(c.path, c.body, &p, now);
     EXPECT_EQ(r.status, c.status) << r.text;
     EXPECT_EQ(r.body.value("error", ""), c.error) << r.text;
     EXPECT_EQ(StoredState(), before);

@@ -159,7 +159,7 @@ TEST(ServerFailure, AServerKilledMidSubmissionsLosesNoneItAcknowledged) {
   int64_t now = RealNowMs();
   int32_t day = PuzzleOn(now) - 1;  // yesterday's board, still open: today's stays short
   Game g = RecordDaily("random", day);
-  constexpr int kThreads = 6, kEach = 8;
+  constexpr int kThreads = 6, kEach = 12;
   auto ready = ReadyPlayers(setup, kThreads * kEach, day, now);
 
   std::mutex m;
