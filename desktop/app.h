@@ -44,8 +44,6 @@ class App {
   std::vector<render::Box> Draw(SDL_Surface* surface);
   // The next Draw redraws everything.
   void Invalidate() { list_.Invalidate(); }
-  // Whether the last Draw redrew only the pulse over what lies under it.
-  bool MovedAlone() const { return list_.MovedAlone(); }
 
   const render::SceneRenderer& picture() const { return renderer_; }
   const render::Keyboard& keyboard() const { return keyboard_; }

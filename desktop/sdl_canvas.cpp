@@ -229,41 +229,6 @@ void SdlCanvas::RestoreLayer(const Box& box) {
                     static_cast<size_t>(b.x0));
 }
 
-namespace {
-
-IntBox PixelBox(const Box& box) {
-  return {static_cast<int>(std::floor(box.x)), static_cast<int>(std::floor(box.y)),
-          static_cast<int>(std::ceil(box.Right())), static_cast<int>(std::ceil(box.Bottom()))};
-}
-
-}  // namespace
-
-bool SdlCanvas::SaveUnder(const Box& box) {
-  if (!px_.data) return false;
-  underBox_ = PixelBox(box).Intersect({0, 0, px_.width, px_.height});
-  const int w = std::max(0, underBox_.x1 - underBox_.x0);
-  under_.resize(static_cast<size_t>(w) *
-                static_cast<size_t>(std::max(0, underBox_.y1 - underBox_.y0)));
-  for (int y = underBox_.y0; y < underBox_.y1; ++y)
-    std::copy_n(px_.data + static_cast<size_t>(y) * static_cast<size_t>(px_.stride) +
-                    static_cast<size_t>(underBox_.x0),
-                w, under_.data() + static_cast<size_t>(y - underBox_.y0) * static_cast<size_t>(w));
-  return true;
-}
-
-void SdlCanvas::RestoreUnder(const Box& box) {
-  if (!px_.data) return;
-  const IntBox b = PixelBox(box).Intersect(underBox_).Intersect({0, 0, px_.width, px_.height});
-  if (b.Empty()) return;
-  const int w = underBox_.x1 - underBox_.x0;
-  for (int y = b.y0; y < b.y1; ++y)
-    std::copy_n(under_.data() + static_cast<size_t>(y - underBox_.y0) * static_cast<size_t>(w) +
-                    static_cast<size_t>(b.x0 - underBox_.x0),
-                b.x1 - b.x0,
-                px_.data + static_cast<size_t>(y) * static_cast<size_t>(px_.stride) +
-                    static_cast<size_t>(b.x0));
-}
-
 void SdlCanvas::PopClip() {
   if (clips_.size() > 1) clips_.pop_back();
 }

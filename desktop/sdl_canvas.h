@@ -33,8 +33,6 @@ class SdlCanvas : public render::Canvas {
   void PopClip() override;
   bool SaveLayer() override;
   void RestoreLayer(const render::Box& box) override;
-  bool SaveUnder(const render::Box& box) override;
-  void RestoreUnder(const render::Box& box) override;
 
  private:
   IntBox Clip() const;
@@ -49,8 +47,6 @@ class SdlCanvas : public render::Canvas {
   std::vector<int> sizes_;
   std::vector<uint32_t> layer_;
   int layerWidth_ = 0, layerHeight_ = 0;
-  std::vector<uint32_t> under_;
-  IntBox underBox_;
 };
 
 // Points of a rounded rectangle's outline, clockwise on screen, fine enough for its size.

@@ -76,19 +76,6 @@ class Canvas {
   // answers false and is drawn on in full.
   virtual bool SaveLayer() { return false; }
   virtual void RestoreLayer(const Box& box) { (void)box; }
-
-  // What is drawn between these two calls is one thing that moves on its own (a pulse) while
-  // the rest may stand still. Only a canvas that records the picture cares.
-  virtual void BeginMoving() {}
-  virtual void EndMoving() {}
-  // Optional, like SaveLayer: keeps a copy of the pixels in `box` as drawn so far, and puts
-  // parts of it back, so that a moving thing can be drawn again over what lies under it
-  // without drawing that again.
-  virtual bool SaveUnder(const Box& box) {
-    (void)box;
-    return false;
-  }
-  virtual void RestoreUnder(const Box& box) { (void)box; }
 };
 
 }  // namespace render

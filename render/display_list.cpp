@@ -57,12 +57,6 @@ Box PointsBounds(std::span<const Point> pts) {
   return {l, t, r - l, b - t};
 }
 
-// Whether `a` lies within `b` (an empty box lies anywhere).
-bool Inside(const Box& a, const Box& b) {
-  return a.Empty() ||
-         (a.x >= b.x && a.y >= b.y && a.Right() <= b.Right() && a.Bottom() <= b.Bottom());
-}
-
 }  // namespace
 
 void DisplayList::Begin(int width, int height) {
@@ -176,79 +170,6 @@ void DisplayList::PopClip() {
   if (clips_.size() > 1) clips_.pop_back();
 }
 
-void DisplayList::BeginMoving() {
-  if (ops_.moveDepth++ == 0 && ops_.moving == 0) ops_.moveBegin = ops_.size();
-}
-
-void DisplayList::EndMoving() {
-  if (ops_.moveDepth == 0) return;
-  if (--ops_.moveDepth == 0 && ops_.moving++ == 0) ops_.moveEnd = ops_.size();
-}
-
-Box DisplayList::MovingBounds(const OpList& list) {
-  Box all;
-  for (size_t i = list.moveBegin; i < list.moveEnd && i < list.size(); ++i)
-    if (list[i].kind != Kind::PushClip && list[i].kind != Kind::PopClip)
-      all = all.Union(list[i].bounds);
-  return all;
-}
-
-uint64_t DisplayList::UnderSignature(const Box& box) const {
-  Hasher h;
-  for (size_t i = 0; i < ops_.moveBegin && i < ops_.size(); ++i) {
-    const Op& op = ops_[i];
-    if (op.kind == Kind::PopClip) continue;
-    const Box reach =
-        op.kind == Kind::PushClip ? Box{op.f[0], op.f[1], op.f[2], op.f[3]} : op.bounds;
-    if (reach.Overlaps(box)) h.Word(op.hash);
-  }
-  return h.h;
-}
-
-Box DisplayList::UnderlayAround(const Box& moving, const Box& limit) {
-  const Box around{moving.x - moving.w * kUnderMargin, moving.y - moving.h * kUnderMargin,
-                   moving.w * (1 + 2 * kUnderMargin), moving.h * (1 + 2 * kUnderMargin)};
-  return Whole(around).Intersect(limit);
-}
-
-std::vector<Box> DisplayList::ClipsOpenAt(size_t index) const {
-  std::vector<Box> open;
-  for (size_t i = 0; i < index && i < ops_.size(); ++i) {
-    const Op& op = ops_[i];
-    if (op.kind == Kind::PushClip) open.push_back({op.f[0], op.f[1], op.f[2], op.f[3]});
-    if (op.kind == Kind::PopClip && !open.empty()) open.pop_back();
-  }
-  return open;
-}
-
-void DisplayList::SaveUnderAt(size_t index, Canvas& target) {
-  if (underWanted_.Empty() || index != ops_.moveBegin) return;
-  underKept_ = target.SaveUnder(underWanted_);
-  canKeepUnder_ = underKept_;
-  underBox_ = underWanted_;
-  underSignature_ = UnderSignature(underBox_);
-  underWanted_ = {};
-}
-
-void DisplayList::ReplayFrom(size_t first, const std::vector<Box>& open, const Box& box,
-                             Canvas& target) {
-  int depth = 0;
-  for (const Box& c : open) target.PushClip(c), ++depth;
-  for (size_t i = first; i < ops_.size(); ++i) {
-    if (Inside(underWanted_, box)) SaveUnderAt(i, target);
-    const Op& op = ops_[i];
-    const bool clip = op.kind == Kind::PushClip || op.kind == Kind::PopClip;
-    if (!clip && !op.bounds.Overlaps(box)) continue;
-    if (op.kind == Kind::PushClip) ++depth;
-    if (op.kind == Kind::PopClip) {
-      if (depth == 0) continue;
-      --depth;
-    }
-    Replay(op, target);
-  }
-  for (; depth > 0; --depth) target.PopClip();
-}
-
 void DisplayList::Replay(const Op& op, Canvas& t) const {
   const Box box{op.f[0], op.f[1], op.f[2], op.f[3]};
   switch (op.kind) {
@@ -321,7 +242,6 @@ void DisplayList::DrawAll(Canvas& target, size_t cut) {
       layerHashes_.clear();
       for (size_t k = 0; k < layerOps_; ++k) layerHashes_.push_back(ops_[k].hash);
     }
-    SaveUnderAt(i, target);
     const Op& op = ops_[i];
     if (op.kind == Kind::PushClip) open.push_back({op.f[0], op.f[1], op.f[2], op.f[3]});
     if (op.kind == Kind::PopClip && !open.empty()) open.pop_back();
@@ -342,18 +262,8 @@ std::vector<Box> DisplayList::Flush(Canvas& target) {
       ++common;
   bool layerHolds = layerKept_ && !full && ops_.size() >= layerOps_;
   for (size_t i = 0; layerHolds && i < layerOps_; ++i) layerHolds = ops_[i].hash == layerHashes_[i];
-  movedAlone_ = false;
-  underWanted_ = {};
 
-  // The moving thing, now and in the last picture.
-  const bool moving = ops_.moveEnd > ops_.moveBegin;
-  const Box movingNow = moving ? MovingBounds(ops_) : Box{};
-  const Box movingBefore = resized ? Box{} : MovingBounds(previous_);
-  bool underHolds = underKept_ && !full && moving && Inside(Whole(movingNow), underBox_) &&
-                    Inside(Whole(movingBefore), underBox_) &&
-                    UnderSignature(underBox_) == underSignature_;
-
-  std::vector<Box> dirty, others;  // others: the boxes of what changed besides the moving thing
+  std::vector<Box> dirty;
   if (!full) {
     if (common == ops_.size() && common == previous_.size()) {
       std::swap(previous_, ops_);
@@ -363,16 +273,13 @@ std::vector<Box> DisplayList::Flush(Canvas& target) {
     auto unmatched = [&](const OpList& from, const OpList& against) {
       std::unordered_map<uint64_t, int> count;
       for (const Op& op : against) ++count[op.hash];
-      for (size_t i = 0; i < from.size(); ++i) {
-        const Op& op = from[i];
+      for (const Op& op : from) {
         if (op.kind == Kind::PushClip || op.kind == Kind::PopClip) continue;
         auto it = count.find(op.hash);
-        if (it != count.end() && it->second > 0) {
+        if (it != count.end() && it->second > 0)
           --it->second;
-        } else {
+        else
           dirty.push_back(op.bounds);
-          if (!from.Moving(i)) others.push_back(op.bounds);
-        }
       }
     };
     unmatched(ops_, previous_);
@@ -380,14 +287,6 @@ std::vector<Box> DisplayList::Flush(Canvas& target) {
     // Same ops in another order: only a full redraw is sure to be right.
     if (dirty.empty()) full = true;
   }
-  const bool alone = underHolds && !full && dirty.size() > others.size();
-  // Without an underlay that holds, one is kept while this picture is drawn, around the moving
-  // thing with room for it to grow.
-  if (moving && !underHolds && canKeepUnder_) {
-    underWanted_ = UnderlayAround(movingNow, limit);
-    if (!underWanted_.Empty()) dirty.push_back(underWanted_);
-  }
-  underKept_ = underKept_ && underHolds;
 
   if (!layerHolds) {
     // The layer is rebuilt from what stood still since the last picture; it only ever shrinks
@@ -406,24 +305,6 @@ std::vector<Box> DisplayList::Flush(Canvas& target) {
     }
   }
 
-  std::vector<Box> redrawn;
-  if (alone) {
-    // The moving thing over its underlay, and what is drawn after it there.
-    const Box d = Whole(movingNow.Union(movingBefore)).Intersect(underBox_);
-    target.RestoreUnder(d);
-    target.PushClip(d);
-    ReplayFrom(ops_.moveBegin, ClipsOpenAt(ops_.moveBegin), d, target);
-    target.PopClip();
-    movedAlone_ = true;
-    redrawn.push_back(d);
-    dirty = std::move(others);
-    if (dirty.empty()) {
-      full_ = false;
-      std::swap(previous_, ops_);
-      return redrawn;
-    }
-  }
-
   if (full) dirty.assign(1, limit);
   dirty = Merge(std::move(dirty), limit);
   float area = 0;
@@ -434,14 +315,27 @@ std::vector<Box> DisplayList::Flush(Canvas& target) {
   for (const Box& b : dirty) {
     if (layerHolds) target.RestoreLayer(b);
     target.PushClip(b);
-    ReplayFrom(first, layerHolds ? layerClips_ : std::vector<Box>{}, b, target);
+    int depth = 0;
+    if (layerHolds)
+      for (const Box& c : layerClips_) target.PushClip(c), ++depth;
+    for (size_t i = first; i < ops_.size(); ++i) {
+      const Op& op = ops_[i];
+      const bool clip = op.kind == Kind::PushClip || op.kind == Kind::PopClip;
+      if (!clip && !op.bounds.Overlaps(b)) continue;
+      if (op.kind == Kind::PushClip) ++depth;
+      if (op.kind == Kind::PopClip) {
+        if (depth == 0) continue;
+        --depth;
+      }
+      Replay(op, target);
+    }
+    for (; depth > 0; --depth) target.PopClip();
     target.PopClip();
   }
   full_ = false;
   previousWidth_ = width_;
   previousHeight_ = height_;
   std::swap(previous_, ops_);
-  dirty.insert(dirty.end(), redrawn.begin(), redrawn.end());
   return dirty;
 }
 

@@ -35,12 +35,8 @@ class DisplayList : public Canvas {
   Point MeasureText(std::u16string_view text, const TextStyle& style) override;
   void PushClip(const Box& box) override;
   void PopClip() override;
-  void BeginMoving() override;
-  void EndMoving() override;
 
   size_t OpCount() const { return previous_.size(); }
-  // Whether the last Flush drew the moving thing alone over its kept underlay.
-  bool MovedAlone() const { return movedAlone_; }
 
  private:
   enum class Kind : uint8_t {
@@ -71,20 +67,12 @@ class DisplayList : public Canvas {
   struct OpList {
     std::vector<Op> items;
     size_t n = 0;
-    // The ops of the first moving thing, [moveBegin, moveEnd); empty when there is none.
-    size_t moveBegin = 0, moveEnd = 0;
-    int moveDepth = 0, moving = 0;  // how deep in one, and how many there were
     size_t size() const { return n; }
     bool empty() const { return n == 0; }
     const Op& operator[](size_t i) const { return items[i]; }
     const Op* begin() const { return items.data(); }
     const Op* end() const { return items.data() + n; }
-    void clear() {
-      n = 0;
-      moveBegin = moveEnd = 0;
-      moveDepth = moving = 0;
-    }
-    bool Moving(size_t i) const { return i >= moveBegin && i < moveEnd; }
+    void clear() { n = 0; }
     Op& Next(Kind k, Color c);
   };
   Op& Start(Kind k, Color c) { return ops_.Next(k, c); }
@@ -94,16 +82,6 @@ class DisplayList : public Canvas {
 
   // Draws the whole picture, keeping the first `cut` ops as the layer when the canvas can.
   void DrawAll(Canvas& target, size_t cut);
-
-  static Box MovingBounds(const OpList& list);
-  // The underlay: the pixels of `underBox_` as drawn by the ops before the moving thing, kept
-  // by the canvas. It holds while those of them that touch the box stay the same.
-  uint64_t UnderSignature(const Box& box) const;
-  static Box UnderlayAround(const Box& moving, const Box& limit);
-  // Replays the ops from `first` on within `box`, with the clips `open` in force before them.
-  void ReplayFrom(size_t first, const std::vector<Box>& open, const Box& box, Canvas& target);
-  std::vector<Box> ClipsOpenAt(size_t index) const;
-  void SaveUnderAt(size_t index, Canvas& target);
 
   Canvas& measure_;
   OpList ops_, previous_;
@@ -116,15 +94,6 @@ class DisplayList : public Canvas {
   std::vector<Box> clips_;
   int width_ = 0, height_ = 0, previousWidth_ = -1, previousHeight_ = -1;
   bool full_ = true;
-  // The underlay reaches this share of the moving thing's size past each of its sides: a pulse
-  // grows by 16 % from its smallest to its largest.
-  static constexpr float kUnderMargin = 0.12f;
-  bool underKept_ = false;
-  bool canKeepUnder_ = true;  // until the canvas says it cannot
-  Box underBox_;
-  uint64_t underSignature_ = 0;
-  Box underWanted_;  // the underlay to keep while this picture is drawn, if any
-  bool movedAlone_ = false;
 };
 
 }  // namespace render

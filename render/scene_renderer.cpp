@@ -402,9 +402,6 @@ void SceneRenderer::DrawObject(GameObject& o, const Affine& parent, float opacit
   if (opacity <= 0.01f) return;                          // faded out: neither drawn nor tapped
   if (std::fabs(m.a * m.d - m.b * m.c) < 1e-9f) return;  // scaled to nothing
   if (o.button && !o.button->interactable) opacity *= kDisabledOpacity;
-  // A pulse changes nothing but itself, so a canvas may redraw it alone.
-  const bool moving = o.GetComponent<Hareket>() != nullptr;
-  if (moving) canvas_->BeginMoving();
 
   std::vector<GameObject*> children = Sorted(o);
   auto firstFront = std::find_if(children.begin(), children.end(),
@@ -418,7 +415,6 @@ void SceneRenderer::DrawObject(GameObject& o, const Affine& parent, float opacit
   if (clip) canvas_->PopClip();
   for (const auto& [object, mark] : assist_.slotMarks)
     if (object == &o) DrawSlotMark(mark, m);
-  if (moving) canvas_->EndMoving();
 }
 
 Affine SceneRenderer::LocalDrawn(const GameObject& o, float& opacity) const {

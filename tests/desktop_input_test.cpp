@@ -180,14 +180,6 @@ TEST_F(DesktopTest, PartialRedrawsAddUpToTheWholePicture) {
   Run({"seed 3", "set-int destek 2", "start"});
   Ticks(40);
   compare("menu");
-  // The standing menu: its breathing button is redrawn alone over what lies under it.
-  int alone = 0;
-  for (int frame = 0; frame < 8; ++frame) {
-    Ticks(2);
-    alone += app.MovedAlone();
-    compare("menu breathing");
-  }
-  EXPECT_GE(alone, 6);
   Run({"press @OyunaBasla"});
   Ticks(60);
   compare("sliding in");

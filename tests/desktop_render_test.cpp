@@ -300,25 +300,11 @@ class GridCanvas : public RecordingCanvas {
       for (int x = static_cast<int>(b.x); x < static_cast<int>(b.Right()); ++x)
         px[static_cast<size_t>(y * w_ + x)] = layer[static_cast<size_t>(y * w_ + x)];
   }
-  bool SaveUnder(const Box& b) override {
-    if (!unders) return false;
-    under = px;
-    underBox = b;
-    ++underSaves;
-    return true;
-  }
-  void RestoreUnder(const Box& b) override {
-    const Box r = b.Intersect(underBox);
-    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.Bottom()); ++y)
-      for (int x = static_cast<int>(r.x); x < static_cast<int>(r.Right()); ++x)
-        px[static_cast<size_t>(y * w_ + x)] = under[static_cast<size_t>(y * w_ + x)];
-  }
   int w_, h_;
-  std::vector<uint32_t> px, layer, under;
+  std::vector<uint32_t> px, layer;
   std::vector<Box> clips_;
-  Box underBox;
-  bool layers = false, unders = false;
-  int saves = 0, underSaves = 0;
+  bool layers = false;
+  int saves = 0;
 };
 
 // A background of many still rectangles under a frame clip, things that move and toggle, and
@@ -336,30 +322,23 @@ void Scene(render::Canvas& c, int step) {
   c.PopClip();
 }
 
-// One picture of a scene: through the display list onto `incremental`, and whole onto `whole`.
-std::vector<Box> DrawStep(render::DisplayList& list, GridCanvas& incremental, GridCanvas& whole,
-                          void (*scene)(render::Canvas&, int), int step) {
-  list.Begin(200, 100);
-  scene(list, step);
-  std::vector<Box> changed = list.Flush(incremental);
-  std::fill(whole.px.begin(), whole.px.end(), 0);
-  whole.clips_.assign(1, {0, 0, 200, 100});
-  scene(whole, step);
-  return changed;
-}
-
 TEST(DisplayListTest, RedrawingWhatChangedGivesTheWholePicture) {
   for (bool layers : {false, true}) {
     GridCanvas incremental(200, 100), whole(200, 100);
     incremental.layers = layers;
     render::DisplayList list(incremental);
     for (int step = 0; step < 40; ++step) {
-      std::vector<Box> changed = DrawStep(list, incremental, whole, Scene, step);
+      list.Begin(200, 100);
+      Scene(list, step);
+      std::vector<Box> changed = list.Flush(incremental);
       if (step > 2 && step != 25) {
         float area = 0;
         for (const Box& b : changed) area += b.w * b.h;
         EXPECT_LT(area, 200.0f * 100.0f) << "step " << step << " redrew everything";
       }
+      std::fill(whole.px.begin(), whole.px.end(), 0);
+      whole.clips_.assign(1, {0, 0, 200, 100});
+      Scene(whole, step);
       ASSERT_EQ(incremental.px, whole.px)
           << "step " << step << (layers ? " with" : " without") << " a layer";
     }
@@ -371,60 +350,5 @@ TEST(DisplayListTest, RedrawingWhatChangedGivesTheWholePicture) {
     list.Begin(200, 100);
     Scene(list, 39);
     EXPECT_TRUE(list.Flush(incremental).empty());
-  }
-}
-
-// A pulse breathing over a still background while a clock far from it ticks; at times the
-// background under it changes, a ring is drawn over it, or it is hidden.
-void Pulse(render::Canvas& c, int step) {
-  c.FillRoundRect({0, 0, 200, 100}, 0, {0.1f, 0.1f, 0.1f, 1});
-  c.PushClip({0, 0, 200, 100});
-  for (int i = 0; i < 8; ++i)
-    c.FillRoundRect({static_cast<float>(i * 25), 0, 20, 100}, 0, {0.2f, 0.2f, 0.3f, 1});
-  if (step >= 20 && step < 23) c.FillRoundRect({90, 40, 20, 20}, 0, {0.5f, 0.5f, 0, 1});
-  if (step < 30 || step >= 33) {
-    const float grow = static_cast<float>(step % 3);  // 0 to 2 pixels each way
-    c.BeginMoving();
-    c.FillRoundRect({70 - grow, 30 - grow, 60 + 2 * grow, 40 + 2 * grow}, 0, {1, 0, 0, 1});
-    c.FillRoundRect({90, 45, 20, 10}, 0, {1, 1, 1, 1});  // its label, standing
-    c.EndMoving();
-  }
-  // A wheel turning over the pulse's corner, drawn after it.
-  c.BeginMoving();
-  c.FillRoundRect({static_cast<float>(120 + step % 2), 60, 12, 12}, 0, {0, 0, 1, 1});
-  c.EndMoving();
-  if (step >= 12 && step < 15) c.FillRoundRect({60, 35, 80, 4}, 0, {0, 1, 0, 1});
-  c.FillRoundRect({5, 5, 10, 10}, 0, {static_cast<float>(step / 4 % 2), 1, 1, 1});
-  c.PopClip();
-}
-
-TEST(DisplayListTest, APulseIsRedrawnAloneOverWhatLiesUnderIt) {
-  for (bool unders : {false, true}) {
-    GridCanvas incremental(200, 100), whole(200, 100);
-    incremental.layers = true;
-    incremental.unders = unders;
-    render::DisplayList list(incremental);
-    for (int step = 0; step < 40; ++step) {
-      std::vector<Box> changed = DrawStep(list, incremental, whole, Pulse, step);
-      ASSERT_EQ(incremental.px, whole.px)
-          << "step " << step << (unders ? " with" : " without") << " an underlay";
-      // Alone after the first two pictures (the second keeps the still background as the
-      // layer), the ring drawn over it included, and the wheel alone while the pulse is
-      // hidden; not where the background under it changes (20, and back at 23); never
-      // without an underlay.
-      const bool quiet = step > 1 && step != 20 && step != 23;
-      EXPECT_EQ(list.MovedAlone(), unders && quiet) << "step " << step;
-      if (list.MovedAlone()) {
-        float area = 0;
-        for (const Box& b : changed) area += b.w * b.h;
-        // The pulse, the clock, the ring and the wheel at most.
-        EXPECT_LE(area, 68.0f * 48.0f + 14.0f * 14.0f + 84.0f * 8.0f + 17.0f * 16.0f)
-            << "step " << step;
-      }
-    }
-    // Taken at the start and again only after each of those.
-    if (unders) {
-      EXPECT_EQ(incremental.underSaves, 3);
-    }
   }
 }
