@@ -9,11 +9,14 @@
 //   the same size with the same animation-frame loop and nothing drawn; as ratios against it;
 // - with --trace, where the standing menu's time goes: a Chromium performance trace of 3 s,
 //   summed by event name and process;
+// - with --reduced-motion, all of it with the system asking for reduced motion, where the
+//   menu's pulse and wheels stand and only its countdown changes, once a second;
 // - with DORVANTI_LIGHTHOUSE naming a folder holding the npm package lighthouse (12), the
 //   Lighthouse scores of the page (mobile preset, against the same local server); the whole
 //   report goes to report.json in that folder.
 //
 //   DORVANTI_NODE_MODULES=build/web/node node web/bench/bench.mjs build/web/site [RUNS] [--trace]
+//     [--reduced-motion]
 //
 // RUNS 0 measures the sizes alone (and Lighthouse when asked). Lighthouse goes into the build
 // folder, never globally:
@@ -32,6 +35,7 @@ import { chromiumOnPath, FLAGS, launch } from "../tests/browser.mjs";
 const site = resolve(process.argv[2] || "build/web/site");
 const runs = Math.max(0, Number(process.argv.slice(3).find((a) => /^\d+$/.test(a)) ?? 9));
 const wantTrace = process.argv.includes("--trace");
+const reducedMotion = process.argv.includes("--reduced-motion");
 
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
@@ -215,6 +219,7 @@ try {
   let traced = null;
   for (let i = 0; i < runs; i++) {
     const b = await launch();
+    if (reducedMotion) await b.page.emulateMedia({ reducedMotion: "reduce" });
     // Another origin than the game's, out of its service worker's reach, served by the route.
     const floorUrl = url.replace("127.0.0.1", "localhost") + "floor.html";
     await b.page.route(floorUrl, (r) => r.fulfill({ contentType: "text/html", body: FLOOR }));
@@ -253,7 +258,8 @@ try {
     console.log(`  the floor page's first frame (a later visit, its page from memory): ` +
                 `${median(floorFirst).toFixed(0)} ms; the game's return visit ` +
                 `${(median(warm) / Math.max(median(floorFirst), 1)).toFixed(2)} x that`);
-    console.log(`the menu standing 5 s against the floor page, medians of ${runs}, % of one core:`);
+    console.log(`the menu standing 5 s${reducedMotion ? " (reduced motion)" : ""} against the ` +
+                `floor page, medians of ${runs}, % of one core:`);
     console.log(`  renderer process: ${ratio("renderer")} (aim <= 1.50 x)`);
     console.log(`  GPU process:      ${ratio("gpu")} (aim <= 1.50 x)`);
     console.log(`  main thread busy: ${ratio("main")}`);
