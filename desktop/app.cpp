@@ -86,6 +86,7 @@ void App::HandleEvent(const SDL_Event& e) {
       Key(e.key);
       break;
     case SDL_TEXTINPUT:
+      if (render::EditField(engine_, platform::FromUtf8(e.text.text))) break;
       for (char16_t c : platform::FromUtf8(e.text.text)) {
         if (keyboard_.Shortcut(engine_, renderer_, c)) continue;
         typing_.Push(std::u16string(1, c));

@@ -4,7 +4,7 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 sh scripts/deps.sh build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-  libsqlite3-dev libsdl2-dev libsdl2-ttf-dev libpng-dev fonts-dejavu-core xvfb \
+  libsqlite3-dev libcpp-httplib-dev libsdl2-dev libsdl2-ttf-dev libpng-dev fonts-dejavu-core xvfb \
   emscripten nodejs npm chromium python3-fonttools
 build=$root/build-test
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DDORVANTI_SANITIZE=ON
