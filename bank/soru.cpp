@@ -25,7 +25,8 @@ Tablo Kur() {
 }
 
 std::unique_ptr<Tablo>& Aktif() {
-  static std::unique_ptr<Tablo> t;
+  // Per thread, because a drawn row is blanked in the table: games on other threads keep theirs.
+  static thread_local std::unique_ptr<Tablo> t;
   if (!t) t = std::make_unique<Tablo>(Kur());
   return t;
 }

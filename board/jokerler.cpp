@@ -18,6 +18,7 @@ void BasmaEtkisi(platform::GameObject* o) {
 
 void Oyun::HarfAlButon() {
   if (bekleSay != 0 || !Uygulanir(Kontrol::HarfAl)) return;
+  gunlukKayit.Bas(gunluk::Dugme::HarfAl);
   const int32_t L = this->L();
   bool bosVar = false;
   for (int32_t i = 0; i < L && static_cast<size_t>(i) < sCevap.size(); ++i)
@@ -26,6 +27,7 @@ void Oyun::HarfAlButon() {
   if (!bosVar || L > static_cast<int32_t>(sKelime.size())) return;
   Engine& e = Engine::Current();
   if (!sesKapaliMi) asHarf->Play();
+  HarfVerildi();
   BasmaEtkisi(goHarfAl);
   int32_t i = Zar().Range(0, L);
   while (!sCevap[i].empty()) {
@@ -47,6 +49,7 @@ void Oyun::HarfAlButon() {
 
 void Oyun::YardimButon() {
   if (iYardim <= 0 || !Uygulanir(Kontrol::Yardim)) return;
+  gunlukKayit.Bas(gunluk::Dugme::Yardim);
   for (int32_t i = 0; i < 18; ++i) {
     if (sKelime.find(sPetek[i]) != std::u16string::npos) continue;
     goPetek[i]->button->interactable = false;
@@ -65,6 +68,7 @@ void Oyun::YardimButon() {
 
 void Oyun::DegistirButon() {
   if (iDegistir <= 0 || !Uygulanir(Kontrol::Degistir)) return;
+  gunlukKayit.Bas(gunluk::Dugme::Degistir);
   BasmaEtkisi(goDegistir);
   oyunDurumu = 9;
   iDegistir -= 1;
@@ -80,6 +84,7 @@ void Oyun::DegistirButon() {
 
 void Oyun::PasButon() {
   if (!Uygulanir(Kontrol::Pas)) return;
+  gunlukKayit.Bas(gunluk::Dugme::Pas);
   const int32_t p = oyunDurumu == 12 ? -iKelimePuan : 0;
   iPuan += p;
   iKelimePuan = p;
@@ -94,6 +99,7 @@ void Oyun::PasButon() {
 
 void Oyun::DurButon() {
   if (!Uygulanir(Kontrol::Dur)) return;
+  gunlukKayit.Bas(gunluk::Dugme::Dur);
   oyunDurumu = 11;
   seciliHarf = 0;
   if (!sesKapaliMi) asDur->Play();

@@ -10,6 +10,7 @@ using platform::Engine;
 
 void Oyun::MenuButon() {
   if (!Uygulanir(Kontrol::Menu)) return;
+  gunlukKayit.Bas(gunluk::Dugme::Menu);
   if (DestekTeklifEdilirMi()) {
     goOyunBitti->SetActive(false);
     goDestek->SetActive(true);

@@ -42,6 +42,7 @@ int Petek::Index() const {
 void Petek::PetekButon() {
   Oyun& oyun = Denetleyici();
   if (!oyun.Uygulanir(Oyun::Kontrol::Hucre)) return;
+  Oyun::gunlukKayit.Bas(gunluk::Dugme::Hucre, Index());
   if (Oyun::bekleSay == 0 && Oyun::ibreSay > -2 && Oyun::oyunDurumu == 12) {
     const int32_t L = static_cast<int32_t>(Oyun::fHarfSay);
     int32_t k = Oyun::seciliHarf;
@@ -69,10 +70,11 @@ void Petek::CevapButon() {
   if (renk::Eslesir(owner_->image->color, renk::kYesil)) return;
   const int i = Index();
   if (i < 0 || i > 9) return;
-  platform::Label* etiket = owner_->FindLabel();
-  if (etiket && !etiket->text.empty()) {
-    etiket->text = u"";
-    if (static_cast<size_t>(i) < Oyun::sCevap.size()) Oyun::sCevap[i] = u" ";
+  Oyun::gunlukKayit.Bas(gunluk::Dugme::Cevap, i);
+  // The slot's letter, not its label: a label may show a flicker letter or lag a tick behind.
+  if (static_cast<size_t>(i) < Oyun::sCevap.size() && !Acik(i)) {
+    if (platform::Label* etiket = owner_->FindLabel()) etiket->text = u"";
+    Oyun::sCevap[i] = u" ";
     Oyun::petekGuncelleSay = 180;
   }
   Oyun::seciliHarf = i;

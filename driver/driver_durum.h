@@ -10,3 +10,8 @@ class PreferenceStore;
 class Oyun;
 
 std::string DurumJson(platform::Engine& engine, Oyun& oyun, platform::PreferenceStore& store);
+
+// The daily's own state: what the puzzle's number and the presses decide, without what the
+// device, the store or the time spent on the menu bring (records, stocks, production, the
+// switches). Two plays of one log give the same text; a replay compares with it.
+std::string GunlukDurumJson(Oyun& oyun);

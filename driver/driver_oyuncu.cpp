@@ -1,13 +1,17 @@
 // Steps of a player: tapping a letter, and whole games played by a scripted player through the
 // same button path a tap takes.
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "driver/driver.h"
+#include "driver/driver_durum.h"
 #include "driver/fake_services.h"
 #include "driver/json.h"
+#include "driver/replay.h"
 #include "engine/input.h"
 #include "engine/text.h"
 #include "game/gunluk.h"
@@ -241,6 +245,35 @@ void AddPlayerSteps(Driver& driver) {
     d.out() << j.str() << "\n";
     return true;
   });
+
+  // The last daily's press log, as a board is sent it.
+  driver.AddStep("daily-log", [](Driver& d, const std::string& args, int lineNo) {
+    if (args.empty()) return d.Fail(lineNo, "daily-log needs a file path");
+    if (Oyun::gunlukKayit.Bos()) return d.Fail(lineNo, "no daily has been played");
+    std::ofstream f(args, std::ios::binary | std::ios::trunc);
+    f << Oyun::gunlukKayit.Json() << "\n";
+    f.close();
+    if (!f) return d.Fail(lineNo, "cannot write " + args);
+    return true;
+  });
+  driver.AddStep("daily-state", [](Driver& d, const std::string& args, int lineNo) {
+    if (!args.empty()) return d.Fail(lineNo, "daily-state takes no words");
+    d.out() << GunlukDurumJson(*d.sahne().oyun) << "\n";
+    return true;
+  });
+  // A log played again in a game of its own; a refusal is printed, not a failed step.
+  driver.AddStep(
+      "replay",
+      [](Driver& d, const std::string& args, int lineNo) {
+        if (args.empty()) return d.Fail(lineNo, "replay needs a file path");
+        std::ifstream f(args, std::ios::binary);
+        if (!f) return d.Fail(lineNo, "cannot read " + args);
+        const std::string text((std::istreambuf_iterator<char>(f)),
+                               std::istreambuf_iterator<char>());
+        d.out() << replay::ResultJson(replay::RunJson(text)) << "\n";
+        return true;
+      },
+      false);
 
   driver.AddStep("play", [](Driver& d, const std::string& args, int lineNo) {
     std::istringstream in(args);

@@ -9,7 +9,8 @@
 namespace platform {
 
 namespace {
-Engine* g_current = nullptr;
+// One engine per thread: replays run side by side, each with a scene of its own.
+thread_local Engine* g_current = nullptr;
 // Headless real time is a sum of ticks, a few nanoseconds off after an hour; a microsecond of
 // slack keeps a wait of 1.3 s from missing the frame at 1.3 s.
 constexpr double kTimeSlack = 1e-6;

@@ -144,6 +144,7 @@ void Oyun::KelimeYenile() {
   Engine& e = Engine::Current();
   platform::PreferenceStore& p = e.prefs();
   if (!sesKapaliMi) asHarf->Play();
+  HarfVerildi();
   yardimBasildiMi = false;
   sCevap.assign(11, u"");
   iCevapVerenPetek.fill(-1);

@@ -46,6 +46,7 @@ void Oyun::FixedUpdate() {
   }
   Imlec();
   SaniyelikIsler();
+  gunlukKayit.Tik(oyunDurumu);
 }
 
 void Oyun::DurumIsleri() {

@@ -42,6 +42,19 @@ int64_t GunSayisi(const platform::LocalDate& t) {
   return era * 146097 + doe - 719468;
 }
 
+platform::LocalDate BulmacaGunu(int32_t no) {
+  // Howard Hinnant's civil_from_days.
+  const int64_t z = GunSayisi(kIlkGun) + std::max<int64_t>(no, 1) - 1 + 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  const int64_t d = doy - (153 * mp + 2) / 5 + 1;
+  const int64_t m = mp < 10 ? mp + 3 : mp - 9;
+  return {static_cast<int>(d), static_cast<int>(m), static_cast<int>(yoe + era * 400 + (m <= 2))};
+}
+
 int32_t BulmacaNo(const platform::LocalDate& tarih) {
   const int64_t fark = GunSayisi(tarih) - GunSayisi(kIlkGun);
   if (fark < 0) return 0;

@@ -15,6 +15,8 @@ int64_t GunSayisi(const platform::LocalDate& tarih);
 inline constexpr platform::LocalDate kIlkGun{1, 1, 2026};
 // The puzzle of a date: 1 on the first day, one more each day; 0 before the first day.
 int32_t BulmacaNo(const platform::LocalDate& tarih);
+// The date of puzzle `no` (1 and up).
+platform::LocalDate BulmacaGunu(int32_t no);
 
 // The seven questions, one of each length in order, and the clock.
 inline constexpr int32_t kIlkUzunluk = 4, kSonUzunluk = 10;

@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "engine/text.h"
+#include "game/cevrimici_kapisi.h"
 #include "game/gunluk.h"
 #include "game/istatistik.h"
 #include "game/kayit.h"
@@ -107,6 +108,11 @@ platform::Random& Oyun::Zar() {
   return Engine::Current().GetRandom();
 }
 
+platform::Random& Oyun::GosterZar() {
+  if (gunlukMu) return gosterZar;
+  return Engine::Current().GetRandom();
+}
+
 void Oyun::GunlukOyunaBasla() {
   if (!Uygulanir(Kontrol::YeniOyun)) return;
   YeniOyun(Mod::Gunluk);
@@ -119,6 +125,8 @@ void Oyun::GunlukHazirla() {
   gunlukSayili = gunlukNo > p.GetInt(kayit::kGunlukSon, 0);
   gunlukKapandi = false;
   gunlukZar.Seed(gunluk::Tohum(gunlukNo));
+  gosterZar.Seed(~gunluk::Tohum(gunlukNo));
+  gunlukKayit.Baslat(gunlukNo);
   // Everyone starts with the same allowance; the player's own stocks wait untouched.
   if (!gunlukStokta) {
     saklananYardim = iYardim;
@@ -142,6 +150,7 @@ void Oyun::GunlukHazirla() {
   p.SetString(kayit::kGunlukSonuc,
               SonucYaz({gunlukNo, 0, static_cast<int32_t>(gunluk::kSure), "", false}));
   IstatistikYaz(p, ist, bozuk);
+  if (CevrimiciKapisi::gunlukBasladi && !yenidenOynatma) CevrimiciKapisi::gunlukBasladi(gunlukNo);
 }
 
 void Oyun::SoruSonucu(char isaret) {
@@ -153,9 +162,12 @@ void Oyun::SoruSonucu(char isaret) {
 }
 
 void Oyun::GunlukSonlandir() {
+  if (gunlukMu) gunlukKayit.Kapat();
   if (!gunlukMu || !gunlukSayili || gunlukKapandi) return;
   gunlukKapandi = true;  // counted once
   GunuKapat(Engine::Current().prefs(), {gunlukNo, iPuan, KalanSaniye(), isaretler, false});
+  if (CevrimiciKapisi::gunlukBitti && !yenidenOynatma)
+    CevrimiciKapisi::gunlukBitti(gunlukNo, gunlukKayit.Json(), iPuan, KalanSaniye());
 }
 
 void Oyun::YarimKalanGunluguBitir() {

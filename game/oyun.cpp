@@ -69,6 +69,19 @@ void Oyun::SinifiSifirla() {
   gunlukDegisim = 0;
   gunlukZar.Seed(1);
   isaretler.clear();
+  gunlukKayit = {};
+  gosterZar.Seed(1);
+}
+
+void Oyun::HarfVerildi() {
+  harfTiki = Engine::Current().GetClock().Ticks();
+  harfVerildi = true;
+}
+
+bool Oyun::HarfSesiSuruyor() const {
+  if (!harfVerildi) return false;
+  const platform::Clock& c = Engine::Current().GetClock();
+  return static_cast<double>(c.Ticks() - harfTiki) * c.TickSeconds() < asHarf->ClipLength();
 }
 
 void Oyun::Awake() {
@@ -91,6 +104,7 @@ void Oyun::Start() {
   goMuzikKapali->SetActive(muzikKapaliMi);
   if (!muzikKapaliMi) asMuzik->Play();
   if (!sesKapaliMi) asHarf->Play();
+  HarfVerildi();
   goOyun->SetActive(false);
   goOyunBitti->SetActive(false);
   MenuHazirlik();

@@ -2,15 +2,18 @@
 // loop, the board refresh, joker production and the player's button operations.
 //
 // Most state is class-wide, because the cells (Petek) and the advertising manager read and
-// change it directly; there is exactly one game controller.
+// change it directly; there is exactly one game controller per thread (a server replays many
+// dailies at once, one per thread).
 #pragma once
 #include <array>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/engine.h"
 #include "engine/scene.h"
+#include "game/gunluk_kayit.h"
 
 namespace platform {
 class Engine;
@@ -38,39 +41,56 @@ std::u16string OyunHarfHavuzu(const std::u16string& kelime);
 class Oyun {
  public:
   // ---- class-wide state ----
-  static inline int32_t oyunDurumu = 10;
-  static inline int32_t petekGuncelleSay = 0;
-  static inline int32_t kelimeNo = 0;
-  static inline int32_t seciliHarf = 0;
-  static inline int32_t iPuan = 0;
-  static inline int32_t iKelimePuan = 0;
-  static inline int32_t iDegistir = 3;
-  static inline int32_t iYardim = 3;
-  static inline float fSayac = 0;
-  static inline float fHarfSay = 4;
-  static inline float harfArti = 0.5f;
-  static inline float fSure = 300;
-  static inline float bekleSay = 0;
-  static inline float ibreSay = 37.6f;
-  static inline float ibreBoyu = 37.6f;
-  static inline float ibreEksilt = 1.0f;
-  static inline float fYardimUret = 0;
-  static inline float fDegistirUret = 0;
-  static inline std::u16string sAciklama;
-  static inline std::u16string sKelime;
-  static inline std::vector<std::u16string> sCevap = std::vector<std::u16string>(10);
-  static inline std::array<int32_t, 10> iCevapVerenPetek{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  static inline thread_local int32_t oyunDurumu = 10;
+  static inline thread_local int32_t petekGuncelleSay = 0;
+  static inline thread_local int32_t kelimeNo = 0;
+  static inline thread_local int32_t seciliHarf = 0;
+  static inline thread_local int32_t iPuan = 0;
+  static inline thread_local int32_t iKelimePuan = 0;
+  static inline thread_local int32_t iDegistir = 3;
+  static inline thread_local int32_t iYardim = 3;
+  static inline thread_local float fSayac = 0;
+  static inline thread_local float fHarfSay = 4;
+  static inline thread_local float harfArti = 0.5f;
+  static inline thread_local float fSure = 300;
+  static inline thread_local float bekleSay = 0;
+  static inline thread_local float ibreSay = 37.6f;
+  static inline thread_local float ibreBoyu = 37.6f;
+  static inline thread_local float ibreEksilt = 1.0f;
+  static inline thread_local float fYardimUret = 0;
+  static inline thread_local float fDegistirUret = 0;
+  static inline thread_local std::u16string sAciklama;
+  static inline thread_local std::u16string sKelime;
+  static inline thread_local std::vector<std::u16string> sCevap = std::vector<std::u16string>(10);
+  static inline thread_local std::array<int32_t, 10> iCevapVerenPetek{-1, -1, -1, -1, -1,
+                                                                      -1, -1, -1, -1, -1};
   // The daily puzzle: a mode of its own beside harfArti's two. It stays set from its start
   // until the next game starts, so the way back to the menu shows no ad either.
-  static inline bool gunlukMu = false;
-  static inline int32_t gunlukNo = 0;       // the puzzle's number
-  static inline bool gunlukSayili = false;  // the day's one scored try (else practice)
-  static inline int32_t gunlukDegisim = 0;  // swaps made on the current question
+  static inline thread_local bool gunlukMu = false;
+  static inline thread_local int32_t gunlukNo = 0;       // the puzzle's number
+  static inline thread_local bool gunlukSayili = false;  // the day's one scored try (else practice)
+  static inline thread_local int32_t gunlukDegisim = 0;  // swaps made on the current question
   // The daily's own generator, seeded from the puzzle's number: its boards, hints and slot
   // flicker depend on nothing but the number and the presses.
-  static inline platform::Random gunlukZar{1};
+  static inline thread_local platform::Random gunlukZar{1};
   // One mark per question that reached its result (gunluk::Isaret), for the result card.
-  static inline std::string isaretler;
+  static inline thread_local std::string isaretler;
+  // The presses of the last daily, for its board and its replay.
+  static inline thread_local gunluk::Kayit gunlukKayit;
+  // The slot flicker's letters in a daily: only shown, so drawn apart from the daily's own
+  // generator, whose draws decide the boards.
+  static inline thread_local platform::Random gosterZar{1};
+  // Set while a daily is replayed: the replay's game never reaches the online board.
+  static inline thread_local bool yenidenOynatma = false;
+
+  // Every class-wide field, to keep and give back around a replay inside a running app.
+  static auto SinifAlanlari() {
+    return std::tie(oyunDurumu, petekGuncelleSay, kelimeNo, seciliHarf, iPuan, iKelimePuan,
+                    iDegistir, iYardim, fSayac, fHarfSay, harfArti, fSure, bekleSay, ibreSay,
+                    ibreBoyu, ibreEksilt, fYardimUret, fDegistirUret, sAciklama, sKelime, sCevap,
+                    iCevapVerenPetek, gunlukMu, gunlukNo, gunlukSayili, gunlukDegisim, gunlukZar,
+                    isaretler, gunlukKayit, gosterZar, yenidenOynatma);
+  }
 
   // The class initialiser again, as a new process would run it (tests start from here).
   static void SinifiSifirla();
@@ -164,8 +184,10 @@ class Oyun {
   void IstatistikKapat();
   // The text of the result card of the game just played (no answer in it, no address).
   std::u16string SonucKarti() const;
-  // The generator of the board fill, the hints and the slot flicker: the daily's own in a daily.
+  // The generator of the board fill and the hints: the daily's own in a daily.
   static platform::Random& Zar();
+  // The generator of the slot flicker: a daily's own shown-only one, else the game's.
+  static platform::Random& GosterZar();
   void KelimeYenile();
   void OyunaBasla();
   void HizliOyunaBasla();
@@ -228,5 +250,11 @@ class Oyun {
   std::u16string GeriSayimMetni() const;
   bool DestekTeklifEdilirMi();
   bool SesAcik() const { return !sesKapaliMi; }
+  // The letter clip's length after a letter was given, in ticks, with the sound on or off: a
+  // slot eases in slower meanwhile, the same on every machine and at any frame rate.
+  void HarfVerildi();
+  bool HarfSesiSuruyor() const;
+  uint64_t harfTiki = 0;
+  bool harfVerildi = false;
   int32_t L() const { return static_cast<int32_t>(fHarfSay); }
 };

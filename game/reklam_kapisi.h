@@ -5,8 +5,8 @@
 #pragma once
 
 struct ReklamKapisi {
-  static inline void (*interstitialGoster)(bool hemenMi) = nullptr;
-  static inline bool (*rewardedHazirMi)() = nullptr;
+  static inline thread_local void (*interstitialGoster)(bool hemenMi) = nullptr;
+  static inline thread_local bool (*rewardedHazirMi)() = nullptr;
 
   static void InsterstitialGoster(bool hemenMi) {
     if (interstitialGoster) interstitialGoster(hemenMi);

@@ -77,7 +77,7 @@ void Oyun::PetekYenile() {
       if (slot->localScale.x > 0.9f) {
         txCevap[i]->text = static_cast<size_t>(i) < sCevap.size() ? sCevap[i] : u"";
       } else {
-        txCevap[i]->text = sPetek[Zar().Range(0, 18)];
+        txCevap[i]->text = sPetek[GosterZar().Range(0, 18)];
       }
     }
     slot->SetActive(i < L);
@@ -90,7 +90,7 @@ void Oyun::PetekYenile() {
       sCevap[i] = u"";
     }
     if (slot->localScale.x < 1)
-      Yaklastir(slot->localScale, {1, 1, 1}, asHarf->IsPlaying() ? 0.03f : 0.1f);
+      Yaklastir(slot->localScale, {1, 1, 1}, HarfSesiSuruyor() ? 0.03f : 0.1f);
   }
 
   KontrolleriSun();

@@ -13,7 +13,7 @@ class Oyun;
 
 class ReklamYonetici {
  public:
-  static inline ReklamYonetici* instance = nullptr;
+  static inline thread_local ReklamYonetici* instance = nullptr;
 
   // ---- configuration, set with the scene ----
   std::string androidBannerKimligi;
@@ -41,7 +41,7 @@ class ReklamYonetici {
   std::string bannerKimligi, interstitialKimligi, rewardedVideoKimligi;
 
  public:
-  static inline bool bonusuHemenKullanMi = false;
+  static inline thread_local bool bonusuHemenKullanMi = false;
 
   ReklamYonetici() = default;
   ~ReklamYonetici();

@@ -717,6 +717,19 @@
     started: () => game !== null && window.dorvantiFirstFrame !== undefined,
     state: () => JSON.parse(text(game._dorvanti_state())),
     web: () => JSON.parse(text(game._dorvanti_web_state())),
+    // The last daily's press log, the daily's own state, and a log replayed in the page.
+    dailyLog: () => JSON.parse(text(game._dorvanti_daily_log())),
+    dailyState: () => JSON.parse(text(game._dorvanti_daily_state())),
+    replay: (logText) => {
+      const n = game.lengthBytesUTF8(logText) + 1;
+      const p = game._malloc(n);
+      try {
+        game.stringToUTF8(logText, p, n);
+        return JSON.parse(text(game._dorvanti_replay(p)));
+      } finally {
+        game._free(p);
+      }
+    },
     log: () => logLines.slice(),
     sound: () => ({ state: audio ? audio.state : "none", clips: clips.filter(Boolean).length,
                     started: voicesStarted }),

@@ -12,6 +12,7 @@
 #include "board/hareket.h"
 #include "driver/driver_durum.h"
 #include "driver/json.h"
+#include "driver/replay.h"
 #include "engine/input.h"
 #include "engine/text.h"
 #include "game/gunluk.h"
@@ -342,6 +343,27 @@ EMSCRIPTEN_KEEPALIVE const char* dorvanti_state() {
   if (!g_app) return "null";
   g_app->answer = DurumJson(g_app->engine, *g_app->sahne.oyun, g_app->prefs);
   return g_app->answer.c_str();
+}
+
+// The last daily's press log, as the board is sent it; "null" before any daily.
+EMSCRIPTEN_KEEPALIVE const char* dorvanti_daily_log() {
+  if (!g_app || Oyun::gunlukKayit.Bos()) return "null";
+  g_app->answer = Oyun::gunlukKayit.Json();
+  return g_app->answer.c_str();
+}
+
+// The daily's own state, as a replay of its log ends with.
+EMSCRIPTEN_KEEPALIVE const char* dorvanti_daily_state() {
+  if (!g_app) return "null";
+  g_app->answer = GunlukDurumJson(*g_app->sahne.oyun);
+  return g_app->answer.c_str();
+}
+
+// A press log played again in a game of its own beside the page's, which it leaves as it was.
+EMSCRIPTEN_KEEPALIVE const char* dorvanti_replay(const char* logJson) {
+  static std::string answer;
+  answer = replay::ResultJson(replay::RunJson(logJson ? logJson : ""));
+  return answer.c_str();
 }
 
 // What only the browser build has: pictures drawn, audio, overlays, shares and links.
