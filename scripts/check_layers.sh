@@ -22,13 +22,13 @@ scene
 render
 local
 driver
-desktop web headless
+desktop web headless server
 tests bench'
 
 check() {
   root=$1
   files=$(cd "$root" && find engine platform bank game board services scene render local driver \
-    desktop web headless tests bench -type f \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | sort)
+    desktop web headless server tests bench -type f \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | sort)
   [ -n "$files" ] || { echo "check_layers: no sources under $root" >&2; return 2; }
   (cd "$root" && printf '%s\n' "$ROOMS" | awk -v files="$files" '
     NR == FNR { for (i = 1; i <= NF; ++i) rank[$i] = NR; next }

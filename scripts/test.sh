@@ -4,8 +4,9 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 sh scripts/deps.sh build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-  libsqlite3-dev libcpp-httplib-dev libsdl2-dev libsdl2-ttf-dev libpng-dev fonts-dejavu-core xvfb \
-  emscripten nodejs npm chromium python3-fonttools
+  libsqlite3-dev libsdl2-dev libsdl2-ttf-dev libpng-dev fonts-dejavu-core xvfb \
+  emscripten nodejs npm chromium python3-fonttools \
+  libcpp-httplib-dev libhiredis-dev nlohmann-json3-dev redis-server libssl-dev
 build=$root/build-test
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DDORVANTI_SANITIZE=ON
 cmake --build "$build" -j"$(nproc)"
@@ -32,5 +33,7 @@ DORVANTI_WEB_SITE="$build/web/site" DORVANTI_WEB_OUT="$build/web/test" \
   DORVANTI_NODE_MODULES="$build/web/node" node web/tests/browser_test.mjs
 DORVANTI_WEB_SITE="$build/web/site" DORVANTI_WEB_OUT="$build/web/test" \
   DORVANTI_NODE_MODULES="$build/web/node" node web/tests/access_test.mjs
+# The online board's server on a Redis of its own, serving the site just built.
+sh scripts/server_test.sh "$build"
 DORVANTI_NODE_MODULES="$build/web/node" node web/bench/bench.mjs "$build/web/site" 1
 echo "all tests passed"

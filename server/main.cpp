@@ -1,0 +1,53 @@
+// dorvanti-server: the browser game's files and the online daily board's API, all state in
+// Redis. See README, "Online daily board server".
+#include <httplib.h>
+
+#include <csignal>
+#include <iostream>
+
+#include "api.h"
+#include "options.h"
+#include "redis.h"
+
+int main(int argc, char** argv) {
+  std::string out, err;
+  int exitCode;
+  server::Options o = server::ParseOptions({argv + 1, argv + argc}, out, err, exitCode);
+  if (exitCode >= 0) {
+    std::cout << out;
+    std::cerr << err;
+    return exitCode;
+  }
+  std::signal(SIGPIPE, SIG_IGN);
+  server::Redis::Configure(o.redis, o.redisTimeoutMs);
+
+  httplib::Server svr;
+  const int threads = o.threads;
+  svr.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+  svr.set_keep_alive_max_count(o.keepAliveMax);
+  svr.set_keep_alive_timeout(o.keepAliveSeconds);
+  svr.set_payload_max_length(o.maxBody);
+  svr.set_file_extension_and_mimetype_mapping("wasm", "application/wasm");
+  svr.set_file_extension_and_mimetype_mapping("webmanifest", "application/manifest+json");
+  svr.set_file_extension_and_mimetype_mapping("mjs", "text/javascript");
+  server::InstallApi(svr, o);
+  if (!o.site.empty() && !svr.set_mount_point("/", o.site)) {
+    std::cerr << "dorvanti-server: the site folder " << o.site << " cannot be read\n";
+    return 2;
+  }
+
+  int port = o.port;
+  if (port == 0) {
+    port = svr.bind_to_any_port(o.listen);
+    if (port < 0) port = 0;
+  } else if (!svr.bind_to_port(o.listen, port)) {
+    port = 0;
+  }
+  if (port == 0) {
+    std::cerr << "dorvanti-server: cannot listen on " << o.listen << ":" << o.port << "\n";
+    return 1;
+  }
+  // Scripts wait for this line to learn the port.
+  std::cout << "listening on http://" << o.listen << ":" << port << std::endl;
+  return svr.listen_after_bind() ? 0 : 1;
+}

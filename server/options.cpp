@@ -1,0 +1,126 @@
+#include "options.h"
+
+#include <charconv>
+#include <functional>
+#include <map>
+
+namespace server {
+namespace {
+
+const char* kUsage =
+    R"(usage: dorvanti-server [OPTION...]
+Serves the browser game and the online daily board's API (/api/), keeping every state in Redis.
+
+  --listen ADDR            address to listen on (default 127.0.0.1)
+  --port N                 port (default 8080; 0 picks a free one and prints it)
+  --redis WHERE            Redis as HOST:PORT or the path of a unix socket
+                           (default 127.0.0.1:6379)
+  --redis-timeout-ms N     connect and command timeout for Redis (default 1000)
+  --site DIR               the browser game's site folder, served at / (default: none)
+  --threads N              worker threads, each with its own Redis connection (default 16)
+  --keep-alive-max N       requests on one kept-alive connection (default 100)
+  --keep-alive-timeout S   seconds an idle kept-alive connection stays open (default 5)
+  --max-body BYTES         largest request body (default 65536); larger gets 413
+  --max-ticks N            longest game a replay runs, in ticks of 0.02 s (default 60000)
+  --max-presses N          most presses a replay takes (default 4000)
+  --player-rate N          calls per minute under one player's name (default 30)
+  --address-rate N         API calls per minute from one address (default 600)
+  --players-per-address N  players created per address per UTC day (default 20)
+  --early-slack S          seconds a submission may arrive before its game's own duration
+                           has passed since its start token (default 2)
+  --late-bound S           seconds after its own duration a game may still arrive (default 300)
+  --trust-forwarded        take the player's address from X-Forwarded-For (behind a balancer)
+  --test-clock             honour the X-Dorvanti-Clock header (ms since 1970) as the server's
+                           time; for tests only
+  --help                   this text
+)";
+
+bool ToInt(const std::string& s, long long lo, long long hi, long long& v) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  return ec == std::errc() && p == s.data() + s.size() && v >= lo && v <= hi;
+}
+
+bool ToDouble(const std::string& s, double lo, double hi, double& v) {
+  try {
+    size_t used = 0;
+    v = std::stod(s, &used);
+    return used == s.size() && v >= lo && v <= hi;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
+Options ParseOptions(const std::vector<std::string>& args, std::string& out, std::string& err,
+                     int& exitCode) {
+  Options o;
+  exitCode = -1;
+  auto intOpt = [](auto& field, long long lo, long long hi) {
+    return std::function<bool(const std::string&)>([&field, lo, hi](const std::string& s) {
+      long long v;
+      if (!ToInt(s, lo, hi, v)) return false;
+      field = static_cast<std::remove_reference_t<decltype(field)>>(v);
+      return true;
+    });
+  };
+  auto secondsOpt = [](double& field) {
+    return std::function<bool(const std::string&)>(
+        [&field](const std::string& s) { return ToDouble(s, 0, 86400, field); });
+  };
+  auto textOpt = [](std::string& field) {
+    return std::function<bool(const std::string&)>([&field](const std::string& s) {
+      field = s;
+      return !s.empty();
+    });
+  };
+  const std::map<std::string, std::function<bool(const std::string&)>> valued = {
+      {"--listen", textOpt(o.listen)},
+      {"--port", intOpt(o.port, 0, 65535)},
+      {"--redis", textOpt(o.redis)},
+      {"--redis-timeout-ms", intOpt(o.redisTimeoutMs, 1, 60000)},
+      {"--site", textOpt(o.site)},
+      {"--threads", intOpt(o.threads, 1, 1024)},
+      {"--keep-alive-max", intOpt(o.keepAliveMax, 1, 1000000)},
+      {"--keep-alive-timeout", intOpt(o.keepAliveSeconds, 0, 3600)},
+      {"--max-body", intOpt(o.maxBody, 1024, 64 * 1024 * 1024)},
+      {"--max-ticks", intOpt(o.maxTicks, 1, 10000000)},
+      {"--max-presses", intOpt(o.maxPresses, 1, 1000000)},
+      {"--player-rate", intOpt(o.perPlayerPerMinute, 1, 100000000)},
+      {"--address-rate", intOpt(o.perAddressPerMinute, 1, 100000000)},
+      {"--players-per-address", intOpt(o.playersPerAddressPerDay, 1, 100000000)},
+      {"--early-slack", secondsOpt(o.earlySlackSeconds)},
+      {"--late-bound", secondsOpt(o.lateBoundSeconds)},
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help") {
+      out = kUsage;
+      exitCode = 0;
+      return o;
+    }
+    if (a == "--trust-forwarded") {
+      o.trustForwarded = true;
+      continue;
+    }
+    if (a == "--test-clock") {
+      o.testClock = true;
+      continue;
+    }
+    auto it = valued.find(a);
+    if (it == valued.end()) {
+      err = "dorvanti-server: unknown option " + a + " (see --help)\n";
+      exitCode = 2;
+      return o;
+    }
+    if (i + 1 == args.size() || !it->second(args[i + 1])) {
+      err = "dorvanti-server: " + a + " needs a valid value (see --help)\n";
+      exitCode = 2;
+      return o;
+    }
+    ++i;
+  }
+  return o;
+}
+
+}  // namespace server

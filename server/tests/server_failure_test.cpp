@@ -1,0 +1,199 @@
+// Failures of the real parts: Redis killed with SIGKILL and started again, a server process
+// killed in the middle of submissions. No acknowledged score may be lost, and nothing may be
+// stored half.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "server_fixture.h"
+
+namespace servertest {
+namespace {
+
+struct Acknowledged {
+  std::string player;
+  int32_t puzzle;
+  int64_t value;
+};
+
+// Players with a start token each, ready to submit the same honest game; each from an address
+// of its own, as players are, so the daily limit of new players per address stays out of it.
+std::vector<std::pair<Player, std::string>> ReadyPlayers(const Api& like, int n, int32_t puzzle,
+                                                         int64_t now) {
+  static int made = 0;
+  std::vector<std::pair<Player, std::string>> out;
+  for (int i = 0; i < n; ++i, ++made) {
+    Api api(like.url, "10.4." + std::to_string(made / 200) + "." + std::to_string(made % 200));
+    Player p = api.NewPlayer("Dayanıklı " + std::to_string(i));
+    Response start = api.Start(p, puzzle, now);
+    EXPECT_EQ(start.status, 200) << start.text;
+    out.emplace_back(p, start.body.value("token", ""));
+  }
+  return out;
+}
+
+void ExpectOnBoard(const std::vector<Acknowledged>& acked) {
+  for (const Acknowledged& a : acked) {
+    server::Reply z = Store().Run({"ZSCORE", "dv:board:" + std::to_string(a.puzzle), a.player});
+    ASSERT_EQ(z.kind, server::Reply::String) << a.player << " lost";
+    EXPECT_EQ(static_cast<int64_t>(std::stod(z.str)) >> 28, a.value);
+    EXPECT_EQ(Store().Run({"HGET", "dv:hist:" + a.player, std::to_string(a.puzzle)}).kind,
+              server::Reply::String);
+  }
+}
+
+// Every stored try is whole: its answer, its board entry and its history row together.
+void ExpectNothingHalf(int32_t puzzle) {
+  server::Reply subs = Store().Run({"KEYS", "dv:sub:" + std::to_string(puzzle) + ":*"});
+  server::Reply board = Store().Run({"ZCARD", "dv:board:" + std::to_string(puzzle)});
+  EXPECT_EQ(static_cast<long long>(subs.elements.size()), board.integer);
+  for (const auto& k : subs.elements) {
+    std::string player = k.str.substr(k.str.rfind(':') + 1);
+    EXPECT_EQ(Store().Run({"ZSCORE", "dv:board:" + std::to_string(puzzle), player}).kind,
+              server::Reply::String);
+    EXPECT_EQ(Store().Run({"HEXISTS", "dv:hist:" + player, std::to_string(puzzle)}).integer, 1);
+  }
+}
+
+bool RedisAnswers() {
+  try {
+    return Store().Run({"PING"}).str == "PONG";
+  } catch (const server::StoreDown&) {
+    return false;
+  }
+}
+
+TEST(ServerFailure, RedisKilledAndStartedAgainKeepsEveryAcknowledgedScore) {
+  Api one(Env("DORVANTI_SERVER_URL"), "10.2.0.1");
+  Api two(Env("DORVANTI_SERVER_URL2"), "10.2.0.1");
+  int64_t now = RealNowMs();
+  int32_t today = PuzzleOn(now);
+  Game g = RecordDaily("perfect", today);
+  auto ready = ReadyPlayers(one, 12, today, now);
+  std::vector<Acknowledged> acked;
+  for (size_t i = 0; i < ready.size(); ++i) {
+    auto& [p, token] = ready[i];
+    Response r =
+        (i % 2 ? two : one)
+            .Post("/api/daily/submit", SubmitBody(g, token, today, NewSubmissionId()).dump(), &p,
+                  now + g.ticks * 20);
+    ASSERT_EQ(r.status, 200) << r.text;
+    acked.push_back({p.id, today, int64_t{g.score} * 1000 + g.secondsLeft});
+  }
+
+  std::string pid;
+  std::ifstream(Env("DORVANTI_REDIS_PIDFILE")) >> pid;
+  ASSERT_FALSE(pid.empty());
+  ASSERT_EQ(kill(std::stoi(pid), SIGKILL), 0);
+  for (int i = 0; i < 100 && RedisAnswers(); ++i) usleep(20000);
+  ASSERT_FALSE(RedisAnswers());
+
+  // Without Redis every call says so, clearly, and nothing else breaks.
+  Response down = two.Get("/api/daily/" + std::to_string(today) + "/top");
+  EXPECT_EQ(down.status, 503) << down.text;
+  EXPECT_EQ(down.body.value("error", ""), "store_unavailable");
+
+  ASSERT_EQ(std::system(("redis-server " + Env("DORVANTI_REDIS_CONF")).c_str()), 0);
+  for (int i = 0; i < 200 && !RedisAnswers(); ++i) usleep(25000);
+  ASSERT_TRUE(RedisAnswers());
+  ExpectOnBoard(acked);
+  ExpectNothingHalf(today);
+
+  // Both servers connect again by themselves; the scripts Redis forgot are sent again.
+  for (Api* api : {&one, &two}) {
+    Response top = api->Get("/api/daily/" + std::to_string(today) + "/top");
+    EXPECT_EQ(top.status, 200) << top.text;
+  }
+  auto more = ReadyPlayers(two, 1, today, now);
+  Response after =
+      one.Post("/api/daily/submit", SubmitBody(g, more[0].second, today, NewSubmissionId()).dump(),
+               &more[0].first, now + g.ticks * 20);
+  EXPECT_EQ(after.status, 200) << after.text;
+}
+
+// A third server of the tests' own, on the same Redis, killed while it takes submissions.
+struct SpareServer {
+  pid_t pid = -1;
+  std::string url;
+
+  SpareServer() {
+    int out[2];
+    if (pipe(out) != 0) return;
+    pid = fork();
+    if (pid == 0) {
+      dup2(out[1], 1);
+      close(out[0]);
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, 2);
+      std::string redis = std::getenv("DORVANTI_REDIS_SOCKET");
+      execl(DORVANTI_SERVER, DORVANTI_SERVER, "--port", "0", "--redis", redis.c_str(), "--threads",
+            "8", "--test-clock", "--trust-forwarded", "--player-rate", "1000",
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[1]);
+    std::string line;
+    char c;
+    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    close(out[0]);
+    const std::string prefix = "listening on ";
+    if (line.rfind(prefix, 0) == 0) url = line.substr(prefix.size());
+  }
+  ~SpareServer() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
+TEST(ServerFailure, AServerKilledMidSubmissionsLosesNoneItAcknowledged) {
+  SpareServer spare;
+  ASSERT_FALSE(spare.url.empty()) << "the spare server did not start";
+  Api setup(Env("DORVANTI_SERVER_URL"), "10.3.0.1");
+  int64_t now = RealNowMs();
+  int32_t today = PuzzleOn(now);
+  Game g = RecordDaily("random", today);
+  constexpr int kThreads = 6, kEach = 8;
+  auto ready = ReadyPlayers(setup, kThreads * kEach, today, now);
+
+  std::mutex m;
+  std::vector<Acknowledged> acked;
+  std::atomic<int> answered{0}, lost{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      Api api(spare.url, "10.3.1." + std::to_string(t));
+      for (int i = 0; i < kEach; ++i) {
+        auto& [p, token] = ready[t * kEach + i];
+        Response r =
+            api.Post("/api/daily/submit", SubmitBody(g, token, today, NewSubmissionId()).dump(), &p,
+                     now + g.ticks * 20);
+        if (r.status == 200) {
+          std::lock_guard<std::mutex> lock(m);
+          acked.push_back({p.id, today, int64_t{g.score} * 1000 + g.secondsLeft});
+          ++answered;
+        } else {
+          ++lost;  // no answer: the process is gone
+        }
+      }
+    });
+  }
+  // Kill it once some have been answered and others are still coming.
+  for (int i = 0; i < 500 && answered < kThreads * kEach / 3; ++i) usleep(2000);
+  kill(spare.pid, SIGKILL);
+  for (auto& t : threads) t.join();
+  EXPECT_GT(answered.load(), 0);
+  EXPECT_GT(lost.load(), 0) << "the kill came after every submission";
+  ExpectOnBoard(acked);
+  ExpectNothingHalf(today);
+}
+
+}  // namespace
+}  // namespace servertest

@@ -1,0 +1,200 @@
+#include "server_fixture.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <map>
+
+#include "game/gunluk.h"
+#include "server/crypto.h"
+
+namespace servertest {
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  if (!v || !*v) {
+    ADD_FAILURE() << name << " is not set: run the tests through scripts/server_test.sh";
+    return {};
+  }
+  return v;
+}
+
+int64_t RealNowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+int32_t PuzzleOn(int64_t ms) {
+  std::time_t t = ms / 1000;
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  return gunluk::BulmacaNo({tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900});
+}
+
+Api::Api(const std::string& u, std::string addr) : url(u), address(std::move(addr)), client_(u) {
+  client_.set_connection_timeout(2);
+  client_.set_read_timeout(20);
+  client_.set_write_timeout(5);
+}
+
+httplib::Headers Api::Headers(const Player* who, int64_t clockMs) const {
+  httplib::Headers h{{"X-Forwarded-For", address}};
+  if (who) h.emplace("Authorization", who->Auth());
+  if (clockMs) h.emplace("X-Dorvanti-Clock", std::to_string(clockMs));
+  return h;
+}
+
+namespace {
+Response Read(const httplib::Result& r) {
+  Response out;
+  if (!r) return out;
+  out.status = r->status;
+  out.text = r->body;
+  out.body = json::parse(r->body, nullptr, false);
+  return out;
+}
+}  // namespace
+
+Response Api::Post(const std::string& path, const std::string& body, const Player* who,
+                   int64_t clockMs) {
+  return Read(client_.Post(path, Headers(who, clockMs), body, "application/json"));
+}
+
+Response Api::Put(const std::string& path, const std::string& body, const Player* who) {
+  return Read(client_.Put(path, Headers(who, 0), body, "application/json"));
+}
+
+Response Api::Get(const std::string& path, const Player* who, int64_t clockMs) {
+  return Read(client_.Get(path, Headers(who, clockMs)));
+}
+
+Player Api::NewPlayer(const std::string& name) {
+  Player p{"", server::RandomHex(16)};
+  Response r = Post("/api/players", json{{"secret", p.secret}, {"name", name}}.dump());
+  EXPECT_EQ(r.status, 201) << r.text;
+  if (r.status == 201) p.id = r.body["player"];
+  return p;
+}
+
+Response Api::Start(const Player& p, int32_t puzzle, int64_t clockMs) {
+  return Post("/api/daily/start", json{{"puzzle", puzzle}}.dump(), &p, clockMs);
+}
+
+namespace {
+
+std::string Run(const std::string& command) {
+  std::string out;
+  FILE* f = popen(command.c_str(), "r");
+  if (!f) return out;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), f)) > 0) out.append(buf.data(), n);
+  pclose(f);
+  return out;
+}
+
+std::string DateOf(int32_t puzzle) {
+  // Puzzle 1 is 2026-01-01; counting whole days from there in UTC.
+  std::tm tm{};
+  tm.tm_year = 2026 - 1900;
+  tm.tm_mon = 0;
+  tm.tm_mday = puzzle;
+  std::time_t t = timegm(&tm);
+  gmtime_r(&t, &tm);
+  char buf[16];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
+  return buf;
+}
+
+}  // namespace
+
+Game RecordDaily(const std::string& player, int32_t puzzle) {
+  static std::map<std::pair<std::string, int32_t>, Game> recorded;
+  auto key = std::make_pair(player, puzzle);
+  if (auto it = recorded.find(key); it != recorded.end()) return it->second;
+  std::string script = "date " + DateOf(puzzle) + "\nstart\nplay " + player + " daily 1\n";
+  std::string tmp = ::testing::TempDir() + "daily_" + player + ".txt";
+  std::ofstream(tmp) << script;
+  std::string out = Run(std::string(DORVANTI_HEADLESS) + " " + tmp + " 2>/dev/null");
+  Game g;
+  for (size_t at = 0; at < out.size();) {
+    size_t end = out.find('\n', at);
+    if (end == std::string::npos) end = out.size();
+    json line = json::parse(out.substr(at, end - at), nullptr, false);
+    at = end + 1;
+    if (!line.is_object() || !line.contains("log")) continue;
+    g.log = line["log"];
+    g.score = line["score"];
+    g.secondsLeft = line["timeLeft"];
+    g.ticks = line.value("ticks", 0);
+  }
+  EXPECT_TRUE(g.log.is_object()) << "the driver printed no log for " << player << ":\n" << out;
+  recorded[key] = g;
+  return g;
+}
+
+json SubmitBody(const Game& g, const std::string& token, int32_t puzzle,
+                const std::string& submission) {
+  return {{"token", token},
+          {"puzzle", puzzle},
+          {"log", g.log},
+          {"score", g.score},
+          {"secondsLeft", g.secondsLeft},
+          {"submission", submission}};
+}
+
+std::string NewSubmissionId() {
+  return server::RandomHex(16);
+}
+
+server::Redis& Store() {
+  static bool configured = false;
+  if (!configured) {
+    server::Redis::Configure(Env("DORVANTI_REDIS_SOCKET"), 2000);
+    configured = true;
+  }
+  return server::Redis::ForThread();
+}
+
+std::string StoredState() {
+  server::Reply keys = Store().Run({"KEYS", "dv:*"});
+  std::vector<std::string> names;
+  for (const auto& k : keys.elements)
+    if (k.str.rfind("dv:rl:", 0) != 0) names.push_back(k.str);
+  std::sort(names.begin(), names.end());
+  std::string out;
+  for (const std::string& k : names) {
+    std::string type = Store().Run({"TYPE", k}).str;
+    server::Reply v;
+    if (type == "zset")
+      v = Store().Run({"ZRANGE", k, "0", "-1", "WITHSCORES"});
+    else if (type == "hash")
+      v = Store().Run({"HGETALL", k});
+    else
+      v = Store().Run({"GET", k});
+    out += k + " =";
+    if (v.kind == server::Reply::Array) {
+      std::vector<std::string> parts;
+      for (const auto& e : v.elements) parts.push_back(e.str);
+      if (type == "hash") {
+        // HGETALL's order is the hash table's; pairs sorted compare stably.
+        std::vector<std::string> pairs;
+        for (size_t i = 0; i + 1 < parts.size(); i += 2)
+          pairs.push_back(parts[i] + ":" + parts[i + 1]);
+        std::sort(pairs.begin(), pairs.end());
+        parts = pairs;
+      }
+      for (const auto& p : parts) out += " " + p;
+    } else {
+      out += " " + v.str;
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+}  // namespace servertest

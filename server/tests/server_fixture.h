@@ -1,0 +1,70 @@
+// What the server tests share: HTTP clients for the two servers the harness started, players
+// made through the API, Redis read directly, the clock steered per request, and honest logs
+// recorded by the headless driver's players.
+#pragma once
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "server/redis.h"
+
+namespace servertest {
+
+using nlohmann::json;
+
+std::string Env(const char* name);
+int64_t RealNowMs();
+int32_t PuzzleOn(int64_t ms);
+
+struct Response {
+  int status = 0;  // 0: no answer at all (the server is gone)
+  json body;
+  std::string text;
+};
+
+struct Player {
+  std::string id, secret;
+  std::string Auth() const { return "Bearer " + id + ":" + secret; }
+};
+
+// One server's API, as a client calls it. Every request names its address (the servers trust
+// X-Forwarded-For in the tests), so each test has its own rate-limit budget.
+class Api {
+ public:
+  explicit Api(const std::string& url, std::string address = "10.0.0.1");
+  Response Post(const std::string& path, const std::string& body, const Player* who = nullptr,
+                int64_t clockMs = 0);
+  Response Put(const std::string& path, const std::string& body, const Player* who);
+  Response Get(const std::string& path, const Player* who = nullptr, int64_t clockMs = 0);
+
+  Player NewPlayer(const std::string& name = "Arı 4821");
+  // The start token's answer for the puzzle, at the given server time.
+  Response Start(const Player& p, int32_t puzzle, int64_t clockMs);
+
+  std::string url, address;
+
+ private:
+  httplib::Headers Headers(const Player* who, int64_t clockMs) const;
+  httplib::Client client_;
+};
+
+// An honest game recorded by the headless driver, with what it gave.
+struct Game {
+  json log;
+  int32_t score = 0, secondsLeft = 0, ticks = 0;
+};
+// The driver's player ("perfect" or "random") playing puzzle `no`'s scored daily.
+Game RecordDaily(const std::string& player, int32_t puzzle);
+
+json SubmitBody(const Game& g, const std::string& token, int32_t puzzle,
+                const std::string& submission);
+std::string NewSubmissionId();
+
+// Everything the board keeps apart from the rate-limit counters, as one comparable text.
+std::string StoredState();
+server::Redis& Store();
+
+}  // namespace servertest
