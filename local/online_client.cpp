@@ -141,7 +141,8 @@ void OnlineClient::SendName() {
         nameInFlight_ = false;
         // A refusal keeps the name here: it is ours, the board may take it later.
         if (Answered(a.status) && Name() == name) prefs_.SetInt(kNameUnsentKey, 0);
-        if (a.status == 200) Changed();
+        // The board lists the new name from now on.
+        if (a.status == 200 && today_ != Today::Closed) TodayOpened();
       });
 }
 

@@ -694,9 +694,9 @@ void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
       canvas_->StrokeRoundRect(field, 12 * s, (ov.fieldEditing ? 3 : 1.5f) * s,
                                Ink(ov.fieldEditing ? kAccent : kMuted));
       text(ov.fieldText + (ov.fieldEditing ? u"_" : u""), 40, y, 21, kText, false, 310);
-      y -= 46;
-      if (!ov.fieldNote.empty()) text(ov.fieldNote, 0, y + 4, 16, kMuted, false, 430);
-      y -= 30;
+      y -= 50;
+      if (!ov.fieldNote.empty()) text(ov.fieldNote, 0, y, 16, kMuted, false, 430);
+      y -= 36;
     }
     // Rows close up when there are many, down to a height that still reads at 18 units.
     const float room = y - (-top + 130) + 30;

@@ -12,9 +12,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -217,6 +220,41 @@ TEST_F(OnlineClientTest, ADailyGetsItsTokenAndItsSubmissionIsAccepted) {
   ASSERT_TRUE(Frames([&] { return board.Calls("/api/daily/submit").size() == 2; }));
   EXPECT_NE(Json::Parse(board.Calls("/api/daily/submit")[1].body).Text("submission"),
             s.Text("submission"));
+}
+
+TEST_F(OnlineClientTest, ADailyPlayedInTheGameSendsItsOwnLogAndScore) {
+  Board board;
+  board.Start();
+  std::ostringstream out, err;
+  Driver driver(out, err);
+  driver.device().logToStderr = false;
+  auto step = [&](const std::string& s) {
+    return driver.Step(s, 1) || (ADD_FAILURE() << s << err.str(), false);
+  };
+  ASSERT_TRUE(step("date 2026-12-25") && step("start"));
+  desktop::HttpOnlineBoard http(board.Address());
+  OnlineClient game(
+      driver.engine().prefs(), http, [] { return true; }, [] { return 359; });
+  game.Attach();
+  // The perfect player ends the try in ticks, long before the token comes back: the end waits
+  // for it.
+  const std::string log = dir + "/daily.json";
+  ASSERT_TRUE(step("play perfect daily 1") && step("daily-log " + log));
+  for (int i = 0; i < 1000 && game.lastStatus == 0; ++i) {
+    game.Update(Now());
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(game.lastStatus, 200);
+  auto sent = board.Calls("/api/daily/submit");
+  ASSERT_EQ(sent.size(), 1u);
+  const Json s = Json::Parse(sent[0].body);
+  EXPECT_EQ(s.Int("puzzle"), 359);
+  EXPECT_EQ(s.Int("score"), Oyun::iPuan);
+  EXPECT_GT(s.Int("score"), 0);
+  std::ifstream f(log);
+  std::string written((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  while (!written.empty() && written.back() == '\n') written.pop_back();
+  EXPECT_NE(sent[0].body.find("\"log\":" + written + ","), std::string::npos) << sent[0].body;
 }
 
 TEST_F(OnlineClientTest, ASubmissionWaitsThroughARestartAndGoesOutOnce) {
