@@ -18,7 +18,9 @@ constexpr char kWaitingKey[] = "gBekleyen";
 constexpr char kWaitingIdKey[] = "gBekleyenId";
 // A waiting submission is tried again after this long, doubling up to the last.
 constexpr double kFirstRetry = 5, kLastRetry = 120;
-constexpr size_t kTopShown = 3;
+// The card holds about fifteen rows: the best three beside the ten around the player, or the
+// best ten for a player not on today's board.
+constexpr size_t kTopShown = 3, kTopAlone = 10;
 
 OnlineClient* g_door = nullptr;
 
@@ -339,7 +341,8 @@ std::vector<std::u16string> OnlineClient::TodayLines() {
   out.push_back(u"Günlük bulmaca #" + Decimal(todayPuzzle_) + u" · " + Decimal(todayPlayers_) +
                 u" oyuncu");
   if (top_.empty()) out.push_back(u"Bugün henüz skor yok");
-  for (size_t i = 0; i < top_.size() && i < kTopShown; ++i) {
+  const size_t shown = todayRank_ > 0 ? kTopShown : kTopAlone;
+  for (size_t i = 0; i < top_.size() && i < shown; ++i) {
     Entry e = top_[i];
     for (const Entry& a : around_) e.me = e.me || (a.me && a.rank == e.rank);
     out.push_back(Row(e));
@@ -350,7 +353,7 @@ std::vector<std::u16string> OnlineClient::TodayLines() {
   }
   out.push_back(u"Sıran: " + Decimal(todayRank_) + u" / " + Decimal(todayPlayers_));
   for (const Entry& e : around_)
-    if (e.rank > static_cast<int64_t>(kTopShown)) out.push_back(Row(e));
+    if (e.rank > static_cast<int64_t>(shown)) out.push_back(Row(e));
   return out;
 }
 

@@ -207,7 +207,8 @@ bool Keyboard::Press(platform::Engine& engine, const SceneRenderer& picture, Key
   if (key != KeyCode::Escape) askTicks_ = 0;
   if (FieldKey(engine, key)) return true;
   const platform::Overlay* top = engine.overlays().Top();
-  if (!top || top->id != overlayId_) overlayStop_ = -1;
+  const bool arrived = !top || top->id != overlayId_;  // the first key since it opened
+  if (arrived) overlayStop_ = -1;
   overlayId_ = top ? top->id : 0;
   switch (key) {
     case KeyCode::Tab:
@@ -223,7 +224,8 @@ bool Keyboard::Press(platform::Engine& engine, const SceneRenderer& picture, Key
           auto at = std::find(stops.begin(), stops.end(), overlayStop_);
           // The ring comes up on the close button, as on every overlay, and goes on from there.
           const long i = at - stops.begin();
-          overlayStop_ = ring_ ? stops[static_cast<size_t>((i + (back ? n - 1 : 1)) % n)] : -1;
+          overlayStop_ =
+              ring_ && !arrived ? stops[static_cast<size_t>((i + (back ? n - 1 : 1)) % n)] : -1;
         }
       } else if (!ring_ || it == order.end()) {
         focus_ = back ? order.back() : order.front();

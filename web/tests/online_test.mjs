@@ -8,17 +8,15 @@
 //   DORVANTI_NODE_MODULES=build/web/node DORVANTI_WEB_OUT=build/web/test \
 //   node web/tests/online_test.mjs
 import assert from "node:assert/strict";
-import { mkdirSync, readFileSync, rmSync } from "node:fs";
+import { mkdirSync, rmSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
 
-import { launch } from "./browser.mjs";
+import { checkAxe, launch } from "./browser.mjs";
 
 const url1 = process.env.DORVANTI_SERVER_URL;
 const url2 = process.env.DORVANTI_SERVER_URL2;
 const out = resolve(process.env.DORVANTI_WEB_OUT || "build/web/test");
-const axeSource = readFileSync(join(resolve(process.env.DORVANTI_NODE_MODULES || "build/web/node"),
-                                    "node_modules", "axe-core", "axe.min.js"), "utf8");
 // The board limits new players per address and day; the servers run behind a "balancer"
 // (--trust-forwarded) in the tests, so this run's players come from an address of their own.
 const address = `10.18.${process.pid % 250}.${Date.now() % 250}`;
@@ -78,16 +76,6 @@ async function typeLetter(letter) {
   await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", key: letter });
 }
 
-async function axe(p, where) {
-  const found = await p.evaluate(async (source) => {
-    if (!window.axe) new Function(source)();
-    const r = await window.axe.run(document, {
-      runOnly: { type: "tag", values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa", "best-practice"] },
-    });
-    return r.violations.map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target.join(" ")).join(", ")})`);
-  }, axeSource);
-  assert.deepEqual(found, [], `axe on ${where}`);
-}
 
 const board = (w) => w.overlays.find((o) => o.kind === 2);
 
@@ -159,7 +147,7 @@ test("the Bugün tab shows the rank, and the name is changed in a real text fiel
   assert.ok((await page.evaluate(() => window.spoken)).some((t) => t.includes("Bugün") && t.includes("Sıran: ")));
   await page.waitForTimeout(300);
   await page.screenshot({ path: join(out, "online-today-360x640.png") });
-  await axe(page, "the Bugün tab");
+  await checkAxe(page, "the Bugün tab");
 
   // The field is the next stop of the ring; Enter hands the keys to the page's input.
   const input = page.locator("#name");
@@ -190,7 +178,7 @@ test("the Bugün tab shows the rank, and the name is changed in a real text fiel
   await page.setViewportSize({ width: 1280, height: 720 });
   await page.waitForTimeout(500);
   await page.screenshot({ path: join(out, "online-today-1280x720.png") });
-  await axe(page, "the name field at 1280x720");
+  await checkAxe(page, "the name field at 1280x720");
   assert.deepEqual(pageErrors, []);
 });
 
