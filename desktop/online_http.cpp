@@ -3,35 +3,63 @@
 #include <httplib.h>
 #include <sys/random.h>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <random>
+#include <thread>
 
 namespace desktop {
 
-HttpOnlineBoard::HttpOnlineBoard(std::string address)
-    : address_(std::move(address)), worker_([this] { Work(); }) {}
+namespace {
+struct Job {
+  platform::HttpCall call;
+  platform::OnlineBoard::Done done;
+  platform::HttpAnswer answer;
+};
+}  // namespace
+
+struct HttpOnlineBoard::Queue {
+  std::string address;
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::deque<Job> todo, finished;
+  bool stopping = false;
+};
+
+namespace {
+
+void Work(const std::shared_ptr<HttpOnlineBoard::Queue>& q);
+
+}  // namespace
+
+HttpOnlineBoard::HttpOnlineBoard(std::string address) : queue_(std::make_shared<Queue>()) {
+  queue_->address = std::move(address);
+  std::thread([q = queue_] { Work(q); }).detach();
+}
 
 HttpOnlineBoard::~HttpOnlineBoard() {
   {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
+    std::lock_guard lock(queue_->mutex);
+    queue_->stopping = true;
+    queue_->todo.clear();
   }
-  wake_.notify_all();
-  worker_.join();
+  queue_->wake.notify_all();
 }
 
 void HttpOnlineBoard::Send(platform::HttpCall call, Done done) {
   {
-    std::lock_guard lock(mutex_);
-    todo_.push_back({std::move(call), std::move(done), {}});
+    std::lock_guard lock(queue_->mutex);
+    queue_->todo.push_back({std::move(call), std::move(done), {}});
   }
-  wake_.notify_all();
+  queue_->wake.notify_all();
 }
 
 void HttpOnlineBoard::Deliver() {
   std::deque<Job> ready;
   {
-    std::lock_guard lock(mutex_);
-    ready.swap(finished_);
+    std::lock_guard lock(queue_->mutex);
+    ready.swap(queue_->finished);
   }
   // Outside the lock: a callback may send the next call.
   for (Job& job : ready)
@@ -54,20 +82,22 @@ std::array<uint8_t, 16> HttpOnlineBoard::RandomBytes() {
   return out;
 }
 
-void HttpOnlineBoard::Work() {
+namespace {
+
+void Work(const std::shared_ptr<HttpOnlineBoard::Queue>& q) {
   for (;;) {
     Job job;
     {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !todo_.empty(); });
-      if (stopping_) return;
-      job = std::move(todo_.front());
-      todo_.pop_front();
+      std::unique_lock lock(q->mutex);
+      q->wake.wait(lock, [&] { return q->stopping || !q->todo.empty(); });
+      if (q->stopping) return;
+      job = std::move(q->todo.front());
+      q->todo.pop_front();
     }
-    httplib::Client client(address_);
-    client.set_connection_timeout(kConnectSeconds, 0);
-    client.set_read_timeout(kReadSeconds, 0);
-    client.set_write_timeout(kReadSeconds, 0);
+    httplib::Client client(q->address);
+    client.set_connection_timeout(HttpOnlineBoard::kConnectSeconds, 0);
+    client.set_read_timeout(HttpOnlineBoard::kReadSeconds, 0);
+    client.set_write_timeout(HttpOnlineBoard::kReadSeconds, 0);
     httplib::Headers headers;
     if (!job.call.authorization.empty()) headers.emplace("Authorization", job.call.authorization);
     const char* type = "application/json; charset=utf-8";
@@ -76,9 +106,12 @@ void HttpOnlineBoard::Work() {
                         : c.method == "PUT" ? client.Put(c.path, headers, c.body, type)
                                             : client.Post(c.path, headers, c.body, type);
     if (r) job.answer = {static_cast<int32_t>(r->status), r->body};
-    std::lock_guard lock(mutex_);
-    finished_.push_back(std::move(job));
+    std::lock_guard lock(q->mutex);
+    if (q->stopping) return;
+    q->finished.push_back(std::move(job));
   }
 }
+
+}  // namespace
 
 }  // namespace desktop

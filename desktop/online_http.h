@@ -2,11 +2,8 @@
 // a slow or absent network never holds up a frame. Answers wait in a queue until the main
 // thread's Deliver() runs their callbacks.
 #pragma once
-#include <condition_variable>
-#include <deque>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
 
 #include "platform/online_board.h"
 
@@ -16,7 +13,8 @@ class HttpOnlineBoard : public platform::OnlineBoard {
  public:
   // `address` is the board's "http://host:port".
   explicit HttpOnlineBoard(std::string address);
-  // Waits for the call under way (bounded by the timeouts) and drops the rest.
+  // Returns at once: a call under way finishes on its own (bounded by the timeouts) and its
+  // answer is dropped, so closing the game never waits on the network.
   ~HttpOnlineBoard() override;
 
   void Send(platform::HttpCall call, Done done) override;
@@ -26,20 +24,10 @@ class HttpOnlineBoard : public platform::OnlineBoard {
   // Bounds of one call; an answer later than these counts as none.
   static constexpr int kConnectSeconds = 3, kReadSeconds = 10;
 
- private:
-  struct Job {
-    platform::HttpCall call;
-    Done done;
-    platform::HttpAnswer answer;
-  };
-  void Work();
+  struct Queue;  // shared with the worker, which may outlive this object
 
-  std::string address_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<Job> todo_, finished_;
-  bool stopping_ = false;
-  std::thread worker_;
+ private:
+  std::shared_ptr<Queue> queue_;
 };
 
 }  // namespace desktop
