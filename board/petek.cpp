@@ -82,6 +82,7 @@ void Petek::CevapButon() {
 
 void Oyun::CevapSilButon() {
   if (!Uygulanir(Kontrol::Sil)) return;
+  gunlukKayit.Bas(gunluk::Dugme::Sil);
   const std::u16string s = CevapBirlesik(false);
   const int32_t L = this->L();
   if (L < 1) return;

@@ -1,6 +1,6 @@
 // Starting the browser for the web tests and benchmarks: Debian's Chromium from PATH, driven
 // by playwright-core from the build folder, with a fresh profile each time.
-import { accessSync, constants, mkdtempSync, readFileSync } from "node:fs";
+import { accessSync, constants, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { delimiter, join, resolve } from "node:path";
@@ -64,4 +64,24 @@ export async function checkAxe(page, where) {
     return r.violations.map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target.join(" ")).join(", ")})`);
   }, axeText);
   if (found.length) throw new Error(`axe on ${where}:\n${found.join("\n")}`);
+}
+
+// The built site served on a free loopback port and opened in a browser of its own; the page's
+// errors are collected (the game's own error lines, such as an ad that did not fill, are part
+// of play). close() stops both.
+export async function siteInBrowser(site, options) {
+  const { serve } = await import("../serve.mjs");
+  const { server, url } = await serve(site);
+  const browser = await launch(options);
+  const pageErrors = [];
+  browser.page.on("pageerror", (e) => pageErrors.push(String(e)));
+  browser.page.on("console", (m) => {
+    if (m.type() === "error" && !m.text().startsWith("[dorvanti]")) pageErrors.push(m.text());
+  });
+  const close = async () => {
+    await browser.context.close();
+    server.close();
+    rmSync(browser.profile, { recursive: true, force: true });
+  };
+  return { url, page: browser.page, pageErrors, close };
 }
