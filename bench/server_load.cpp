@@ -77,12 +77,14 @@ int main(int argc, char** argv) {
     std::mt19937_64 rng(1000 + c);
     httplib::Client cli(urls[c % urls.size()]);
     cli.set_keep_alive(true);
+    cli.set_tcp_nodelay(true);
     for (int i; (i = next++) < submissions;) {
       std::string secret = Hex(rng, 16);
       auto made = cli.Post("/api/players", json{{"secret", secret}, {"name", "Yük Testi"}}.dump(),
                            "application/json");
       if (!made || made->status != 201) {
-        ++failures;
+        if (failures++ < 3)
+          std::cerr << "player: " << (made ? made->body : httplib::to_string(made.error())) << "\n";
         continue;
       }
       std::string auth =
@@ -91,7 +93,9 @@ int main(int argc, char** argv) {
           cli.Post("/api/daily/start", {{"Authorization", auth}, {"X-Dorvanti-Clock", clock}},
                    json{{"puzzle", puzzle}}.dump(), "application/json");
       if (!started || started->status != 200) {
-        ++failures;
+        if (failures++ < 3)
+          std::cerr << "start: " << (started ? started->body : httplib::to_string(started.error()))
+                    << "\n";
         continue;
       }
       json body = {{"token", json::parse(started->body)["token"]},
@@ -120,6 +124,7 @@ int main(int argc, char** argv) {
   auto run = [&](int c) {
     httplib::Client cli(urls[c % urls.size()]);
     cli.set_keep_alive(true);
+    cli.set_tcp_nodelay(true);
     cli.set_read_timeout(30);
     for (int i; (i = next++) < submissions;) {
       Clock::time_point dueAt = t0;
@@ -135,7 +140,8 @@ int main(int argc, char** argv) {
                         "application/json");
       latencyMs[i] = std::chrono::duration<double, std::milli>(Clock::now() - dueAt).count();
       if (!r || r->status != 200) {
-        if (refused++ < 3) std::cerr << "refused: " << (r ? r->body : "no answer") << "\n";
+        if (refused++ < 3)
+          std::cerr << "refused: " << (r ? r->body : httplib::to_string(r.error())) << "\n";
       }
     }
   };

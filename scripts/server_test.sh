@@ -9,42 +9,8 @@ set -eu
 [ $# -eq 1 ] || { echo "usage: sh scripts/server_test.sh BUILD" >&2; exit 2; }
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
-tmp=$(mktemp -d /tmp/dorvanti-server-test.XXXXXX)
-
-stop() {
-  for f in "$tmp"/server*.pid "$tmp/redis/redis.pid"; do
-    [ -f "$f" ] && kill "$(cat "$f")" 2>/dev/null || true
-  done
-  # A server killed by the tests leaves its pid file; the others get a moment to go.
-  sleep 0.2
-  for f in "$tmp"/server*.pid "$tmp/redis/redis.pid"; do
-    [ -f "$f" ] && kill -9 "$(cat "$f")" 2>/dev/null || true
-  done
-  rm -rf "$tmp"
-}
-trap stop EXIT
-trap 'exit 1' INT TERM
-
-mkdir -p "$tmp/redis"
-cat > "$tmp/redis/redis.conf" <<CONF
-port 0
-unixsocket $tmp/redis/redis.sock
-unixsocketperm 700
-dir $tmp/redis
-appendonly yes
-appendfsync always
-save ""
-daemonize yes
-pidfile $tmp/redis/redis.pid
-logfile $tmp/redis/redis.log
-CONF
-redis-server "$tmp/redis/redis.conf"
-i=0
-until [ "$(redis-cli -s "$tmp/redis/redis.sock" ping 2>/dev/null)" = PONG ]; do
-  i=$((i + 1))
-  [ $i -le 100 ] || { echo "server_test: Redis did not start" >&2; cat "$tmp/redis/redis.log" >&2; exit 1; }
-  sleep 0.05
-done
+. "$root/scripts/server_stack.sh"
+stack_start_redis
 
 site="$build/web/site"
 if [ ! -f "$site/index.html" ]; then
@@ -52,22 +18,10 @@ if [ ! -f "$site/index.html" ]; then
   mkdir -p "$site"
   echo '<!doctype html><title>Dorvanti</title>' > "$site/index.html"
 fi
-
-# start_server N: starts server N on a free loopback port and sets urlN.
-start_server() {
-  "$build/server/dorvanti-server" --port 0 --redis "$tmp/redis/redis.sock" --site "$site" \
-    --threads 8 --test-clock --trust-forwarded > "$tmp/server$1.out" 2> "$tmp/server$1.err" &
-  echo $! > "$tmp/server$1.pid"
-  i=0
-  until grep -q '^listening on ' "$tmp/server$1.out" 2>/dev/null; do
-    i=$((i + 1))
-    [ $i -le 100 ] || { echo "server_test: server $1 did not start" >&2; cat "$tmp/server$1.err" >&2; exit 1; }
-    sleep 0.05
-  done
-  eval "url$1=\$(sed -n 's/^listening on //p' \"\$tmp/server\$1.out\")"
-}
-start_server 1
-start_server 2
+for n in 1 2; do
+  stack_start_server $n "$build/server/dorvanti-server" --site "$site" --threads 8 \
+    --test-clock --trust-forwarded
+done
 
 export DORVANTI_SERVER_URL="$url1" DORVANTI_SERVER_URL2="$url2"
 export DORVANTI_SERVER_LOG="$tmp/server1.err" DORVANTI_SITE="$site"

@@ -10,10 +10,10 @@
 #include <nlohmann/json.hpp>
 
 #include "crypto.h"
+#include "driver/replay.h"
 #include "game/gunluk.h"
 #include "names.h"
 #include "redis.h"
-#include "replay_link.h"
 
 namespace server {
 

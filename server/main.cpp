@@ -27,6 +27,9 @@ int main(int argc, char** argv) {
   svr.set_keep_alive_max_count(o.keepAliveMax);
   svr.set_keep_alive_timeout(o.keepAliveSeconds);
   svr.set_payload_max_length(o.maxBody);
+  // Headers and body go out in two writes: without this the second waits for the client's
+  // delayed acknowledgement, 40 ms on Linux.
+  svr.set_tcp_nodelay(true);
   svr.set_file_extension_and_mimetype_mapping("wasm", "application/wasm");
   svr.set_file_extension_and_mimetype_mapping("webmanifest", "application/manifest+json");
   svr.set_file_extension_and_mimetype_mapping("mjs", "text/javascript");

@@ -17,7 +17,7 @@ Serves the browser game and the online daily board's API (/api/), keeping every 
                            (default 127.0.0.1:6379)
   --redis-timeout-ms N     connect and command timeout for Redis (default 1000)
   --site DIR               the browser game's site folder, served at / (default: none)
-  --threads N              worker threads, each with its own Redis connection (default 16)
+  --threads N              worker threads, each with its own Redis connection (default 64)
   --keep-alive-max N       requests on one kept-alive connection (default 100)
   --keep-alive-timeout S   seconds an idle kept-alive connection stays open (default 5)
   --max-body BYTES         largest request body (default 65536); larger gets 413

@@ -13,7 +13,7 @@ struct Options {
   std::string redis = "127.0.0.1:6379";  // HOST:PORT, or the path of a unix socket
   int redisTimeoutMs = 1000;
   std::string site;  // the browser game's folder, served at /; none: the API alone
-  int threads = 16;
+  int threads = 64;  // a kept-alive connection holds its thread while it stays open
   int keepAliveMax = 100;
   int keepAliveSeconds = 5;
 

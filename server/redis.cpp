@@ -84,6 +84,19 @@ void Redis::Connect() {
 }
 
 std::vector<Reply> Redis::Pipeline(const std::vector<Command>& commands) {
+  // A connection kept from earlier calls may have died with a Redis since restarted: it fails
+  // at once, before any command reaches a live Redis, so it is safe to send again on a new one.
+  // (Were a reply lost after the command ran, the scripts answer a repeat as the first call.)
+  bool reused = context_ != nullptr;
+  try {
+    return Send(commands);
+  } catch (const StoreDown&) {
+    if (!reused) throw;
+  }
+  return Send(commands);
+}
+
+std::vector<Reply> Redis::Send(const std::vector<Command>& commands) {
   Connect();
   for (const Command& cmd : commands) {
     std::vector<const char*> argv;

@@ -48,6 +48,7 @@ class Redis {
              const std::vector<std::string>& args);
 
  private:
+  std::vector<Reply> Send(const std::vector<Command>& commands);
   void Connect();
   void Drop();
   redisContext* context_ = nullptr;

@@ -116,22 +116,30 @@ Game RecordDaily(const std::string& player, int32_t puzzle) {
   static std::map<std::pair<std::string, int32_t>, Game> recorded;
   auto key = std::make_pair(player, puzzle);
   if (auto it = recorded.find(key); it != recorded.end()) return it->second;
-  std::string script = "date " + DateOf(puzzle) + "\nstart\nplay " + player + " daily 1\n";
-  std::string tmp = ::testing::TempDir() + "daily_" + player + ".txt";
-  std::ofstream(tmp) << script;
-  std::string out = Run(std::string(DORVANTI_HEADLESS) + " " + tmp + " 2>/dev/null");
+  std::string logFile = ::testing::TempDir() + "daily_" + player + ".json";
+  std::string script = "date " + DateOf(puzzle) + "\nstart\nplay " + player +
+                       " daily 1\ndaily-log " + logFile + "\nreplay " + logFile + "\n";
+  std::string scriptFile = ::testing::TempDir() + "daily_" + player + ".txt";
+  std::ofstream(scriptFile) << script;
+  std::string out = Run(std::string(DORVANTI_HEADLESS) + " " + scriptFile + " 2>/dev/null");
   Game g;
+  // The game's own line gives what the player saw; the replay's, its ticks.
   for (size_t at = 0; at < out.size();) {
     size_t end = out.find('\n', at);
     if (end == std::string::npos) end = out.size();
     json line = json::parse(out.substr(at, end - at), nullptr, false);
     at = end + 1;
-    if (!line.is_object() || !line.contains("log")) continue;
-    g.log = line["log"];
-    g.score = line["score"];
-    g.secondsLeft = line["timeLeft"];
-    g.ticks = line.value("ticks", 0);
+    if (!line.is_object()) continue;
+    if (line.contains("timeLeft")) {
+      g.score = line["score"];
+      g.secondsLeft = line["timeLeft"];
+    } else if (line.contains("ticks")) {
+      EXPECT_EQ(line["ok"], true) << line.dump();
+      g.ticks = line["ticks"];
+    }
   }
+  std::ifstream f(logFile);
+  g.log = json::parse(f, nullptr, false);
   EXPECT_TRUE(g.log.is_object()) << "the driver printed no log for " << player << ":\n" << out;
   recorded[key] = g;
   return g;
