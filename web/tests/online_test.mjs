@@ -90,11 +90,20 @@ async function todayTab(p) {
   await until(() => dorvantiTest.web().overlays.some((o) => o.kind === 2 && o.tab === 1), null, 5000, p);
 }
 
-async function getJson(url, path) {
-  const res = await fetch(url + path);
+async function getJson(url, path, authorization) {
+  const res = await fetch(url + path, authorization ? { headers: { Authorization: authorization } } : {});
   assert.equal(res.status, 200, path);
   return res.json();
 }
+
+// The page's player as the board knows it, from the page's store (its texts carry a type letter).
+async function player(p = page) {
+  const [id, secret] = await p.evaluate(() => [localStorage.getItem("oyuncuNo"),
+                                               localStorage.getItem("oyuncuGizli")]);
+  return `Bearer ${id.slice(1)}:${secret.slice(1)}`;
+}
+
+const clock = (seconds) => `${Math.floor(seconds / 60)}:${String(seconds % 60).padStart(2, "0")}`;
 
 // ---- tests ----------------------------------------------------------------------------------
 
@@ -124,9 +133,11 @@ test("a daily played by keys is accepted by the board with the score the game ga
   assert.ok(w.online.rank >= 1 && w.online.rank <= w.online.players);
   played = { no: s.gunlukNo, score: s.iPuan, seconds: Math.max(0, Math.trunc(s.fSure)), rank: w.online.rank };
   // The board's own record of it: the replayed score, under this player.
-  const top = await getJson(url1, `/api/daily/${played.no}/top`);
-  assert.ok(top.top.some((e) => e.score === played.score && e.secondsLeft === played.seconds),
-            JSON.stringify(top));
+  const me = await getJson(url1, `/api/daily/${played.no}/me`, await player());
+  assert.equal(me.rank, played.rank);
+  const mine = me.around.find((e) => e.me);
+  assert.equal(mine.score, played.score, JSON.stringify(me));
+  assert.equal(mine.secondsLeft, played.seconds);
   assert.deepEqual(pageErrors, []);
 });
 
@@ -184,15 +195,13 @@ test("the Bugün tab shows the rank, and the name is changed in a real text fiel
 
 test("the second server shows the same board, the new name as text", async (t) => {
   assert.ok(played, "the daily was played");
-  // The name reached the board.
-  let me;
-  for (let i = 0; i < 50; i++) {
-    me = (await getJson(url2, `/api/daily/${played.no}/top`)).top.find((e) => e.name === "Şule Öz");
-    if (me) break;
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  assert.ok(me, "the second server lists the player under the new name");
-  assert.equal(me.score, played.score);
+  // The player's rank and new name, read through the other process.
+  const me = await getJson(url2, `/api/daily/${played.no}/me`, await player());
+  const mine = me.around.find((e) => e.me);
+  assert.equal(me.rank, played.rank);
+  assert.equal(mine.name, "Şule Öz");
+  assert.equal(mine.score, played.score);
+  const top = await getJson(url1, `/api/daily/${played.no}/top`);
   const other = await launch({ width: 360, height: 640, scale: 1 });
   t.after(async () => {
     await other.context.close();
@@ -203,15 +212,13 @@ test("the second server shows the same board, the new name as text", async (t) =
   await until(() => dorvantiTest.web().overlays.length === 0, null, 6000, p);
   await p.waitForTimeout(300);
   await todayTab(p);
-  await until(() => dorvantiTest.web().overlays.some((o) => o.kind === 2 &&
-                                                     o.lines.some((l) => l.includes("Şule Öz"))),
+  await until(() => dorvantiTest.web().overlays.some((o) => o.kind === 2 && o.lines.length > 2),
               null, 8000, p);
+  // A player not on today's board sees its best ten, the same as the first server's.
   const lines = board(await web(p)).lines;
-  assert.ok(lines.some((l) => l === `${me.rank}. Şule Öz   ${played.score} puan, ` +
-                              `${Math.floor(played.seconds / 60)}:${String(played.seconds % 60).padStart(2, "0")}`),
-            lines.join("\n"));
-  // This player has not played today.
-  assert.ok(lines.includes("Bugün henüz puanın yok."), lines.join("\n"));
+  const best = top.top.slice(0, 10).map((e) => `${e.rank}. ${e.name}   ${e.score} puan, ${clock(e.secondsLeft)}`);
+  assert.deepEqual(lines, [`Günlük bulmaca #${played.no} · ${top.players} oyuncu`, ...best,
+                           "Bugün henüz puanın yok."]);
   await p.screenshot({ path: join(out, "online-today-second-server.png") });
   assert.deepEqual(pageErrors, []);
 });
