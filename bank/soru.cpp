@@ -24,6 +24,8 @@ Tablo Kur() {
   return t;
 }
 
+thread_local uint64_t g_surum = 1;
+
 std::unique_ptr<Tablo>& Aktif() {
   // Per thread, because a drawn row is blanked in the table: games on other threads keep theirs.
   static thread_local std::unique_ptr<Tablo> t;
@@ -50,8 +52,14 @@ void Soru::TestTablosu(std::vector<Satir> rows) {
   for (auto& r : rows) t->original.push_back(r[0]);
   t->rows = std::move(rows);
   Aktif() = std::move(t);
+  ++g_surum;
 }
 
 void Soru::Yenile() {
   Aktif() = std::make_unique<Tablo>(Kur());
+  ++g_surum;
+}
+
+uint64_t Soru::Surum() {
+  return g_surum;
 }

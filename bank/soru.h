@@ -23,4 +23,7 @@ class Soru {
   // Tests: replace the bank with a small table, or restore the built-in one as a new process.
   static void TestTablosu(std::vector<Satir> rows);
   static void Yenile();
+  // Changes whenever the thread's table is built again or replaced, so that what is worked
+  // out from the original words can be kept until then.
+  static uint64_t Surum();
 };

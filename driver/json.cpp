@@ -1,5 +1,6 @@
 #include "driver/json.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -46,12 +47,26 @@ std::string Quote(std::u16string_view text) {
 
 std::string Number(float value) {
   if (!std::isfinite(value)) return value != value ? "null" : (value > 0 ? "1e999" : "-1e999");
+  // "%.6g" to "%.9g", the first that reads back. GCC's to_chars writes exactly what printf
+  // would at a fraction of its cost (a replay's dump has hundreds of these); the browser's
+  // standard library has no such to_chars, and prints.
   char buf[32];
+  size_t n = 0;
   for (int precision = 6; precision <= 9; ++precision) {
-    std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(value));
-    if (std::strtof(buf, nullptr) == value) break;
+    float back = 0;
+#if defined(__GLIBCXX__)
+    const auto r =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, precision);
+    n = static_cast<size_t>(r.ptr - buf);
+    std::from_chars(buf, r.ptr, back);
+#else
+    n = static_cast<size_t>(
+        std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(value)));
+    back = std::strtof(buf, nullptr);
+#endif
+    if (back == value) break;
   }
-  return buf;
+  return std::string(buf, n);
 }
 
 std::string Number(double value) {

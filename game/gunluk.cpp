@@ -1,6 +1,7 @@
 #include "game/gunluk.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "bank/soru.h"
@@ -13,9 +14,24 @@ namespace {
 constexpr uint64_t kGunKaristirma = 0x44616C79476E6C6Bull;
 constexpr uint64_t kYedekKaristirma = 0x5965646B4C697374ull;
 
-// The rows whose original word has L letters, in a fixed shuffle of its own seed.
-std::vector<int32_t> Karistir(int32_t L, uint64_t tohum) {
-  std::vector<int32_t> satirlar;
+// The rows whose original word has L letters, in a fixed shuffle of its own seed. Kept per
+// thread until the bank changes: each question of a daily asks for it, and a server replaying
+// dailies asks for it thousands of times a second.
+const std::vector<int32_t>& Karistir(int32_t L, uint64_t tohum) {
+  struct Onbellek {
+    uint64_t surum = 0, tohum = 0;
+    std::vector<int32_t> satirlar;
+  };
+  // One place per length and shuffle, so a reference handed out stays good while another
+  // shuffle is asked for.
+  thread_local std::array<std::array<Onbellek, 2>, 64> onbellek;
+  // No answer has that many letters.
+  static const std::vector<int32_t> kYok;
+  if (L < 0 || L >= static_cast<int32_t>(onbellek.size())) return kYok;
+  Onbellek& o = onbellek[static_cast<size_t>(L)][tohum == kGunKaristirma ? 0 : 1];
+  if (o.surum == Soru::Surum() && o.tohum == tohum) return o.satirlar;
+  o = {Soru::Surum(), tohum, {}};
+  std::vector<int32_t>& satirlar = o.satirlar;
   const auto n = static_cast<int32_t>(Soru::SatirSayisi());
   for (int32_t k = 0; k < n; ++k)
     if (static_cast<int32_t>(Soru::OrijinalKelime(k).size()) == L) satirlar.push_back(k);
@@ -66,13 +82,13 @@ int32_t DonguUzunlugu(int32_t L) {
 }
 
 int32_t GununSatiri(int32_t no, int32_t L) {
-  const std::vector<int32_t> gunler = Karistir(L, kGunKaristirma);
+  const std::vector<int32_t>& gunler = Karistir(L, kGunKaristirma);
   if (gunler.empty()) return -1;
   return gunler[static_cast<size_t>(Sira(no, static_cast<int32_t>(gunler.size())))];
 }
 
 int32_t YedekSatir(int32_t no, int32_t L, int32_t j) {
-  const std::vector<int32_t> gunler = Karistir(L, kGunKaristirma);
+  const std::vector<int32_t>& gunler = Karistir(L, kGunKaristirma);
   const auto n = static_cast<int32_t>(gunler.size());
   if (n == 0) return -1;
   const int32_t bugun = Sira(no, n);

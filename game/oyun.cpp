@@ -11,13 +11,6 @@
 using platform::Decimal;
 using platform::Engine;
 
-namespace renk {
-bool Eslesir(const platform::Color& a, const platform::Color& b) {
-  float dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b, da = a.a - b.a;
-  return dr * dr + dg * dg + db * db + da * da < 9.9999994e-11f;
-}
-}  // namespace renk
-
 std::u16string SaatMetni(int32_t s) {
   // A clock never shows less than nothing left.
   if (s < 0) s = 0;

@@ -27,7 +27,11 @@ inline constexpr platform::Color kKirmizi{1.0f, 125.0f / 255.0f, 125.0f / 255.0f
 inline constexpr platform::Color kElenmis{254.0f / 255.0f, 254.0f / 255.0f, 254.0f / 255.0f,
                                           250.0f / 255.0f};
 // Equal when the summed squared differences of the four components are below 9.9999994e-11.
-bool Eslesir(const platform::Color& a, const platform::Color& b);
+// Inline: the board refresh asks it for every cell on every tick.
+inline bool Eslesir(const platform::Color& a, const platform::Color& b) {
+  const float dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b, da = a.a - b.a;
+  return dr * dr + dg * dg + db * db + da * da < 9.9999994e-11f;
+}
 }  // namespace renk
 
 // Whole seconds as m:ss; a float time is cut toward zero first.

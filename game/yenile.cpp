@@ -62,6 +62,7 @@ void Oyun::JokerUretimi() {
 void Oyun::PetekYenile() {
   const int32_t d = oyunDurumu;
   const int32_t L = this->L();
+  const float yavas = HarfSesiSuruyor() ? 0.03f : 0.1f;
   for (int32_t i = 0; i < 18; ++i) {
     GameObject* hucre = goPetek[i];
     if (txPetek[i]) txPetek[i]->text = sPetek[i];
@@ -75,7 +76,11 @@ void Oyun::PetekYenile() {
     GameObject* slot = goCevap[i];
     if (txCevap[i]) {
       if (slot->localScale.x > 0.9f) {
-        txCevap[i]->text = static_cast<size_t>(i) < sCevap.size() ? sCevap[i] : u"";
+        if (static_cast<size_t>(i) < sCevap.size()) {
+          txCevap[i]->text = sCevap[i];
+        } else {
+          txCevap[i]->text.clear();
+        }
       } else {
         txCevap[i]->text = sPetek[GosterZar().Range(0, 18)];
       }
@@ -89,8 +94,7 @@ void Oyun::PetekYenile() {
       }
       sCevap[i] = u"";
     }
-    if (slot->localScale.x < 1)
-      Yaklastir(slot->localScale, {1, 1, 1}, HarfSesiSuruyor() ? 0.03f : 0.1f);
+    if (slot->localScale.x < 1) Yaklastir(slot->localScale, {1, 1, 1}, yavas);
   }
 
   KontrolleriSun();

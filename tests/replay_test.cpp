@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +16,7 @@
 
 #include "driver/driver.h"
 #include "driver/driver_durum.h"
+#include "driver/json.h"
 #include "engine/text.h"
 #include "game/cevrimici_kapisi.h"
 #include "game/gunluk_kayit.h"
@@ -497,4 +500,31 @@ TEST(ReplayTest, TheNextBoardDoesNotDependOnHowLongTheSlotsFlickered) {
     boards.push_back(o.d.sahne().oyun->sPetek);
   }
   EXPECT_EQ(boards[0], boards[1]);
+}
+
+TEST(ReplayTest, ADumpsFloatsReadAsPrintfWroteThem) {
+  // Dumps compared as text across builds and versions: the short way must give the old text.
+  auto genel = [](float v) {
+    char buf[32];
+    for (int p = 6; p <= 9; ++p) {
+      std::snprintf(buf, sizeof buf, "%.*g", p, static_cast<double>(v));
+      if (std::strtof(buf, nullptr) == v) break;
+    }
+    return std::string(buf);
+  };
+  for (float v :
+       {0.0f,       -0.0f, 1.0f,      -1.0f,         7.0f,          150.0f,  300.0f, 999999.0f,
+        -999999.0f, 1e6f,  -1e6f,     16777216.0f,   0.5f,          0.7f,    37.6f,  1e-7f,
+        1e-4f,      1e-5f, 123456.5f, 2147483520.0f, 3.4028235e38f, 1.4e-45f})
+    EXPECT_EQ(json::Number(v), genel(v)) << v;
+  // And any float at all: a sweep over their bit patterns.
+  int farkli = 0;
+  for (uint64_t bits = 0; bits < (uint64_t{1} << 32); bits += 40503) {
+    float v;
+    const auto b32 = static_cast<uint32_t>(bits);
+    std::memcpy(&v, &b32, sizeof v);
+    if (std::isfinite(v) && json::Number(v) != genel(v) && ++farkli < 5)
+      ADD_FAILURE() << std::hexfloat << v << ": " << json::Number(v) << " vs " << genel(v);
+  }
+  EXPECT_EQ(farkli, 0);
 }
