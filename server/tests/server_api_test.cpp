@@ -81,24 +81,27 @@ TEST_F(ServerApi, HonestGamesOfBothPlayersAreAcceptedWithTheReplayedScore) {
 }
 
 TEST_F(ServerApi, TheSameValueRanksTheEarlierSubmissionFirst) {
-  Game g = RecordDaily("perfect", today);
+  // Yesterday's board (still open, for time zones), which keeps today's short for the browser's
+  // test that follows.
+  const int32_t day = today - 1;
+  Game g = RecordDaily("perfect", day);
   std::vector<Player> players;
   for (int i = 0; i < 3; ++i) {
     Player p = one.NewPlayer("Sıra " + std::to_string(i));
-    Response start = one.Start(p, today, now);
+    Response start = one.Start(p, day, now);
     Response r = (i % 2 ? two : one)
                      .Post("/api/daily/submit",
-                           SubmitBody(g, start.body["token"], today, NewSubmissionId()).dump(), &p,
+                           SubmitBody(g, start.body["token"], day, NewSubmissionId()).dump(), &p,
                            now + g.ticks * 20);
     ASSERT_EQ(r.status, 200) << r.text;
     players.push_back(p);
   }
   std::vector<int64_t> ranks;
   for (const Player& p : players)
-    ranks.push_back(one.Get("/api/daily/" + std::to_string(today) + "/me", &p).body["rank"]);
+    ranks.push_back(one.Get("/api/daily/" + std::to_string(day) + "/me", &p).body["rank"]);
   EXPECT_LT(ranks[0], ranks[1]);
   EXPECT_LT(ranks[1], ranks[2]);
-  Response top = two.Get("/api/daily/" + std::to_string(today) + "/top");
+  Response top = two.Get("/api/daily/" + std::to_string(day) + "/top");
   bool seen = false;
   for (const json& e : top.body["top"])
     if (e["name"] == "Sıra 0") {
@@ -221,7 +224,7 @@ TEST_F(ServerApi, MalformedAndOversizedRequestsAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Response r = one.Post(c.path, c.body, &p);
+    Response r = one.Post(c.path, c.body, &p, now);
     EXPECT_EQ(r.status, c.status) << r.text;
     EXPECT_EQ(r.body.value("error", ""), c.error) << r.text;
     EXPECT_EQ(StoredState(), before);

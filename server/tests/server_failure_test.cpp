@@ -73,18 +73,17 @@ TEST(ServerFailure, RedisKilledAndStartedAgainKeepsEveryAcknowledgedScore) {
   Api one(Env("DORVANTI_SERVER_URL"), "10.2.0.1");
   Api two(Env("DORVANTI_SERVER_URL2"), "10.2.0.1");
   int64_t now = RealNowMs();
-  int32_t today = PuzzleOn(now);
-  Game g = RecordDaily("perfect", today);
-  auto ready = ReadyPlayers(one, 12, today, now);
+  int32_t day = PuzzleOn(now) - 1;  // yesterday's board, still open: today's stays short
+  Game g = RecordDaily("perfect", day);
+  auto ready = ReadyPlayers(one, 12, day, now);
   std::vector<Acknowledged> acked;
   for (size_t i = 0; i < ready.size(); ++i) {
     auto& [p, token] = ready[i];
-    Response r =
-        (i % 2 ? two : one)
-            .Post("/api/daily/submit", SubmitBody(g, token, today, NewSubmissionId()).dump(), &p,
-                  now + g.ticks * 20);
+    Response r = (i % 2 ? two : one)
+                     .Post("/api/daily/submit", SubmitBody(g, token, day, NewSubmissionId()).dump(),
+                           &p, now + g.ticks * 20);
     ASSERT_EQ(r.status, 200) << r.text;
-    acked.push_back({p.id, today, int64_t{g.score} * 1000 + g.secondsLeft});
+    acked.push_back({p.id, day, int64_t{g.score} * 1000 + g.secondsLeft});
   }
 
   std::string pid;
@@ -95,7 +94,7 @@ TEST(ServerFailure, RedisKilledAndStartedAgainKeepsEveryAcknowledgedScore) {
   ASSERT_FALSE(RedisAnswers());
 
   // Without Redis every call says so, clearly, and nothing else breaks.
-  Response down = two.Get("/api/daily/" + std::to_string(today) + "/top");
+  Response down = two.Get("/api/daily/" + std::to_string(day) + "/top");
   EXPECT_EQ(down.status, 503) << down.text;
   EXPECT_EQ(down.body.value("error", ""), "store_unavailable");
 
@@ -103,16 +102,16 @@ TEST(ServerFailure, RedisKilledAndStartedAgainKeepsEveryAcknowledgedScore) {
   for (int i = 0; i < 200 && !RedisAnswers(); ++i) usleep(25000);
   ASSERT_TRUE(RedisAnswers());
   ExpectOnBoard(acked);
-  ExpectNothingHalf(today);
+  ExpectNothingHalf(day);
 
   // Both servers connect again by themselves; the scripts Redis forgot are sent again.
   for (Api* api : {&one, &two}) {
-    Response top = api->Get("/api/daily/" + std::to_string(today) + "/top");
+    Response top = api->Get("/api/daily/" + std::to_string(day) + "/top");
     EXPECT_EQ(top.status, 200) << top.text;
   }
-  auto more = ReadyPlayers(two, 1, today, now);
+  auto more = ReadyPlayers(two, 1, day, now);
   Response after =
-      one.Post("/api/daily/submit", SubmitBody(g, more[0].second, today, NewSubmissionId()).dump(),
+      one.Post("/api/daily/submit", SubmitBody(g, more[0].second, day, NewSubmissionId()).dump(),
                &more[0].first, now + g.ticks * 20);
   EXPECT_EQ(after.status, 200) << after.text;
 }
@@ -158,10 +157,10 @@ TEST(ServerFailure, AServerKilledMidSubmissionsLosesNoneItAcknowledged) {
   ASSERT_FALSE(spare.url.empty()) << "the spare server did not start";
   Api setup(Env("DORVANTI_SERVER_URL"), "10.3.0.1");
   int64_t now = RealNowMs();
-  int32_t today = PuzzleOn(now);
-  Game g = RecordDaily("random", today);
-  constexpr int kThreads = 6, kEach = 8;
-  auto ready = ReadyPlayers(setup, kThreads * kEach, today, now);
+  int32_t day = PuzzleOn(now) - 1;  // yesterday's board, still open: today's stays short
+  Game g = RecordDaily("random", day);
+  constexpr int kThreads = 6, kEach = 12;
+  auto ready = ReadyPlayers(setup, kThreads * kEach, day, now);
 
   std::mutex m;
   std::vector<Acknowledged> acked;
@@ -173,11 +172,11 @@ TEST(ServerFailure, AServerKilledMidSubmissionsLosesNoneItAcknowledged) {
       for (int i = 0; i < kEach; ++i) {
         auto& [p, token] = ready[t * kEach + i];
         Response r =
-            api.Post("/api/daily/submit", SubmitBody(g, token, today, NewSubmissionId()).dump(), &p,
+            api.Post("/api/daily/submit", SubmitBody(g, token, day, NewSubmissionId()).dump(), &p,
                      now + g.ticks * 20);
         if (r.status == 200) {
           std::lock_guard<std::mutex> lock(m);
-          acked.push_back({p.id, today, int64_t{g.score} * 1000 + g.secondsLeft});
+          acked.push_back({p.id, day, int64_t{g.score} * 1000 + g.secondsLeft});
           ++answered;
         } else {
           ++lost;  // no answer: the process is gone
@@ -192,7 +191,7 @@ TEST(ServerFailure, AServerKilledMidSubmissionsLosesNoneItAcknowledged) {
   EXPECT_GT(answered.load(), 0);
   EXPECT_GT(lost.load(), 0) << "the kill came after every submission";
   ExpectOnBoard(acked);
-  ExpectNothingHalf(today);
+  ExpectNothingHalf(day);
 }
 
 }  // namespace

@@ -116,10 +116,12 @@ Game RecordDaily(const std::string& player, int32_t puzzle) {
   static std::map<std::pair<std::string, int32_t>, Game> recorded;
   auto key = std::make_pair(player, puzzle);
   if (auto it = recorded.find(key); it != recorded.end()) return it->second;
-  std::string logFile = ::testing::TempDir() + "daily_" + player + ".json";
+  std::string logFile =
+      ::testing::TempDir() + "daily_" + player + "_" + std::to_string(puzzle) + ".json";
   std::string script = "date " + DateOf(puzzle) + "\nstart\nplay " + player +
                        " daily 1\ndaily-log " + logFile + "\nreplay " + logFile + "\n";
-  std::string scriptFile = ::testing::TempDir() + "daily_" + player + ".txt";
+  std::string scriptFile =
+      ::testing::TempDir() + "daily_" + player + "_" + std::to_string(puzzle) + ".txt";
   std::ofstream(scriptFile) << script;
   std::string out = Run(std::string(DORVANTI_HEADLESS) + " " + scriptFile + " 2>/dev/null");
   Game g;
