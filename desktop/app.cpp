@@ -86,6 +86,7 @@ void App::HandleEvent(const SDL_Event& e) {
       Key(e.key);
       break;
     case SDL_TEXTINPUT:
+      if (render::EditField(engine_, platform::FromUtf8(e.text.text))) break;
       for (char16_t c : platform::FromUtf8(e.text.text)) {
         if (keyboard_.Shortcut(engine_, renderer_, c)) continue;
         typing_.Push(std::u16string(1, c));
@@ -195,6 +196,14 @@ std::vector<render::Box> App::Draw(SDL_Surface* surface) {
   std::vector<render::Box> changed = list_.Flush(canvas_);
   canvas_.SetTarget(nullptr);
   if (lock) SDL_UnlockSurface(surface);
+  // An input method's window opens beside the field being typed into, not over it.
+  const platform::Overlay* top = engine_.overlays().Top();
+  if (top && top->fieldEditing) {
+    const render::Box b = renderer_.OverlayField();
+    SDL_Rect r{static_cast<int>(b.x), static_cast<int>(b.y), static_cast<int>(b.w),
+               static_cast<int>(b.h)};
+    SDL_SetTextInputRect(&r);
+  }
   return changed;
 }
 

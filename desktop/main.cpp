@@ -19,11 +19,14 @@
 #include "desktop/desktop_device.h"
 #include "desktop/fonts.h"
 #include "desktop/frame_pacer.h"
+#include "desktop/online_http.h"
 #include "desktop/png_file.h"
 #include "desktop/window.h"
 #include "driver/driver.h"
 #include "engine/engine.h"
+#include "game/gunluk.h"
 #include "local/desktop_services.h"
+#include "local/online_client.h"
 #include "local/prefs_sqlite.h"
 #include "scene/sahne.h"
 #include "services/play_servis.h"
@@ -212,6 +215,15 @@ struct Game {
         services(store,
                  [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; }),
         app(engine, fonts, &audio) {
+    if (*DORVANTI_SERVER_ADDRESS) {
+      board = std::make_unique<desktop::HttpOnlineBoard>(DORVANTI_SERVER_ADDRESS);
+      online = std::make_unique<platform::OnlineClient>(
+          store, *board, [this] { return device.NetworkReachable(); },
+          [this] { return gunluk::BulmacaNo(device.Today()); });
+      online->changed = [this] { engine.overlays().Refresh(); };
+      online->Attach();
+      services.gameServices().SetTodayBoard(online.get());
+    }
     engine.services().device = &device;
     engine.services().prefs = &store;
     services.Install(engine);
@@ -230,6 +242,10 @@ struct Game {
   platform::Engine engine;
   desktop::Audio audio;
   App app;
+  // The online board, when the build names a server; declared last, so its worker thread
+  // stops before the store it writes to goes.
+  std::unique_ptr<desktop::HttpOnlineBoard> board;
+  std::unique_ptr<platform::OnlineClient> online;
 };
 
 // The game in its window, until the player quits.
@@ -367,6 +383,7 @@ int RunWindow(Options opt, double started) {
       engine.Frame();
     }
     app.AfterFrame();
+    if (game->online) game->online->Update(Now());
     if (!app.Minimised()) window.Present(app.Draw(window.Surface()));
     device.ReapChildren();
     if (opt.quitAfter > 0 && Now() - started >= opt.quitAfter) break;

@@ -20,6 +20,18 @@ struct Overlay {
   double expiresAt = 0;    // notices vanish by themselves; 0 = until closed
   bool blocksGame = true;  // while shown, ticks and frames stand still and input goes here only
   std::function<void()> onClose;
+  // Tabs above the lines (the leaderboard's): choosing one sets `tab` and calls onTab, which
+  // fills the overlay again in place; OverlayStack::Refresh calls it again when what the tab
+  // shows has changed (an answer from the network came).
+  std::vector<std::u16string> tabs;
+  int32_t tab = 0;
+  std::function<void(Overlay&)> onTab;
+  // A one-line text field above the lines (the player's name on the online tab); no field
+  // while `fieldLabel` is empty. `fieldText` is what is typed so far, `fieldNote` is said
+  // under it (why a name was refused, or that it was kept).
+  std::u16string fieldLabel, fieldText, fieldNote;
+  bool fieldEditing = false;
+  std::function<bool(const std::u16string&)> onFieldCommit;
 };
 
 class OverlayStack {
@@ -42,9 +54,39 @@ class OverlayStack {
   }
   // Drops notices whose time is up.
   void Expire(double now) {
-    std::erase_if(items_, [now](const Overlay& o) { return o.expiresAt > 0 && now >= o.expiresAt; });
+    std::erase_if(items_,
+                  [now](const Overlay& o) { return o.expiresAt > 0 && now >= o.expiresAt; });
   }
   const Overlay* Top() const { return items_.empty() ? nullptr : &items_.back(); }
+  Overlay* Find(uint64_t id) {
+    for (auto& o : items_)
+      if (o.id == id) return &o;
+    return nullptr;
+  }
+  // Shows the overlay's tab `tab`. False when there is no such overlay or tab.
+  bool ChooseTab(uint64_t id, int32_t tab) {
+    Overlay* o = Find(id);
+    if (!o || tab < 0 || tab >= static_cast<int32_t>(o->tabs.size())) return false;
+    o->tab = tab;
+    o->fieldNote.clear();
+    if (o->onTab) o->onTab(*o);
+    return true;
+  }
+  // Fills every tabbed overlay again from its owner.
+  void Refresh() {
+    for (auto& o : items_)
+      if (o.onTab) o.onTab(o);
+  }
+  // Commits the top overlay's field: its handler keeps the text or refuses it.
+  bool CommitField() {
+    if (items_.empty() || items_.back().fieldLabel.empty()) return false;
+    Overlay& o = items_.back();
+    const bool kept = o.onFieldCommit && o.onFieldCommit(o.fieldText);
+    o.fieldEditing = false;
+    if (o.onTab) o.onTab(o);
+    o.fieldNote = kept ? u"Adın kaydedildi." : u"Ad 3-16 harf, rakam ya da tek boşluk olmalı.";
+    return kept;
+  }
   bool Blocking() const {
     for (auto& o : items_)
       if (o.blocksGame) return true;

@@ -45,6 +45,8 @@ class SqliteGameServices : public GameServices {
 
   // The title the leaderboard screen shows for a board; boards without one show their id.
   void NameBoard(const std::string& boardId, std::u16string title);
+  // Today's online board, shown as a tab of the leaderboard screen; none, no tab.
+  void SetTodayBoard(platform::TodayBoard* today) { today_ = today; }
   // Best value of each player, best first.
   std::vector<Entry> Best(const std::string& boardId, int limit = 10);
 
@@ -55,6 +57,7 @@ class SqliteGameServices : public GameServices {
   bool signedIn_ = false;
   bool ready_ = false;
   bool refusedSaid_ = false;
+  platform::TodayBoard* today_ = nullptr;
   platform::BoardTitles titles_;
 };
 

@@ -158,7 +158,7 @@ void SqliteGameServices::ShowLeaderboardUI() {
     while (s.Row()) scored.push_back(s.ColumnUtf8(0));
   }
   e->overlays().Push(platform::LeaderboardOverlay(
-      titles_.With(scored), [this](const std::string& id) { return Best(id); }));
+      titles_.With(scored), [this](const std::string& id) { return Best(id); }, today_));
 }
 
 // ---- reminders ----------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "local/leaderboard_screen.h"
 
+#include <memory>
+
 #include "engine/text.h"
 
 namespace platform {
@@ -33,10 +35,35 @@ BoardTitles::List BoardTitles::With(const std::vector<std::string>& boardIds) co
 
 Overlay LeaderboardOverlay(
     const BoardTitles::List& boards,
-    const std::function<std::vector<BoardListing::Entry>(const std::string&)>& best) {
+    const std::function<std::vector<BoardListing::Entry>(const std::string&)>& best,
+    TodayBoard* today) {
   std::vector<BoardListing> listings;
   for (auto& [id, title] : boards) listings.push_back({id, title, best(id)});
-  return LeaderboardOverlay(listings);
+  Overlay o = LeaderboardOverlay(listings);
+  if (!today) return o;
+  // The local boards stay as they were on the first tab; the online one is asked for only
+  // when its tab is chosen.
+  o.tabs = {kLocalTab, kTodayTab};
+  o.onTab = [local = o.lines, today](Overlay& self) {
+    if (self.tab == 0) {
+      self.lines = local;
+      self.fieldLabel.clear();
+      return;
+    }
+    self.lines = today->TodayLines();
+    self.fieldLabel = u"Adın";
+    if (!self.fieldEditing) self.fieldText = today->FieldText();
+  };
+  o.onFieldCommit = [today](const std::u16string& text) { return today->FieldCommit(text); };
+  auto chosen = o.onTab;
+  o.onTab = [chosen, today, opened = std::make_shared<int32_t>(0)](Overlay& self) {
+    // A tab chosen anew asks again; a refresh of the same tab only redraws.
+    const bool fresh = self.tab == 1 && *opened == 0;
+    *opened = self.tab == 1 ? 1 : 0;
+    if (fresh) today->TodayOpened();
+    chosen(self);
+  };
+  return o;
 }
 
 Overlay LeaderboardOverlay(const std::vector<BoardListing>& boards) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -35,12 +36,28 @@ class BoardTitles {
   List titles_;
 };
 
+// A board kept elsewhere, shown on a tab of its own beside the local boards (today's online
+// board), with the player's name in a text field above it.
+class TodayBoard {
+ public:
+  virtual ~TodayBoard() = default;
+  virtual std::vector<std::u16string> TodayLines() = 0;
+  // The tab was chosen: what it shows is asked for again.
+  virtual void TodayOpened() = 0;
+  virtual std::u16string FieldText() = 0;
+  // False: the text was refused and the old one stays.
+  virtual bool FieldCommit(std::u16string_view text) = 0;
+};
+inline constexpr char16_t kLocalTab[] = u"Bu cihaz";
+inline constexpr char16_t kTodayTab[] = u"Bugün";
+
 // The leaderboard screen of the desktop and the browser: every board with its best values shown
 // as score and time left.
 Overlay LeaderboardOverlay(const std::vector<BoardListing>& boards);
 // The same screen for the given boards, each with the best values `best` gives for its id.
 Overlay LeaderboardOverlay(
     const BoardTitles::List& boards,
-    const std::function<std::vector<BoardListing::Entry>(const std::string&)>& best);
+    const std::function<std::vector<BoardListing::Entry>(const std::string&)>& best,
+    TodayBoard* today = nullptr);
 
 }  // namespace platform

@@ -36,6 +36,8 @@ void Pointer::Down(const SceneRenderer& picture, platform::Engine& engine, Point
   downOnOverlay_ = 0;
   if (engine.overlays().Top() && (engine.overlays().Blocking() || picture.OverlayAt(p))) {
     downOnOverlay_ = picture.OverlayCloseAt(p);
+    downOnTab_ = picture.OverlayTabAt(p);
+    downOnField_ = picture.OverlayField().Contains(p);
     return;
   }
   downOn_ = picture.ButtonAt(p);
@@ -45,13 +47,40 @@ bool Pointer::Up(const SceneRenderer& picture, platform::Engine& engine, Point p
   if (!down_) return false;
   down_ = false;
   if (engine.overlays().Top() && (engine.overlays().Blocking() || picture.OverlayAt(p))) {
+    platform::OverlayStack& overlays = engine.overlays();
+    const int32_t tab = picture.OverlayTabAt(p);
+    if (tab >= 0 && tab == downOnTab_) return overlays.ChooseTab(overlays.Top()->id, tab);
+    if (downOnField_ && picture.OverlayField().Contains(p)) return BeginFieldEdit(engine);
     uint64_t id = picture.OverlayCloseAt(p);
-    return id && id == downOnOverlay_ && engine.overlays().Close(id);
+    return id && id == downOnOverlay_ && overlays.Close(id);
   }
   GameObject* target = picture.ButtonAt(p);
   // Only the pointer is compared here: the object pressed at the start may be gone.
   if (!target || target != downOn_) return false;
   return platform::Press(*target) == platform::PressResult::Pressed;
+}
+
+bool BeginFieldEdit(platform::Engine& engine) {
+  platform::OverlayStack& overlays = engine.overlays();
+  const platform::Overlay* top = overlays.Top();
+  if (!top || top->fieldLabel.empty()) return false;
+  platform::Overlay* o = overlays.Find(top->id);
+  o->fieldEditing = true;
+  o->fieldNote.clear();
+  return true;
+}
+
+bool EditField(platform::Engine& engine, std::u16string_view typed, bool erase) {
+  platform::OverlayStack& overlays = engine.overlays();
+  const platform::Overlay* top = overlays.Top();
+  if (!top || !top->fieldEditing) return false;
+  platform::Overlay* o = overlays.Find(top->id);
+  if (erase && !o->fieldText.empty()) o->fieldText.pop_back();
+  for (char16_t c : typed)
+    // Control characters never reach a name; the length is the board's bound with room to
+    // spare for spaces that the trim takes away.
+    if (c >= 0x20 && c != 0x7F && o->fieldText.size() < kFieldMaxLength) o->fieldText += c;
+  return true;
 }
 
 bool PressKey(platform::Engine& engine, Key key) {

@@ -2,6 +2,8 @@
 // headless (platform::Press). What a key stands for is part of the scene contract: the cells
 // "cells/0".."cells/17", the delete and stop buttons, the buttons bound to the menu.
 #pragma once
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "engine/engine.h"
@@ -20,10 +22,19 @@ class Pointer {
  private:
   platform::GameObject* downOn_ = nullptr;
   uint64_t downOnOverlay_ = 0;
+  int32_t downOnTab_ = -1;
+  bool downOnField_ = false;
   bool down_ = false;
 };
 
 enum class Key { Delete, Stop, Menu };
+
+// The text field of the top overlay (the player's name): editing starts with a tap or Enter on
+// it; typed text and Backspace go to it while it is edited. False when there is no field or it
+// is not being edited.
+inline constexpr size_t kFieldMaxLength = 24;
+bool BeginFieldEdit(platform::Engine& engine);
+bool EditField(platform::Engine& engine, std::u16string_view typed, bool erase = false);
 
 // Presses the button a key stands for: delete, stop, or the first shown button bound to the
 // menu operation. An open overlay takes the menu key as its close button. False when nothing

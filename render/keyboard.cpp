@@ -166,9 +166,50 @@ std::u16string AccessibleName(GameObject& root, GameObject& button) {
   return name;
 }
 
+namespace {
+
+// The stops of a blocking overlay: its tabs, its field, then its close button (-1).
+std::vector<int32_t> OverlayStops(const platform::Overlay& o) {
+  std::vector<int32_t> out;
+  for (size_t i = 0; i < o.tabs.size(); ++i) out.push_back(static_cast<int32_t>(i));
+  if (!o.fieldLabel.empty()) out.push_back(static_cast<int32_t>(o.tabs.size()));
+  out.push_back(-1);
+  return out;
+}
+
+}  // namespace
+
+bool Keyboard::FieldKey(platform::Engine& engine, KeyCode key) {
+  platform::OverlayStack& overlays = engine.overlays();
+  const platform::Overlay* top = overlays.Top();
+  if (!top || !top->fieldEditing) return false;
+  switch (key) {
+    case KeyCode::Enter:
+    case KeyCode::Tab:
+    case KeyCode::BackTab:
+      overlays.CommitField();
+      return key == KeyCode::Enter;
+    case KeyCode::Escape:
+      // Leaves the field as it was; a second Esc closes the screen.
+      overlays.Find(top->id)->fieldEditing = false;
+      overlays.Refresh();
+      return true;
+    case KeyCode::Backspace:
+      EditField(engine, u"", true);
+      return true;
+    default:  // a space comes as typed text, like every letter
+      return true;
+  }
+}
+
 bool Keyboard::Press(platform::Engine& engine, const SceneRenderer& picture, KeyCode key) {
   used_ = true;
   if (key != KeyCode::Escape) askTicks_ = 0;
+  if (FieldKey(engine, key)) return true;
+  const platform::Overlay* top = engine.overlays().Top();
+  const bool arrived = !top || top->id != overlayId_;  // the first key since it opened
+  if (arrived) overlayStop_ = -1;
+  overlayId_ = top ? top->id : 0;
   switch (key) {
     case KeyCode::Tab:
     case KeyCode::BackTab: {
@@ -176,7 +217,16 @@ bool Keyboard::Press(platform::Engine& engine, const SceneRenderer& picture, Key
       std::vector<GameObject*> order = FocusOrder(engine, picture);
       auto it = std::find(order.begin(), order.end(), focus_);
       if (order.empty()) {
-        // A full-screen overlay has one stop, its close button.
+        // A full-screen overlay's stops: its tabs and field, if any, and its close button.
+        if (top && engine.overlays().Blocking()) {
+          const std::vector<int32_t> stops = OverlayStops(*top);
+          const long n = static_cast<long>(stops.size());
+          auto at = std::find(stops.begin(), stops.end(), overlayStop_);
+          // The ring comes up on the close button, as on every overlay, and goes on from there.
+          const long i = at - stops.begin();
+          overlayStop_ =
+              ring_ && !arrived ? stops[static_cast<size_t>((i + (back ? n - 1 : 1)) % n)] : -1;
+        }
       } else if (!ring_ || it == order.end()) {
         focus_ = back ? order.back() : order.front();
       } else {
@@ -236,7 +286,11 @@ bool Keyboard::PressFocused(platform::Engine& engine, const SceneRenderer& pictu
   platform::OverlayStack& overlays = engine.overlays();
   if (overlays.Blocking()) {
     const platform::Overlay* top = overlays.Top();
-    if (top && engine.GetClock().RealTime() >= top->closableAt) overlays.Close(top->id);
+    if (!top) return true;
+    const int32_t tabs = static_cast<int32_t>(top->tabs.size());
+    if (overlayStop_ >= 0 && overlayStop_ < tabs) return overlays.ChooseTab(top->id, overlayStop_);
+    if (overlayStop_ == tabs && !top->fieldLabel.empty()) return BeginFieldEdit(engine);
+    if (engine.GetClock().RealTime() >= top->closableAt) overlays.Close(top->id);
     return true;
   }
   GameObject* o = Focused(engine, picture);
@@ -276,9 +330,11 @@ void Keyboard::Describe(platform::Engine& engine, const SceneRenderer& picture, 
   out.askingToLeave = askTicks_ > 0;
   const bool blocking = engine.overlays().Blocking();
   if (ring_) {
-    if (blocking)
+    if (blocking) {
       out.focusOnOverlayClose = true;
-    else
+      const platform::Overlay* top = engine.overlays().Top();
+      out.overlayStop = top && top->id == overlayId_ ? overlayStop_ : -1;
+    } else
       out.focus = Focused(engine, picture);
   }
   if (!used_ || blocking) return;

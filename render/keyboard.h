@@ -67,9 +67,14 @@ class Keyboard {
 
  private:
   bool PressFocused(platform::Engine& engine, const SceneRenderer& picture);
+  // A key while the top overlay's field is edited; false when none is.
+  bool FieldKey(platform::Engine& engine, KeyCode key);
   bool Escape(platform::Engine& engine, const SceneRenderer& picture);
 
   platform::GameObject* focus_ = nullptr;  // compared, never followed, unless on the screen
+  // The ring's stop on the overlay `overlayId_` (SceneRenderer::OverlayStop), -1 its close.
+  int32_t overlayStop_ = -1;
+  uint64_t overlayId_ = 0;
   bool ring_ = false;
   bool used_ = false;
   int askTicks_ = 0;

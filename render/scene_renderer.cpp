@@ -630,7 +630,12 @@ void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
                   ov.kind == platform::Overlay::Kind::Rewarded;
   const bool board = ov.kind == platform::Overlay::Kind::Leaderboard;
   const float rows = static_cast<float>(std::min<size_t>(ov.lines.size(), 9));
-  const float cardH = board ? std::clamp(230 + 60 * rows, 380.0f, 760.0f) : ad ? 600 : 360;
+  const bool tabbed = board && !ov.tabs.empty();
+  // A tabbed board keeps one height, so that choosing a tab never moves the tabs themselves.
+  const float cardH = tabbed  ? 840
+                      : board ? std::clamp(230 + 60 * rows, 380.0f, 760.0f)
+                      : ad    ? 600
+                              : 360;
   const float top = cardH / 2;
   Box card = box(0, 0, 480, cardH);
   canvas_->FillRoundRect(card, 28 * s, Ink(kCard));
@@ -669,12 +674,46 @@ void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
   } else if (board) {
     text(ov.title, 0, top - 56, 30, kAccent, true, 430);
     float y = top - 124;
-    for (size_t i = 0; i < ov.lines.size() && y > -top + 130; ++i) {
-      Box row = box(0, y, 430, 54);
-      canvas_->FillRoundRect(row, 14 * s, Ink(i % 2 ? kCard : kRow));
-      text(ov.lines[i], 0, y, 20, kText, false, 410);
-      y -= 60;
+    std::vector<Box> tabs;
+    Box field;
+    if (tabbed) {
+      const float w = 420.0f / static_cast<float>(ov.tabs.size());
+      for (size_t i = 0; i < ov.tabs.size(); ++i) {
+        const float x = -210 + w * (static_cast<float>(i) + 0.5f);
+        const bool shown = static_cast<int32_t>(i) == ov.tab;
+        tabs.push_back(box(x, y, w - 12, 56));
+        canvas_->FillRoundRect(tabs.back(), 26 * s, Ink(shown ? kAccent : kRow));
+        text(ov.tabs[i], x, y, 21, shown ? kInk : kText, true);
+      }
+      y -= 74;
     }
+    if (!ov.fieldLabel.empty()) {
+      text(ov.fieldLabel, -180, y, 20, kMuted, true);
+      field = box(40, y, 330, 54);
+      canvas_->FillRoundRect(field, 12 * s, Ink(kInk));
+      canvas_->StrokeRoundRect(field, 12 * s, (ov.fieldEditing ? 3 : 1.5f) * s,
+                               Ink(ov.fieldEditing ? kAccent : kMuted));
+      text(ov.fieldText + (ov.fieldEditing ? u"_" : u""), 40, y, 21, kText, false, 310);
+      y -= 50;
+      if (!ov.fieldNote.empty()) text(ov.fieldNote, 0, y, 16, kMuted, false, 430);
+      y -= 36;
+    }
+    // Rows close up when there are many, down to a height that still reads at 18 units.
+    const float room = y - (-top + 130) + 30;
+    const float step = ov.lines.empty()
+                           ? 60
+                           : std::clamp(room / static_cast<float>(ov.lines.size()), 36.0f, 60.0f);
+    for (size_t i = 0; i < ov.lines.size() && y > -top + 110; ++i) {
+      Box row = box(0, y, 430, step - 6);
+      canvas_->FillRoundRect(row, 14 * s, Ink(i % 2 ? kCard : kRow));
+      text(ov.lines[i], 0, y, step < 50 ? 18 : 20, kText, false, 410);
+      y -= step;
+    }
+    Box close = box(0, -top + 60, 260, 68);
+    canvas_->FillRoundRect(close, 32 * s, Ink(closable ? kAccent : kWaiting));
+    text(closeText, 0, -top + 60, 22, closable ? kInk : kMuted, true);
+    overlays_.push_back({ov.id, window_, close, closable, std::move(tabs), field});
+    return;
   } else {
     text(ov.title, 0, top - 70, 26, kText, true, 430);
     if (!body.empty()) text(body, 0, top - 150, 20, kMuted, false, 420);
@@ -753,7 +792,7 @@ void SceneRenderer::DrawKeyboardAids() {
   }
   Box ring;
   if (assist_.focusOnOverlayClose && !overlays_.empty())
-    ring = overlays_.back().close;
+    ring = OverlayStop(assist_.overlayStop);
   else if (assist_.focus)
     ring = ShapeBox(*assist_.focus);
   if (!ring.Empty()) {
@@ -822,6 +861,23 @@ uint64_t SceneRenderer::OverlayCloseAt(Point p) const {
   if (overlays_.empty()) return 0;
   const OverlayArea& top = overlays_.back();
   return top.closable && top.close.Contains(p) ? top.id : 0;
+}
+
+int32_t SceneRenderer::OverlayTabAt(Point p) const {
+  if (overlays_.empty()) return -1;
+  const auto& tabs = overlays_.back().tabs;
+  for (size_t i = 0; i < tabs.size(); ++i)
+    if (tabs[i].Contains(p)) return static_cast<int32_t>(i);
+  return -1;
+}
+
+Box SceneRenderer::OverlayStop(int32_t stop) const {
+  if (overlays_.empty()) return {};
+  const OverlayArea& top = overlays_.back();
+  const int32_t tabs = static_cast<int32_t>(top.tabs.size());
+  if (stop >= 0 && stop < tabs) return top.tabs[static_cast<size_t>(stop)];
+  if (stop == tabs && !top.field.Empty()) return top.field;
+  return top.close;
 }
 
 uint64_t SceneRenderer::OverlayAt(Point p) const {

@@ -61,6 +61,7 @@ enum class SlotMark { None, Tick, Cross, Dot };
 struct Assist {
   const platform::GameObject* focus = nullptr;  // the focus ring goes around its shape
   bool focusOnOverlayClose = false;             // ... or around the top overlay's close button
+  int32_t overlayStop = -1;  // ... or its tab or field of that index (SceneRenderer::OverlayStop)
   std::vector<std::pair<const platform::GameObject*, std::u16string>> keyHints;
   bool askingToLeave = false;  // "Oyundan çık? Esc: evet" over the board
   std::vector<std::pair<const platform::GameObject*, SlotMark>> slotMarks;
@@ -88,6 +89,12 @@ class SceneRenderer {
   platform::GameObject* ButtonAt(Point p) const;
   // The overlay whose close button is under `p`, or 0.
   uint64_t OverlayCloseAt(Point p) const;
+  // The top overlay's tab under `p`, or -1.
+  int32_t OverlayTabAt(Point p) const;
+  // The top overlay's stops for the keyboard, in order: its tabs, its text field when it has
+  // one, its close button (any other index). Empty when no overlay was drawn.
+  Box OverlayStop(int32_t stop) const;
+  Box OverlayField() const { return overlays_.empty() ? Box{} : overlays_.back().field; }
   // The overlay area under `p` (the whole window for one that blocks the game), or 0.
   uint64_t OverlayAt(Point p) const;
 
@@ -118,6 +125,8 @@ class SceneRenderer {
     Box area;
     Box close;
     bool closable;
+    std::vector<Box> tabs = {};
+    Box field = {};
   };
   void DrawObject(platform::GameObject& o, const Affine& parent, float opacity);
   void DrawOwnShape(platform::GameObject& o, const Affine& m, float opacity);

@@ -4,7 +4,7 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 sh scripts/deps.sh build-essential cmake pkg-config libsqlite3-dev libsdl2-dev libsdl2-ttf-dev \
-  libpng-dev fonts-dejavu-core
+  libpng-dev libcpp-httplib-dev fonts-dejavu-core
 build=$root/build
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DDORVANTI_SANITIZE=OFF -DDORVANTI_TESTS=OFF -DDORVANTI_BENCH=OFF \
   -DDORVANTI_SERVER=OFF

@@ -391,7 +391,35 @@
     if (game) game._dorvanti_focus(document.visibilityState === "visible" && document.hasFocus() ? 1 : 0);
   }
 
+  // ---- the online board ---------------------------------------------------------------------
+
+  // Calls go to the page's own origin, which serves the board's API beside the game's files.
+  function http(id, method, path, body, authorization) {
+    const headers = {};
+    if (body) headers["Content-Type"] = "application/json; charset=utf-8";
+    if (authorization) headers["Authorization"] = authorization;
+    fetch(path, { method: method, headers: headers, body: body || undefined, cache: "no-store",
+                  credentials: "omit" })
+      .then((res) => res.text().then((t) => answer(id, res.status, t)))
+      .catch(() => answer(id, 0, ""));
+  }
+  function answer(id, status, body) {
+    if (!game || stopped) return;
+    const n = game.lengthBytesUTF8(body) + 1;
+    const p = game._malloc(n);
+    try {
+      game.stringToUTF8(body, p, n);
+      game._dorvanti_http_done(id, status, p);
+    } finally {
+      game._free(p);
+    }
+  }
+  function random(bytes) {
+    crypto.getRandomValues(bytes);
+  }
+
   const host = {
+    http: http, random: random,
     flush: flush, advance: advance,
     storageGet: storageGet, storageSet: storageSet, storageRemove: storageRemove, storageKeys: storageKeys,
     log: log, openUrl: openUrl, online: () => navigator.onLine !== false,
@@ -451,6 +479,76 @@
     }
   });
 
+  // ---- the name field -----------------------------------------------------------------------
+
+  // The player's name is typed into a real input laid over the field the canvas draws, so the
+  // browser's own editing, input methods and screen readers work on it.
+  const nameInput = document.getElementById("name");
+  let nameEditing = false;  // the game handed its keys to the field
+  let shownName = "";       // the name the game holds
+  function withText(s, fn) {
+    const n = game.lengthBytesUTF8(s) + 1;
+    const p = game._malloc(n);
+    try {
+      game.stringToUTF8(s, p, n);
+      return fn(p);
+    } finally {
+      game._free(p);
+    }
+  }
+  function commitName() {
+    if (!game || nameInput.hidden) return;
+    withText(nameInput.value, (p) => game._dorvanti_set_name(p));
+    speak();
+  }
+  function placeNameField() {
+    const f = game.UTF8ToString(game._dorvanti_name_field());
+    if (!f) {
+      if (!nameInput.hidden) {
+        const had = document.activeElement === nameInput;
+        nameInput.hidden = true;
+        if (had) canvas.focus({ preventScroll: true });
+      }
+      return;
+    }
+    const [box, name, editing] = f.split("\n");
+    const [x, y, w, h] = box.split(" ").map(Number);
+    const r = canvas.getBoundingClientRect();
+    const sx = r.width / canvas.width, sy = r.height / canvas.height;
+    Object.assign(nameInput.style, { left: r.left + x * sx + "px", top: r.top + y * sy + "px",
+                                     width: w * sx + "px", height: h * sy + "px",
+                                     fontSize: Math.max(12, h * sy * 0.42) + "px" });
+    const focused = document.activeElement === nameInput;
+    if (!focused) nameInput.value = name;
+    nameInput.hidden = false;
+    nameEditing = editing === "1";
+    shownName = name;
+    // Enter on the field's stop of the focus ring hands the keys to the input.
+    if (editing === "1" && !focused) nameInput.focus({ preventScroll: true });
+  }
+  nameInput.addEventListener("keydown", (e) => {
+    e.stopPropagation();
+    if (e.key === "Enter") {
+      e.preventDefault();
+      commitName();
+    } else if (e.key === "Escape") {
+      // Leaves the field as it was; the next Esc, on the canvas, closes the board.
+      e.preventDefault();
+      if (nameEditing) game._dorvanti_key(2);
+      canvas.focus({ preventScroll: true });
+    } else if (e.key === "Tab") {
+      // On along the game's focus ring, from the field's stop.
+      e.preventDefault();
+      if (nameInput.value !== shownName) commitName();
+      else if (nameEditing) game._dorvanti_key(2);
+      canvas.focus({ preventScroll: true });
+      game._dorvanti_key(e.shiftKey ? 4 : 3);
+      speak();
+    }
+  });
+  nameInput.addEventListener("change", commitName);
+  nameInput.addEventListener("pointerdown", (e) => e.stopPropagation());
+
   // ---- screen readers ---------------------------------------------------------------------
 
   // The live region says what the canvas shows that matters (web/live_region.h); the ring's
@@ -492,6 +590,7 @@
     try {
       fit();  // a zoom changes the pixel ratio without a resize event
       game._dorvanti_frame(now);
+      placeNameField();
       speak();
     } catch (e) {
       stopped = true;

@@ -22,4 +22,9 @@ int dorvanti_copy_text(const char* text);
 void dorvanti_audio_clip(int clip, const float* samples, int count, int rate, int loop);
 void dorvanti_audio(const float* commands, int count);
 void dorvanti_quit();
+// Starts an HTTP call to the page's own origin; the page answers with dorvanti_http_done(id, ...).
+void dorvanti_http(int id, const char* method, const char* path, const char* body,
+                   const char* authorization);
+// `count` bytes from the browser's crypto.getRandomValues.
+void dorvanti_random(uint8_t* out, int count);
 }

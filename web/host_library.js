@@ -62,4 +62,11 @@ mergeInto(LibraryManager.library, {
   dorvanti_quit: function () {
     Module['host'].quit();
   },
+  dorvanti_http: function (id, method, path, body, authorization) {
+    Module['host'].http(id, UTF8ToString(method), UTF8ToString(path), UTF8ToString(body),
+                        UTF8ToString(authorization));
+  },
+  dorvanti_random: function (out, count) {
+    Module['host'].random(HEAPU8.subarray(out, out + count));
+  },
 });

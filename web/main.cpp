@@ -15,7 +15,9 @@
 #include "driver/replay.h"
 #include "engine/input.h"
 #include "engine/text.h"
+#include "game/gunluk.h"
 #include "game/oyun.h"
+#include "local/online_client.h"
 #include "render/assist.h"
 #include "render/display_list.h"
 #include "render/input.h"
@@ -25,6 +27,7 @@
 #include "web/canvas_2d.h"
 #include "web/host_calls.h"
 #include "web/live_region.h"
+#include "web/online_fetch.h"
 #include "web/prefs_local_storage.h"
 #include "web/web_audio.h"
 #include "web/web_services.h"
@@ -56,6 +59,11 @@ struct App {
   std::u16string spoken;  // texts for the live region since the page last asked
   platform::GameObject* spokenFocus = nullptr;
   web::WebAudio audio;
+  // The online board on the page's own origin; the tab and the door are there from the start.
+  web::FetchOnlineBoard board;
+  platform::OnlineClient online{prefs, board, [] { return dorvanti_online() != 0; },
+                                [this] { return gunluk::BulmacaNo(services.device().Today()); }};
+  std::u16string overlaySaid;  // what the live region last said of the top overlay
   int width = 0, height = 0;
   double lastFrame = -1, tickTime = 0, frameTime = 0;
   uint64_t pictures = 0;
@@ -70,6 +78,9 @@ struct App {
     sahne = SahneKur(engine);
     engine.StartPending();
     audio.Attach(engine);
+    online.changed = [this] { engine.overlays().Refresh(); };
+    online.Attach();
+    services.gameServices().SetTodayBoard(&online);
   }
 
   void Resize(int w, int h) {
@@ -113,6 +124,7 @@ struct App {
     if (pictures > 0 && frameTime + kFrameSlack < interval) return;
     frameTime = frameTime >= interval ? std::fmod(frameTime, interval) : 0;
     if (!overlays.Blocking()) engine.Frame();
+    online.Update(engine.GetClock().RealTime());
     audio.Sync();
     Draw();
     // The clips are made after the first picture, one per frame, so the menu shows at once.
@@ -129,6 +141,21 @@ struct App {
     canvas.Flush();
     ++pictures;
     for (const std::u16string& text : live.Look(engine)) Say(text);
+    SayBoard();
+  }
+
+  // A tabbed board is read out whole when it opens and whenever its tab or its lines change,
+  // since a screen reader sees nothing of the canvas.
+  void SayBoard() {
+    const platform::Overlay* top = engine.overlays().Top();
+    std::u16string text;
+    if (top && !top->tabs.empty()) {
+      text = top->title + u", " + top->tabs[static_cast<size_t>(top->tab)];
+      for (const std::u16string& line : top->lines) text += u"\n" + line;
+    }
+    if (text == overlaySaid) return;
+    overlaySaid = text;
+    if (!text.empty()) Say(text);
   }
 
   void Say(const std::u16string& text) { spoken += (spoken.empty() ? u"" : u"\n") + text; }
@@ -159,15 +186,23 @@ struct App {
     j += ",\"openedUrls\":[";
     for (size_t i = 0; i < services.device().openedUrls.size(); ++i)
       j += (i ? "," : "") + Quote(services.device().openedUrls[i]);
-    j += "],\"overlays\":[";
+    j += "],\"online\":{\"waiting\":" + std::string(online.Waiting() ? "true" : "false") +
+         ",\"token\":" + std::string(online.HasToken() ? "true" : "false") +
+         ",\"status\":" + std::to_string(online.lastStatus) +
+         ",\"rank\":" + std::to_string(online.lastRank) +
+         ",\"players\":" + std::to_string(online.lastPlayers) + "}";
+    j += ",\"overlays\":[";
     bool first = true;
     for (const platform::Overlay& o : engine.overlays().Items()) {
       j += first ? "" : ",";
       first = false;
       j += "{\"id\":" + std::to_string(o.id) +
            ",\"kind\":" + std::to_string(static_cast<int>(o.kind)) +
-           ",\"title\":" + Quote(o.title) + ",\"lines\":[";
+           ",\"title\":" + Quote(o.title) + ",\"tab\":" + std::to_string(o.tab) +
+           ",\"field\":" + Quote(o.fieldText) + ",\"note\":" + Quote(o.fieldNote) + ",\"lines\":[";
       for (size_t i = 0; i < o.lines.size(); ++i) j += (i ? "," : "") + Quote(o.lines[i]);
+      j += "],\"tabs\":[";
+      for (size_t i = 0; i < o.tabs.size(); ++i) j += (i ? "," : "") + Quote(o.tabs[i]);
       j += "]}";
     }
     // What the last picture drew, in canvas pixels: each text's size and each button's tap area.
@@ -270,6 +305,37 @@ EMSCRIPTEN_KEEPALIVE void dorvanti_focus(int focused) {
 
 EMSCRIPTEN_KEEPALIVE void dorvanti_audio_unlocked() {
   if (g_app) g_app->audio.Unlock();
+}
+
+// The page's answer to the board call `id` (status 0: fetch failed).
+EMSCRIPTEN_KEEPALIVE void dorvanti_http_done(int id, int status, const char* body) {
+  if (g_app) g_app->board.Answered(id, status, body ? body : "");
+}
+
+// Where the page puts its name field over the canvas: "x y w h" in canvas pixels, the name on
+// the next line and "1" on the last while the keyboard edits it; "" when no field is shown.
+EMSCRIPTEN_KEEPALIVE const char* dorvanti_name_field() {
+  if (!g_app) return "";
+  const platform::Overlay* top = g_app->engine.overlays().Top();
+  const render::Box b = g_app->renderer.OverlayField();
+  if (!top || top->fieldLabel.empty() || b.Empty()) return "";
+  g_app->answer = std::to_string(b.x) + " " + std::to_string(b.y) + " " + std::to_string(b.w) +
+                  " " + std::to_string(b.h) + "\n" + platform::ToUtf8(top->fieldText) +
+                  (top->fieldEditing ? "\n1" : "\n0");
+  return g_app->answer.c_str();
+}
+
+// The name typed into the page's field, committed (Enter or leaving the field). Returns 1 when
+// it was kept, 0 when it was refused; the overlay's note says which, and the live region too.
+EMSCRIPTEN_KEEPALIVE int dorvanti_set_name(const char* utf8) {
+  if (!g_app || !utf8) return 0;
+  platform::OverlayStack& overlays = g_app->engine.overlays();
+  const platform::Overlay* top = overlays.Top();
+  if (!top || top->fieldLabel.empty()) return 0;
+  overlays.Find(top->id)->fieldText = platform::FromUtf8(utf8);
+  const bool kept = overlays.CommitField();
+  g_app->Say(overlays.Top()->fieldNote);
+  return kept ? 1 : 0;
 }
 
 // The headless driver's JSON of the game's state, for the page's test hook.

@@ -23,6 +23,14 @@ export function serve(siteDir, port = 0) {
   const server = createServer(async (req, res) => {
     try {
       const url = new URL(req.url, "http://127.0.0.1");
+      // This server has no online board. Its API answers "nothing here" without an error
+      // status, which the page's console would report as a failed load; the game reads it as
+      // no board (no token, the "Bugün" tab says the board could not be reached).
+      if (url.pathname.startsWith("/api/")) {
+        res.writeHead(204, { "Cache-Control": "no-store" });
+        res.end();
+        return;
+      }
       let path = resolve(join(root, decodeURIComponent(url.pathname)));
       // Nothing outside the site is served, whatever the address says.
       if (path !== root && !path.startsWith(root + sep)) throw Object.assign(new Error(), { code: "ENOENT" });

@@ -283,7 +283,7 @@ void LocalGameServices::ShowLeaderboardUI() {
   std::vector<std::string> scored;
   for (const Report& r : Reports()) scored.push_back(r.board);
   e->overlays().Push(platform::LeaderboardOverlay(
-      titles_.With(scored), [this](const std::string& id) { return Best(id); }));
+      titles_.With(scored), [this](const std::string& id) { return Best(id); }, today_));
 }
 
 // ---- reminders ------------------------------------------------------------------------------

@@ -78,6 +78,8 @@ class LocalGameServices : public platform::GameServices {
   void ShowLeaderboardUI() override;
 
   void NameBoard(const std::string& boardId, std::u16string title);
+  // Today's online board, shown as a tab of the leaderboard screen; none, no tab.
+  void SetTodayBoard(platform::TodayBoard* today) { today_ = today; }
   // Best value of each player, best first.
   std::vector<Entry> Best(const std::string& boardId, int limit = 10);
 
@@ -91,6 +93,7 @@ class LocalGameServices : public platform::GameServices {
   std::u16string player_;
   bool signedIn_ = false;
   bool refusedSaid_ = false;
+  platform::TodayBoard* today_ = nullptr;
   platform::BoardTitles titles_;
 };
 

@@ -5,17 +5,15 @@
 //   DORVANTI_WEB_SITE=build/web/site DORVANTI_WEB_OUT=build/web/test \
 //   DORVANTI_NODE_MODULES=build/web/node node web/tests/access_test.mjs
 import assert from "node:assert/strict";
-import { mkdirSync, readFileSync, rmSync } from "node:fs";
+import { mkdirSync, rmSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
 
 import { serve } from "../serve.mjs";
-import { launch } from "./browser.mjs";
+import { checkAxe, launch } from "./browser.mjs";
 
 const site = resolve(process.env.DORVANTI_WEB_SITE || "build/web/site");
 const out = resolve(process.env.DORVANTI_WEB_OUT || "build/web/test");
-const axeSource = readFileSync(join(resolve(process.env.DORVANTI_NODE_MODULES || "build/web/node"),
-                                    "node_modules", "axe-core", "axe.min.js"), "utf8");
 
 let server, url, browser, page, cdp;
 const pageErrors = [];
@@ -116,14 +114,7 @@ async function answer() {
 }
 
 async function axe(where) {
-  const found = await page.evaluate(async (source) => {
-    if (!window.axe) new Function(source)();
-    const r = await window.axe.run(document, {
-      runOnly: { type: "tag", values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa", "best-practice"] },
-    });
-    return r.violations.map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target.join(" ")).join(", ")})`);
-  }, axeSource);
-  assert.deepEqual(found, [], `axe on ${where}`);
+  await checkAxe(page, where);
 }
 
 // ---- tests ----------------------------------------------------------------------------------

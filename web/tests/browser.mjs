@@ -1,6 +1,6 @@
 // Starting the browser for the web tests and benchmarks: Debian's Chromium from PATH, driven
 // by playwright-core from the build folder, with a fresh profile each time.
-import { accessSync, constants, mkdtempSync, rmSync } from "node:fs";
+import { accessSync, constants, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { delimiter, join, resolve } from "node:path";
@@ -48,6 +48,22 @@ export async function launch({ width = 405, height = 720, scale = 2 } = {}) {
   });
   const page = context.pages()[0] || (await context.newPage());
   return { context, page, profile };
+}
+
+// axe-core's WCAG 2.2 AA and best-practice checks on the page as it is now; fails with every
+// violation found, naming the screen `where`.
+let axeText = null;
+export async function checkAxe(page, where) {
+  axeText ??= readFileSync(join(resolve(process.env.DORVANTI_NODE_MODULES || "build/web/node"),
+                                "node_modules", "axe-core", "axe.min.js"), "utf8");
+  const found = await page.evaluate(async (source) => {
+    if (!window.axe) new Function(source)();
+    const r = await window.axe.run(document, {
+      runOnly: { type: "tag", values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa", "best-practice"] },
+    });
+    return r.violations.map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target.join(" ")).join(", ")})`);
+  }, axeText);
+  if (found.length) throw new Error(`axe on ${where}:\n${found.join("\n")}`);
 }
 
 // The built site served on a free loopback port and opened in a browser of its own; the page's

@@ -98,6 +98,10 @@ int dorvanti_copy_text(const char* text) {
 void dorvanti_audio_clip(int, const float*, int, int, int) {}
 void dorvanti_audio(const float*, int) {}
 void dorvanti_quit() {}
+void dorvanti_http(int, const char*, const char*, const char*, const char*) {}
+void dorvanti_random(uint8_t* out, int count) {
+  for (int i = 0; i < count; ++i) out[i] = static_cast<uint8_t>(i);
+}
 }
 
 // ---- a tiny runner ----------------------------------------------------------------------------

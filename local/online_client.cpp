@@ -1,0 +1,360 @@
+#include "local/online_client.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/text.h"
+#include "game/cevrimici_kapisi.h"
+
+namespace platform {
+
+namespace {
+
+constexpr char kSecretKey[] = "oyuncuGizli";
+constexpr char kPlayerKey[] = "oyuncuNo";
+constexpr char kNameKey[] = "oyuncuAd";
+constexpr char kNameUnsentKey[] = "oyuncuAdBekliyor";
+constexpr char kWaitingKey[] = "gBekleyen";
+constexpr char kWaitingIdKey[] = "gBekleyenId";
+// A waiting submission is tried again after this long, doubling up to the last.
+constexpr double kFirstRetry = 5, kLastRetry = 120;
+// The card holds about fifteen rows: the best three beside the ten around the player, or the
+// best ten for a player not on today's board.
+constexpr size_t kTopShown = 3, kTopAlone = 10;
+
+OnlineClient* g_door = nullptr;
+
+std::string Utf8(const std::u16string& s) {
+  return ToUtf8(s);
+}
+
+bool Answered(int32_t status) {
+  return status != 0 && status != 429 && status < 500;
+}
+
+std::u16string Clock(int64_t seconds) {
+  std::u16string s = Decimal(seconds / 60) + u":";
+  if (seconds % 60 < 10) s += u"0";
+  return s + Decimal(seconds % 60);
+}
+
+std::u16string Row(const OnlineClient::Entry& e) {
+  return Decimal(e.rank) + u". " + e.name + u"   " + Decimal(e.score) + u" puan, " +
+         Clock(e.secondsLeft) + (e.me ? u"  (sen)" : u"");
+}
+
+bool Letter(char16_t c) {
+  if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) return true;
+  return std::u16string_view(u"çğıöşüÇĞİÖŞÜâîû").find(c) != std::u16string_view::npos;
+}
+
+}  // namespace
+
+OnlineClient::OnlineClient(PreferenceStore& prefs, OnlineBoard& board, std::function<bool()> online,
+                           std::function<int32_t()> todaysPuzzle)
+    : prefs_(prefs),
+      board_(board),
+      online_(std::move(online)),
+      todaysPuzzle_(std::move(todaysPuzzle)) {}
+
+OnlineClient::~OnlineClient() {
+  if (g_door != this) return;
+  g_door = nullptr;
+  CevrimiciKapisi::gunlukBasladi = nullptr;
+  CevrimiciKapisi::gunlukBitti = nullptr;
+}
+
+void OnlineClient::Attach() {
+  g_door = this;
+  CevrimiciKapisi::gunlukBasladi = [](int32_t no) {
+    if (g_door) g_door->DailyStarted(no);
+  };
+  CevrimiciKapisi::gunlukBitti = [](int32_t no, const std::string& log, int32_t puan,
+                                    int32_t kalan) {
+    if (g_door) g_door->DailyEnded(no, log, puan, kalan);
+  };
+}
+
+std::string OnlineClient::RandomHex() {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (uint8_t b : board_.RandomBytes()) {
+    out += kHex[b >> 4];
+    out += kHex[b & 15];
+  }
+  return out;
+}
+
+std::string OnlineClient::Authorization() const {
+  return "Bearer " + Utf8(prefs_.GetString(kPlayerKey, u"")) + ":" +
+         Utf8(prefs_.GetString(kSecretKey, u""));
+}
+
+std::u16string OnlineClient::Trim(std::u16string_view name) {
+  const size_t a = name.find_first_not_of(u' ');
+  if (a == std::u16string_view::npos) return u"";
+  const size_t b = name.find_last_not_of(u' ');
+  return std::u16string(name.substr(a, b - a + 1));
+}
+
+bool OnlineClient::ValidName(std::u16string_view n) {
+  if (n.size() < 3 || n.size() > 16 || n.front() == u' ' || n.back() == u' ') return false;
+  for (size_t i = 0; i < n.size(); ++i) {
+    if (n[i] == u' ' && n[i - 1] != u' ') continue;
+    if (!Letter(n[i])) return false;
+  }
+  return true;
+}
+
+std::u16string OnlineClient::Name() {
+  std::u16string name = prefs_.GetString(kNameKey, u"");
+  if (ValidName(name)) return name;
+  // A first name of the game's own words: a bee, a comb, honey... and four digits.
+  static constexpr const char16_t* kWords[] = {u"Arı", u"Petek", u"Kovan",
+                                               u"Bal", u"Polen", u"Çiçek"};
+  const std::array<uint8_t, 16> r = board_.RandomBytes();
+  const int32_t digits = ((r[1] << 8) | r[2]) % 9000 + 1000;
+  name = std::u16string(kWords[r[0] % std::size(kWords)]) + u" " + Decimal(digits);
+  prefs_.SetString(kNameKey, name);
+  return name;
+}
+
+bool OnlineClient::SetName(std::u16string_view text) {
+  const std::u16string name = Trim(text);
+  if (!ValidName(name)) return false;
+  if (name == Name()) return true;
+  {
+    PreferenceGroup group(prefs_);
+    prefs_.SetString(kNameKey, name);
+    prefs_.SetInt(kNameUnsentKey, 1);
+  }
+  SendName();
+  return true;
+}
+
+void OnlineClient::SendName() {
+  if (nameInFlight_ || prefs_.GetInt(kNameUnsentKey, 0) != 1 || !online_()) return;
+  if (prefs_.GetString(kPlayerKey, u"").empty()) return;  // the board gets it at creation
+  nameInFlight_ = true;
+  const std::u16string name = Name();
+  board_.Send(
+      {"PUT", "/api/players/me", "{\"name\":" + JsonQuote(Utf8(name)) + "}", Authorization()},
+      [this, name](const HttpAnswer& a) {
+        nameInFlight_ = false;
+        // A refusal keeps the name here: it is ours, the board may take it later.
+        if (Answered(a.status) && Name() == name) prefs_.SetInt(kNameUnsentKey, 0);
+        // The board lists the new name from now on.
+        if (a.status == 200 && today_ != Today::Closed) TodayOpened();
+      });
+}
+
+void OnlineClient::WithPlayer(std::function<void(bool)> then) {
+  if (!prefs_.GetString(kPlayerKey, u"").empty()) return then(true);
+  afterCreate_.push_back(std::move(then));
+  if (creating_) return;
+  creating_ = true;
+  std::u16string secret = prefs_.GetString(kSecretKey, u"");
+  if (secret.size() != 32) {
+    secret = FromUtf8(RandomHex());
+    prefs_.SetString(kSecretKey, secret);
+  }
+  const std::string body =
+      "{\"secret\":" + JsonQuote(Utf8(secret)) + ",\"name\":" + JsonQuote(Utf8(Name())) + "}";
+  board_.Send({"POST", "/api/players", body, ""}, [this](const HttpAnswer& a) {
+    creating_ = false;
+    const Json v = Json::Parse(a.body);
+    const std::string id = v.Text("player");
+    const bool made = a.status == 201 && !id.empty();
+    if (made) {
+      PreferenceGroup group(prefs_);
+      prefs_.SetString(kPlayerKey, FromUtf8(id));
+      prefs_.SetInt(kNameUnsentKey, 0);
+    }
+    auto waiting = std::move(afterCreate_);
+    afterCreate_.clear();
+    for (auto& fn : waiting) fn(made);
+  });
+}
+
+void OnlineClient::DailyStarted(int32_t puzzle) {
+  tokenPuzzle_ = puzzle;
+  token_.clear();
+  endWaitsForToken_ = false;
+  // Offline, the try counts in the local statistics only.
+  if (!online_()) return;
+  startInFlight_ = true;
+  WithPlayer([this, puzzle](bool known) {
+    if (!known) {
+      startInFlight_ = false;
+      endWaitsForToken_ = false;
+      return;
+    }
+    board_.Send({"POST", "/api/daily/start", "{\"puzzle\":" + std::to_string(puzzle) + "}",
+                 Authorization()},
+                [this, puzzle](const HttpAnswer& a) {
+                  if (puzzle != tokenPuzzle_) return;  // another try began meanwhile
+                  startInFlight_ = false;
+                  const Json v = Json::Parse(a.body);
+                  if (a.status == 200) token_ = v.Text("token");
+                  if (endWaitsForToken_) {
+                    endWaitsForToken_ = false;
+                    DailyEnded(puzzle, endLog_, endScore_, endSeconds_);
+                  }
+                });
+  });
+}
+
+void OnlineClient::DailyEnded(int32_t puzzle, const std::string& logJson, int32_t score,
+                              int32_t secondsLeft) {
+  if (puzzle != tokenPuzzle_) return;
+  if (token_.empty()) {
+    if (!startInFlight_) return;
+    endWaitsForToken_ = true;
+    endLog_ = logJson;
+    endScore_ = score;
+    endSeconds_ = secondsLeft;
+    return;
+  }
+  const std::string id = RandomHex();
+  const std::string body =
+      "{\"token\":" + JsonQuote(token_) + ",\"puzzle\":" + std::to_string(puzzle) +
+      ",\"log\":" + logJson + ",\"score\":" + std::to_string(score) +
+      ",\"secondsLeft\":" + std::to_string(secondsLeft) + ",\"submission\":" + JsonQuote(id) + "}";
+  token_.clear();
+  {
+    // The body and its id reach the store together, so a restart resends exactly this try.
+    PreferenceGroup group(prefs_);
+    prefs_.SetString(kWaitingKey, FromUtf8(body));
+    prefs_.SetString(kWaitingIdKey, FromUtf8(id));
+  }
+  backoff_ = 0;
+  nextTry_ = 0;
+  SendWaiting();
+}
+
+bool OnlineClient::Waiting() const {
+  return !prefs_.GetString(kWaitingIdKey, u"").empty();
+}
+
+void OnlineClient::SendWaiting() {
+  if (sending_ || !Waiting() || !online_() || now_ < nextTry_) return;
+  const std::u16string id = prefs_.GetString(kWaitingIdKey, u"");
+  const std::string body = Utf8(prefs_.GetString(kWaitingKey, u""));
+  if (Json::Parse(body).kind != Json::Kind::Object) {
+    // A damaged entry can never be accepted; sending it again would only repeat the refusal.
+    PreferenceGroup group(prefs_);
+    prefs_.SetString(kWaitingKey, u"");
+    prefs_.SetString(kWaitingIdKey, u"");
+    return;
+  }
+  sending_ = true;
+  board_.Send({"POST", "/api/daily/submit", body, Authorization()},
+              [this, id](const HttpAnswer& a) {
+                sending_ = false;
+                if (!Answered(a.status)) {
+                  backoff_ = std::clamp(backoff_ * 2, kFirstRetry, kLastRetry);
+                  nextTry_ = now_ + backoff_;
+                  return;
+                }
+                lastStatus = a.status;
+                const Json v = Json::Parse(a.body);
+                if (a.status == 200) {
+                  lastRank = v.Int("rank");
+                  lastPlayers = v.Int("players");
+                }
+                if (prefs_.GetString(kWaitingIdKey, u"") == id) {
+                  PreferenceGroup group(prefs_);
+                  prefs_.SetString(kWaitingKey, u"");
+                  prefs_.SetString(kWaitingIdKey, u"");
+                }
+                // The board has moved: a tab on it shows the new rank.
+                if (today_ != Today::Closed) TodayOpened();
+                Changed();
+              });
+}
+
+void OnlineClient::Update(double now) {
+  now_ = now;
+  board_.Deliver();
+  const bool online = online_();
+  if (online && !wasOnline_) nextTry_ = 0;  // the network is back: try at once
+  wasOnline_ = online;
+  SendWaiting();
+  SendName();
+}
+
+std::vector<OnlineClient::Entry> OnlineClient::Entries(const Json* list) {
+  std::vector<Entry> out;
+  if (!list || list->kind != Json::Kind::Array) return out;
+  for (const Json& e : list->items)
+    out.push_back({e.Int("rank"), FromUtf8(e.Text("name")), e.Int("score"), e.Int("secondsLeft"),
+                   e.Bool("me")});
+  return out;
+}
+
+void OnlineClient::TodayOpened() {
+  todayPuzzle_ = todaysPuzzle_();
+  if (!online_()) {
+    today_ = Today::Offline;
+    return Changed();
+  }
+  if (today_ != Today::Ready) today_ = Today::Loading;
+  const int32_t puzzle = todayPuzzle_;
+  const std::string base = "/api/daily/" + std::to_string(puzzle);
+  board_.Send({"GET", base + "/top", "", ""}, [this, puzzle](const HttpAnswer& a) {
+    if (puzzle != todayPuzzle_) return;
+    const Json v = Json::Parse(a.body);
+    if (a.status != 200 || v.kind != Json::Kind::Object) {
+      today_ = a.status == 0 ? Today::Offline : Today::Failed;
+      return Changed();
+    }
+    today_ = Today::Ready;
+    todayPlayers_ = v.Int("players");
+    top_ = Entries(v.Get("top"));
+    Changed();
+  });
+  WithPlayer([this, puzzle, base](bool known) {
+    if (!known) return;
+    board_.Send({"GET", base + "/me", "", Authorization()}, [this, puzzle](const HttpAnswer& a) {
+      if (puzzle != todayPuzzle_ || a.status != 200) return;
+      const Json v = Json::Parse(a.body);
+      todayRank_ = v.Int("rank");
+      around_ = Entries(v.Get("around"));
+      Changed();
+    });
+  });
+}
+
+std::vector<std::u16string> OnlineClient::TodayLines() {
+  switch (today_) {
+    case Today::Closed:
+    case Today::Loading:
+      return {u"Bugünün tablosu yükleniyor…"};
+    case Today::Offline:
+      return {u"Çevrimdışısın.", u"Bugünün tablosu bağlantı gelince görünür."};
+    case Today::Failed:
+      return {u"Bugünün tablosu şu an alınamadı.", u"Biraz sonra yeniden dene."};
+    case Today::Ready:
+      break;
+  }
+  std::vector<std::u16string> out;
+  out.push_back(u"Günlük bulmaca #" + Decimal(todayPuzzle_) + u" · " + Decimal(todayPlayers_) +
+                u" oyuncu");
+  if (top_.empty()) out.push_back(u"Bugün henüz skor yok");
+  const size_t shown = todayRank_ > 0 ? kTopShown : kTopAlone;
+  for (size_t i = 0; i < top_.size() && i < shown; ++i) {
+    Entry e = top_[i];
+    for (const Entry& a : around_) e.me = e.me || (a.me && a.rank == e.rank);
+    out.push_back(Row(e));
+  }
+  if (todayRank_ <= 0) {
+    out.push_back(u"Bugün henüz puanın yok.");
+    return out;
+  }
+  out.push_back(u"Sıran: " + Decimal(todayRank_) + u" / " + Decimal(todayPlayers_));
+  for (const Entry& e : around_)
+    if (e.rank > static_cast<int64_t>(shown)) out.push_back(Row(e));
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,109 @@
+// The game's side of the online daily board, shared by the desktop and the browser: the player
+// (a random secret, the id the board gave and a name, all in the store), the start token of a
+// scored daily, its submission, and the "Bugün" tab of the leaderboard screen.
+//
+// A submission that could not be sent waits in the store (`gBekleyen`, the body with its
+// submission id, set in one group) and goes out again when the network is back. Its id makes a
+// resend safe: the board answers a repeat with its first answer. It is dropped once the board
+// has answered, also with a refusal; only "no answer", a 429 and a 5xx keep it waiting.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "local/json_value.h"
+#include "local/leaderboard_screen.h"
+#include "platform/online_board.h"
+#include "platform/prefs.h"
+
+namespace platform {
+
+class OnlineClient : public TodayBoard {
+ public:
+  // `online` says whether the network is up now; `todaysPuzzle` is the number of the puzzle of
+  // the player's date.
+  OnlineClient(PreferenceStore& prefs, OnlineBoard& board, std::function<bool()> online,
+               std::function<int32_t()> todaysPuzzle);
+  ~OnlineClient() override;
+
+  // Makes this client the game's door (CevrimiciKapisi); the last one made stays until it goes.
+  void Attach();
+
+  // The door's two calls.
+  void DailyStarted(int32_t puzzle);
+  void DailyEnded(int32_t puzzle, const std::string& logJson, int32_t score, int32_t secondsLeft);
+
+  // Once a frame with real time in seconds: delivers answers, sends what waits when it may.
+  void Update(double now);
+
+  // The player's name, made on first need ("Arı 4821").
+  std::u16string Name();
+  // Trims the name and keeps it when the board would take it (3 to 16 letters, digits and
+  // single spaces, Turkish letters too); false leaves the old one.
+  bool SetName(std::u16string_view name);
+  static bool ValidName(std::u16string_view trimmed);
+  static std::u16string Trim(std::u16string_view name);
+
+  // The "Bugün" tab.
+  std::vector<std::u16string> TodayLines() override;
+  void TodayOpened() override;
+  std::u16string FieldText() override { return Name(); }
+  bool FieldCommit(std::u16string_view text) override { return SetName(text); }
+
+  // Called whenever what the tab shows changed (an answer came).
+  std::function<void()> changed;
+
+  // For the tests and the browser's test hook.
+  bool Waiting() const;  // a submission waits in the store
+  bool HasToken() const { return !token_.empty(); }
+  int32_t lastStatus = 0;  // of the last submission answer
+  int64_t lastRank = 0, lastPlayers = 0;
+
+  struct Entry {
+    int64_t rank = 0;
+    std::u16string name;
+    int64_t score = 0, secondsLeft = 0;
+    bool me = false;
+  };
+
+ private:
+  enum class Today { Closed, Loading, Offline, Ready, Failed };
+  std::string Authorization() const;
+  std::string RandomHex();
+  // Runs `then` once the board knows the player (at once when it already does); `then(false)`
+  // when it could not.
+  void WithPlayer(std::function<void(bool)> then);
+  void SendWaiting();
+  void SendName();
+  void Changed() {
+    if (changed) changed();
+  }
+  static std::vector<Entry> Entries(const Json* list);
+
+  PreferenceStore& prefs_;
+  OnlineBoard& board_;
+  std::function<bool()> online_;
+  std::function<int32_t()> todaysPuzzle_;
+
+  int32_t tokenPuzzle_ = 0;
+  std::string token_;
+  bool startInFlight_ = false;
+  // The end came while the start token was on its way.
+  bool endWaitsForToken_ = false;
+  std::string endLog_;
+  int32_t endScore_ = 0, endSeconds_ = 0;
+
+  bool creating_ = false;
+  std::vector<std::function<void(bool)>> afterCreate_;
+  bool sending_ = false, nameInFlight_ = false;
+  double now_ = 0, nextTry_ = 0, backoff_ = 0;
+  bool wasOnline_ = false;
+
+  Today today_ = Today::Closed;
+  int32_t todayPuzzle_ = 0;
+  int64_t todayPlayers_ = 0, todayRank_ = 0;
+  std::vector<Entry> top_, around_;
+};
+
+}  // namespace platform

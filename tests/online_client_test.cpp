@@ -1,0 +1,459 @@
+// The desktop's online client against a small board served on loopback inside the test: the
+// start token and the submission of a scored daily, a submission that waits through a restart
+// in a real SQLite file and goes out once, what the game does without a network, the "Bugün"
+// tab and the name field typed into through SDL's text events.
+#ifdef DORVANTI_DESKTOP_APP
+#include "local/online_client.h"
+
+#include <httplib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "desktop/online_http.h"
+#include "desktop_fixture.h"
+#include "engine/text.h"
+#include "game/cevrimici_kapisi.h"
+#include "local/json_value.h"
+#include "local/prefs_sqlite.h"
+
+namespace fs = std::filesystem;
+using platform::Json;
+using platform::OnlineClient;
+
+namespace {
+
+double Now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// A board of the API's shape that keeps every call it was sent. It answers submissions with
+// `submitStatus` and, like the real one, gives a repeated submission id its first answer.
+class Board {
+ public:
+  struct Call {
+    std::string method, path, body, authorization;
+  };
+  int submitStatus = 200;
+
+  Board() {
+    auto keep = [this](const httplib::Request& r) {
+      std::lock_guard lock(mutex_);
+      calls_.push_back({r.method, r.path, r.body, r.get_header_value("Authorization")});
+    };
+    server_.Post("/api/players", [=, this](const httplib::Request& r, httplib::Response& w) {
+      keep(r);
+      const Json v = Json::Parse(r.body);
+      w.status = 201;
+      w.set_content(
+          "{\"player\":\"00112233aabbccdd\",\"name\":" + platform::JsonQuote(v.Text("name")) + "}",
+          "application/json");
+    });
+    server_.Put("/api/players/me", [=](const httplib::Request& r, httplib::Response& w) {
+      keep(r);
+      w.set_content(r.body, "application/json");
+    });
+    server_.Post("/api/daily/start", [=](const httplib::Request& r, httplib::Response& w) {
+      keep(r);
+      w.set_content("{\"token\":\"7e57\",\"puzzle\":" +
+                        std::to_string(Json::Parse(r.body).Int("puzzle")) + ",\"serverTime\":1}",
+                    "application/json");
+    });
+    server_.Post("/api/daily/submit", [=, this](const httplib::Request& r, httplib::Response& w) {
+      keep(r);
+      const Json v = Json::Parse(r.body);
+      w.status = submitStatus;
+      w.set_content(submitStatus == 200
+                        ? "{\"accepted\":true,\"puzzle\":" + std::to_string(v.Int("puzzle")) +
+                              ",\"rank\":2,\"players\":5}"
+                        : "{\"error\":\"already_played\",\"message\":\"x\"}",
+                    "application/json");
+    });
+    server_.Get(R"(/api/daily/(\d+)/top)", [=](const httplib::Request& r, httplib::Response& w) {
+      keep(r);
+      w.set_content(
+          "{\"puzzle\":1,\"players\":5,\"top\":["
+          "{\"rank\":1,\"name\":\"<b>Ayşe</b>\",\"score\":9000,\"secondsLeft\":60},"
+          "{\"rank\":2,\"name\":\"Arı 1234\",\"score\":8000,\"secondsLeft\":30}]}",
+          "application/json");
+    });
+    server_.Get(R"(/api/daily/(\d+)/me)", [=](const httplib::Request& r, httplib::Response& w) {
+      keep(r);
+      w.set_content(
+          "{\"puzzle\":1,\"players\":5,\"rank\":5,\"around\":["
+          "{\"rank\":4,\"name\":\"Can\",\"score\":700,\"secondsLeft\":5},"
+          "{\"rank\":5,\"name\":\"Ben\",\"score\":600,\"secondsLeft\":1,\"me\":true}]}",
+          "application/json");
+    });
+  }
+  ~Board() { Stop(); }
+
+  // On a port of its own, or on `port` when given (the same board back after a stop).
+  void Start(int port = 0) {
+    port_ = port ? (server_.bind_to_port("127.0.0.1", port) ? port : -1)
+                 : server_.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port_, 0);
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  void Stop() {
+    if (!thread_.joinable()) return;
+    server_.stop();
+    thread_.join();
+  }
+  std::string Address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  int port() const { return port_; }
+  std::vector<Call> Calls(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    std::vector<Call> out;
+    for (auto& c : calls_)
+      if (c.path == path) out.push_back(c);
+    return out;
+  }
+
+ private:
+  httplib::Server server_;
+  std::thread thread_;
+  int port_ = 0;
+  std::mutex mutex_;
+  std::vector<Call> calls_;
+};
+
+class OnlineClientTest : public ::testing::Test {
+ protected:
+  OnlineClientTest() {
+    std::string pattern = (fs::temp_directory_path() / "dorvanti-online-XXXXXX").string();
+    dir = ::mkdtemp(pattern.data());
+  }
+  ~OnlineClientTest() override {
+    client.reset();
+    http.reset();
+    store.reset();
+    fs::remove_all(dir);
+  }
+  // The game as it starts: its store file, the way to the board, the client as the door.
+  void Open(const std::string& address) {
+    client.reset();
+    http.reset();
+    store.reset();
+    store = std::make_unique<platform::SqlitePreferenceStore>(dir + "/prefs.sqlite");
+    http = std::make_unique<desktop::HttpOnlineBoard>(address);
+    client = std::make_unique<OnlineClient>(
+        *store, *http, [this] { return online; }, [] { return 361; });
+    client->Attach();
+  }
+  // Frames until `done` holds, at most 5 s; the answers come on this (the main) thread.
+  bool Frames(const std::function<bool()>& done, double seconds = 5) {
+    const double until = Now() + seconds;
+    while (Now() < until) {
+      client->Update(clock);
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+  }
+  // What the scored daily tells its door: its start press, then its end.
+  void PlayDaily(int32_t puzzle, int32_t score, int32_t secondsLeft) {
+    CevrimiciKapisi::gunlukBasladi(puzzle);
+    Frames([this] { return client->HasToken(); }, 2);
+    CevrimiciKapisi::gunlukBitti(puzzle, kLog, score, secondsLeft);
+  }
+
+  static constexpr char kLog[] = R"({"puzzle":361,"presses":[[0,"dur"],[31,"hucre",4]]})";
+  std::string dir;
+  bool online = true;
+  double clock = 0;
+  std::unique_ptr<platform::SqlitePreferenceStore> store;
+  std::unique_ptr<desktop::HttpOnlineBoard> http;
+  std::unique_ptr<OnlineClient> client;
+};
+
+TEST_F(OnlineClientTest, ADailyGetsItsTokenAndItsSubmissionIsAccepted) {
+  Board board;
+  board.Start();
+  Open(board.Address());
+  PlayDaily(361, 4200, 17);
+  ASSERT_TRUE(Frames([&] { return client->lastStatus == 200; }));
+
+  // The player was made on first need, with a secret of 128 random bits and a name of its own.
+  auto made = board.Calls("/api/players");
+  ASSERT_EQ(made.size(), 1u);
+  const Json player = Json::Parse(made[0].body);
+  const std::string secret = player.Text("secret");
+  EXPECT_EQ(secret.size(), 32u);
+  EXPECT_EQ(secret.find_first_not_of("0123456789abcdef"), std::string::npos) << secret;
+  EXPECT_TRUE(OnlineClient::ValidName(platform::FromUtf8(player.Text("name"))));
+  EXPECT_EQ(platform::ToUtf8(store->GetString("oyuncuGizli", u"")), secret);
+
+  auto starts = board.Calls("/api/daily/start");
+  ASSERT_EQ(starts.size(), 1u);
+  EXPECT_EQ(starts[0].authorization, "Bearer 00112233aabbccdd:" + secret);
+  EXPECT_EQ(Json::Parse(starts[0].body).Int("puzzle"), 361);
+
+  auto sent = board.Calls("/api/daily/submit");
+  ASSERT_EQ(sent.size(), 1u);
+  const Json s = Json::Parse(sent[0].body);
+  EXPECT_EQ(s.Text("token"), "7e57");
+  EXPECT_EQ(s.Int("puzzle"), 361);
+  EXPECT_EQ(s.Int("score"), 4200);
+  EXPECT_EQ(s.Int("secondsLeft"), 17);
+  EXPECT_EQ(s.Get("log")->Get("presses")->items.size(), 2u);
+  EXPECT_EQ(s.Text("submission").size(), 32u);
+  EXPECT_EQ(client->lastRank, 2);
+  EXPECT_EQ(client->lastPlayers, 5);
+  EXPECT_FALSE(client->Waiting());
+
+  // The next day's try has another submission id.
+  PlayDaily(362, 100, 0);
+  ASSERT_TRUE(Frames([&] { return board.Calls("/api/daily/submit").size() == 2; }));
+  EXPECT_NE(Json::Parse(board.Calls("/api/daily/submit")[1].body).Text("submission"),
+            s.Text("submission"));
+}
+
+TEST_F(OnlineClientTest, ADailyPlayedInTheGameSendsItsOwnLogAndScore) {
+  Board board;
+  board.Start();
+  std::ostringstream out, err;
+  Driver driver(out, err);
+  driver.device().logToStderr = false;
+  auto step = [&](const std::string& s) {
+    return driver.Step(s, 1) || (ADD_FAILURE() << s << err.str(), false);
+  };
+  ASSERT_TRUE(step("date 2026-12-25") && step("start"));
+  desktop::HttpOnlineBoard http(board.Address());
+  OnlineClient game(
+      driver.engine().prefs(), http, [] { return true; }, [] { return 359; });
+  game.Attach();
+  // The perfect player ends the try in ticks, long before the token comes back: the end waits
+  // for it.
+  const std::string log = dir + "/daily.json";
+  ASSERT_TRUE(step("play perfect daily 1") && step("daily-log " + log));
+  for (int i = 0; i < 1000 && game.lastStatus == 0; ++i) {
+    game.Update(Now());
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(game.lastStatus, 200);
+  auto sent = board.Calls("/api/daily/submit");
+  ASSERT_EQ(sent.size(), 1u);
+  const Json s = Json::Parse(sent[0].body);
+  EXPECT_EQ(s.Int("puzzle"), 359);
+  EXPECT_EQ(s.Int("score"), Oyun::iPuan);
+  EXPECT_GT(s.Int("score"), 0);
+  std::ifstream f(log);
+  std::string written((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  while (!written.empty() && written.back() == '\n') written.pop_back();
+  EXPECT_NE(sent[0].body.find("\"log\":" + written + ","), std::string::npos) << sent[0].body;
+}
+
+TEST_F(OnlineClientTest, ASubmissionWaitsThroughARestartAndGoesOutOnce) {
+  auto board = std::make_unique<Board>();
+  board->Start();
+  const int port = board->port();
+  Open(board->Address());
+  CevrimiciKapisi::gunlukBasladi(361);
+  ASSERT_TRUE(Frames([&] { return client->HasToken(); }));
+  // The board goes away before the end: nothing answers on its port.
+  board.reset();
+  CevrimiciKapisi::gunlukBitti(361, kLog, 3100, 42);
+  ASSERT_TRUE(Frames([&] { return client->Waiting() && clock == 0; }, 1));
+  Frames([] { return false; }, 0.3);
+  ASSERT_TRUE(client->Waiting());
+  const std::string waiting = platform::ToUtf8(store->GetString("gBekleyen", u""));
+  const std::string id = platform::ToUtf8(store->GetString("gBekleyenId", u""));
+  EXPECT_EQ(Json::Parse(waiting).Text("submission"), id);
+
+  // The game is closed and started again; the board is back on its address.
+  Board again;
+  again.Start(port);
+  Open(again.Address());
+  ASSERT_TRUE(client->Waiting());
+  ASSERT_TRUE(Frames([&] { return !client->Waiting(); }));
+  auto sent = again.Calls("/api/daily/submit");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].body, waiting);
+  // Later frames, however many, send it no more.
+  clock += 1000;
+  Frames([] { return false; }, 0.3);
+  EXPECT_EQ(again.Calls("/api/daily/submit").size(), 1u);
+  EXPECT_TRUE(store->GetString("gBekleyen", u"x").empty());
+}
+
+TEST_F(OnlineClientTest, ARefusalDropsTheSubmissionAndAServerFaultKeepsIt) {
+  struct Case {
+    int status;
+    bool keeps;
+  };
+  for (const Case c : {Case{409, false}, Case{422, false}, Case{503, true}, Case{429, true}}) {
+    SCOPED_TRACE(c.status);
+    Board board;
+    board.submitStatus = c.status;
+    board.Start();
+    Open(board.Address());
+    clock = 0;
+    PlayDaily(361, 10, 1);
+    ASSERT_TRUE(Frames([&] { return !board.Calls("/api/daily/submit").empty(); }));
+    Frames([] { return false; }, 0.2);
+    EXPECT_EQ(client->Waiting(), c.keeps);
+    if (!c.keeps) continue;
+    // It is tried again after a while, not at every frame, with the same id.
+    EXPECT_EQ(board.Calls("/api/daily/submit").size(), 1u);
+    board.submitStatus = 200;
+    clock = 10;
+    ASSERT_TRUE(Frames([&] { return !client->Waiting(); }));
+    auto sent = board.Calls("/api/daily/submit");
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].body, sent[1].body);
+  }
+}
+
+TEST_F(OnlineClientTest, AGameStartedOfflineIsNeverSent) {
+  Board board;
+  board.Start();
+  Open(board.Address());
+  online = false;
+  CevrimiciKapisi::gunlukBasladi(361);
+  // The network comes back during the game: the try still has no token.
+  online = true;
+  CevrimiciKapisi::gunlukBitti(361, kLog, 500, 3);
+  Frames([] { return false; }, 0.3);
+  EXPECT_FALSE(client->Waiting());
+  EXPECT_TRUE(board.Calls("/api/daily/submit").empty());
+  EXPECT_TRUE(board.Calls("/api/daily/start").empty());
+}
+
+TEST_F(OnlineClientTest, TheTodayTabShowsTheTopAndTheRankAroundThePlayer) {
+  Board board;
+  board.Start();
+  Open(board.Address());
+  online = false;
+  client->TodayOpened();
+  EXPECT_EQ(client->TodayLines()[0], u"Çevrimdışısın.");
+  online = true;
+  client->TodayOpened();
+  EXPECT_EQ(client->TodayLines()[0], u"Bugünün tablosu yükleniyor…");
+  ASSERT_TRUE(Frames([&] { return client->TodayLines().size() > 4; }));
+  const std::vector<std::u16string> want = {
+      u"Günlük bulmaca #361 · 5 oyuncu", u"1. <b>Ayşe</b>   9000 puan, 1:00",
+      u"2. Arı 1234   8000 puan, 0:30",  u"Sıran: 5 / 5",
+      u"4. Can   700 puan, 0:05",        u"5. Ben   600 puan, 0:01  (sen)"};
+  EXPECT_EQ(client->TodayLines(), want);
+  EXPECT_EQ(board.Calls("/api/daily/361/me").size(), 1u);
+
+  // A board that is down reads as offline, not as an empty board.
+  board.Stop();
+  client->TodayOpened();
+  ASSERT_TRUE(Frames([&] { return client->TodayLines()[0] == u"Çevrimdışısın."; }));
+}
+
+TEST(OnlineNames, TheBoardsRuleForNames) {
+  struct Case {
+    std::u16string name;
+    bool valid;
+  };
+  for (const Case& c : std::vector<Case>{{u"Arı 4821", true},
+                                         {u"ŞÜĞİÖÇ şüğıöç", true},
+                                         {u"âîû", true},
+                                         {u"ab", false},
+                                         {u"abcdefghijklmnopq", false},
+                                         {u"a  b", false},
+                                         {u"<b>x</b>", false},
+                                         {u"a_b", false},
+                                         {u"ab\u00A0c", false}}) {
+    SCOPED_TRACE(platform::ToUtf8(c.name));
+    EXPECT_EQ(OnlineClient::ValidName(c.name), c.valid);
+  }
+  EXPECT_EQ(OnlineClient::Trim(u"  Arı 1  "), u"Arı 1");
+}
+
+// The name field of the "Bugün" tab, reached and typed into with the keyboard as a player does.
+class OnlineNameFieldTest : public DesktopTest {
+ protected:
+  void OpenBoard(OnlineClient& client) {
+    platform::BoardTitles titles;
+    titles.Name("normal", u"Normal oyun · 14 soru");
+    driver.engine().overlays().Push(platform::LeaderboardOverlay(
+        titles.All(),
+        [](const std::string&) { return std::vector<platform::BoardListing::Entry>{}; }, &client));
+    client.changed = [this] { driver.engine().overlays().Refresh(); };
+    Draw();
+  }
+  const platform::Overlay& Top() { return *driver.engine().overlays().Top(); }
+};
+
+TEST_F(OnlineNameFieldTest, ANameIsTypedWithTurkishLettersAndSentToTheBoard) {
+  Board board;
+  board.Start();
+  std::string pattern = (fs::temp_directory_path() / "dorvanti-online-XXXXXX").string();
+  const std::string dir = ::mkdtemp(pattern.data());
+  {
+    platform::SqlitePreferenceStore store(dir + "/prefs.sqlite");
+    desktop::HttpOnlineBoard http(board.Address());
+    OnlineClient client(
+        store, http, [] { return true; }, [] { return 361; });
+    Run({"start"});
+    Ticks(30);
+    OpenBoard(client);
+    EXPECT_EQ(Top().lines[0], u"Normal oyun · 14 soru");
+    // The ring comes up on the close button and goes on to the tabs: "Bugün" is the third.
+    Key(SDLK_TAB);
+    Key(SDLK_TAB);
+    Key(SDLK_TAB);
+    Key(SDLK_RETURN);
+    Draw();
+    ASSERT_EQ(Top().tab, 1);
+    const std::u16string first = Top().fieldText;
+    EXPECT_TRUE(OnlineClient::ValidName(first)) << platform::ToUtf8(first);
+    auto frames = [&](const std::function<bool()>& done) {
+      for (int i = 0; i < 1000 && !done(); ++i) {
+        client.Update(Now());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      Draw();
+      return done();
+    };
+    ASSERT_TRUE(frames([&] { return Top().lines.size() > 3; }));
+
+    // The field is the next stop; Enter edits it.
+    Key(SDLK_TAB);
+    Key(SDLK_RETURN);
+    for (size_t i = 0; i < first.size(); ++i) Key(SDLK_BACKSPACE);
+    Type("ab");
+    Key(SDLK_RETURN);
+    Draw();
+    EXPECT_EQ(Top().fieldNote, u"Ad 3-16 harf, rakam ya da tek boşluk olmalı.");
+    EXPECT_EQ(store.GetString("oyuncuAd", u""), first);
+
+    // The refused text gave way to the kept name again.
+    EXPECT_EQ(Top().fieldText, first);
+    Key(SDLK_RETURN);
+    for (size_t i = 0; i < first.size(); ++i) Key(SDLK_BACKSPACE);
+    Type("Şule ");
+    Type("Ğİ");
+    Key(SDLK_RETURN);
+    Draw();
+    EXPECT_EQ(Top().fieldNote, u"Adın kaydedildi.");
+    EXPECT_EQ(store.GetString("oyuncuAd", u""), u"Şule Ğİ");
+    EXPECT_EQ(Top().fieldText, u"Şule Ğİ");
+    ASSERT_TRUE(frames([&] { return !board.Calls("/api/players/me").empty(); }));
+    EXPECT_EQ(Json::Parse(board.Calls("/api/players/me")[0].body).Text("name"), "Şule Ğİ");
+    // Esc closes the screen once the field is left.
+    Key(SDLK_ESCAPE);
+    EXPECT_EQ(driver.engine().overlays().Top(), nullptr);
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
+#endif

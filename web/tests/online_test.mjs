@@ -1,0 +1,224 @@
+// The browser version against the real online board: the page is served by a dorvanti-server,
+// whose own origin is the board's API. Chromium plays the day's scored puzzle by keys, the
+// board replays and accepts it, the "Bugün" tab shows the rank, the name is changed in the
+// page's text field, and a page served by the second server process sees the same board.
+// Screenshots of the tab and the field at a phone's and a computer's size go to DORVANTI_WEB_OUT.
+//
+//   DORVANTI_SERVER_URL=http://127.0.0.1:P1 DORVANTI_SERVER_URL2=http://127.0.0.1:P2 \
+//   DORVANTI_NODE_MODULES=build/web/node DORVANTI_WEB_OUT=build/web/test \
+//   node web/tests/online_test.mjs
+import assert from "node:assert/strict";
+import { mkdirSync, rmSync } from "node:fs";
+import { join, resolve } from "node:path";
+import { after, before, test } from "node:test";
+
+import { checkAxe, launch } from "./browser.mjs";
+
+const url1 = process.env.DORVANTI_SERVER_URL;
+const url2 = process.env.DORVANTI_SERVER_URL2;
+const out = resolve(process.env.DORVANTI_WEB_OUT || "build/web/test");
+// The board limits new players per address and day; the servers run behind a "balancer"
+// (--trust-forwarded) in the tests, so this run's players come from an address of their own.
+const address = `10.18.${process.pid % 250}.${Date.now() % 250}`;
+
+let browser, page, cdp;
+const pageErrors = [];
+
+async function open(b, url) {
+  const p = b.page;
+  p.on("pageerror", (e) => pageErrors.push(String(e)));
+  p.on("console", (m) => {
+    if (m.type() === "error" && !m.text().startsWith("[dorvanti]")) pageErrors.push(m.text());
+  });
+  await p.setExtraHTTPHeaders({ "X-Forwarded-For": address });
+  await p.addInitScript(() => {
+    window.spoken = [];
+    document.addEventListener("DOMContentLoaded", () => {
+      const live = document.getElementById("live");
+      new MutationObserver(() => { if (live.textContent) window.spoken.push(live.textContent); })
+        .observe(live, { childList: true, characterData: true, subtree: true });
+    });
+  });
+  await p.goto(url);
+  await p.waitForFunction(() => window.dorvantiTest && dorvantiTest.started(), null, { timeout: 15000 });
+  return p;
+}
+
+before(async () => {
+  assert.ok(url1 && url2, "DORVANTI_SERVER_URL and DORVANTI_SERVER_URL2 name the two servers");
+  mkdirSync(out, { recursive: true });
+  browser = await launch({ width: 360, height: 640, scale: 1 });
+  page = await open(browser, url1);
+  cdp = await browser.context.newCDPSession(page);
+});
+
+after(async () => {
+  await cdp?.detach().catch(() => {});
+  await browser?.context.close();
+  if (browser) rmSync(browser.profile, { recursive: true, force: true });
+});
+
+// ---- helpers --------------------------------------------------------------------------------
+
+const state = (p = page) => p.evaluate(() => dorvantiTest.state());
+const web = (p = page) => p.evaluate(() => dorvantiTest.web());
+const until = (fn, arg, timeout = 15000, p = page) =>
+  p.waitForFunction(fn, arg, { timeout, polling: 30 });
+
+async function waitFor(states, timeout = 15000) {
+  const want = [].concat(states);
+  await until((w) => w.includes(dorvantiTest.state().oyunDurumu), want, timeout);
+}
+
+// A key of a Turkish keyboard, as the browser's input sends it.
+async function typeLetter(letter) {
+  await cdp.send("Input.dispatchKeyEvent", { type: "keyDown", key: letter, text: letter, unmodifiedText: letter });
+  await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", key: letter });
+}
+
+
+const board = (w) => w.overlays.find((o) => o.kind === 2);
+
+// Opens the leaderboard from the menu by its key and takes the ring to its "Bugün" tab.
+async function todayTab(p) {
+  await p.keyboard.press("l");
+  await until(() => dorvantiTest.web().overlays.some((o) => o.kind === 2), null, 5000, p);
+  assert.deepEqual(board(await web(p)).tabs, ["Bu cihaz", "Bugün"]);
+  // The ring comes up on the close button, then goes to the tabs.
+  for (let i = 0; i < 3; i++) await p.keyboard.press("Tab");
+  await p.keyboard.press("Enter");
+  await until(() => dorvantiTest.web().overlays.some((o) => o.kind === 2 && o.tab === 1), null, 5000, p);
+}
+
+async function getJson(url, path, authorization) {
+  const res = await fetch(url + path, authorization ? { headers: { Authorization: authorization } } : {});
+  assert.equal(res.status, 200, path);
+  return res.json();
+}
+
+// The page's player as the board knows it, from the page's store (its texts carry a type letter).
+async function player(p = page) {
+  const [id, secret] = await p.evaluate(() => [localStorage.getItem("oyuncuNo"),
+                                               localStorage.getItem("oyuncuGizli")]);
+  return `Bearer ${id.slice(1)}:${secret.slice(1)}`;
+}
+
+const clock = (seconds) => `${Math.floor(seconds / 60)}:${String(seconds % 60).padStart(2, "0")}`;
+
+// ---- tests ----------------------------------------------------------------------------------
+
+let played;  // the finished daily: its number, score and the rank the board gave
+
+test("a daily played by keys is accepted by the board with the score the game gave", async () => {
+  await waitFor(1);
+  await until(() => dorvantiTest.web().overlays.length === 0, null, 6000);
+  await page.waitForTimeout(300);
+  await page.keyboard.press("3");  // the menu's key for the daily
+  for (let q = 0; q < 7; q++) {
+    await waitFor(10, 15000);
+    if (q === 0) await until(() => dorvantiTest.web().online.token, null, 5000);
+    await page.keyboard.press("Enter");
+    await waitFor(12);
+    const s = await state();
+    assert.ok(s.gunlukMu && s.gunlukSayili, "the day's scored try");
+    for (const letter of s.sKelime) await typeLetter(letter.toLocaleLowerCase("tr"));
+    await waitFor([16, 20, 21], 10000);
+  }
+  await waitFor(21, 15000);
+  const s = await state();
+  await until(() => dorvantiTest.web().online.status !== 0, null, 15000);
+  const w = await web();
+  assert.equal(w.online.status, 200, "the board accepted the daily");
+  assert.equal(w.online.waiting, false);
+  assert.ok(w.online.rank >= 1 && w.online.rank <= w.online.players);
+  played = { no: s.gunlukNo, score: s.iPuan, seconds: Math.max(0, Math.trunc(s.fSure)), rank: w.online.rank };
+  // The board's own record of it: the replayed score, under this player.
+  const me = await getJson(url1, `/api/daily/${played.no}/me`, await player());
+  assert.equal(me.rank, played.rank);
+  const mine = me.around.find((e) => e.me);
+  assert.equal(mine.score, played.score, JSON.stringify(me));
+  assert.equal(mine.secondsLeft, played.seconds);
+  assert.deepEqual(pageErrors, []);
+});
+
+test("the Bugün tab shows the rank, and the name is changed in a real text field", async () => {
+  assert.ok(played, "the daily was played");
+  await until(() => dorvantiTest.web().overlays.length === 0, null, 8000);
+  await page.keyboard.press("Escape");  // back to the menu from the result
+  await waitFor(1, 15000);
+  await page.waitForTimeout(400);
+  await todayTab(page);
+  await until(() => dorvantiTest.web().overlays.some((o) => o.kind === 2 &&
+                                                     o.lines.some((l) => l.startsWith("Sıran: "))),
+              null, 8000);
+  const lines = board(await web()).lines;
+  assert.ok(lines.some((l) => l.startsWith(`Sıran: ${played.rank} / `)), lines.join("\n"));
+  assert.ok(lines.some((l) => l.endsWith("(sen)")), lines.join("\n"));
+  // Heard by a screen reader: the tab's lines reach the live region.
+  assert.ok((await page.evaluate(() => window.spoken)).some((t) => t.includes("Bugün") && t.includes("Sıran: ")));
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: join(out, "online-today-360x640.png") });
+  await checkAxe(page, "the Bugün tab");
+
+  // The field is the next stop of the ring; Enter hands the keys to the page's input.
+  const input = page.locator("#name");
+  assert.equal(await input.isVisible(), true);
+  assert.equal(await page.evaluate(() => document.getElementById("name").labels[0].textContent.startsWith("Adın")), true);
+  const first = await input.inputValue();
+  assert.equal(first, board(await web()).field);
+  await page.keyboard.press("Tab");
+  await page.keyboard.press("Enter");
+  await until(() => document.activeElement && document.activeElement.id === "name", null, 3000);
+  // A name the board would refuse stays in the field's note, the old name is kept.
+  await input.fill("<b>x</b>");
+  await page.keyboard.press("Enter");
+  await until(() => dorvantiTest.web().overlays.some((o) => o.note.startsWith("Ad 3-16")), null, 3000);
+  // The store's texts carry their type's letter.
+  assert.equal(await page.evaluate(() => localStorage.getItem("oyuncuAd")), "s" + first);
+  await input.fill("");
+  for (const c of "Şule Öz") await typeLetter(c);
+  await page.keyboard.press("Enter");
+  await until(() => dorvantiTest.web().overlays.some((o) => o.note === "Adın kaydedildi."), null, 3000);
+  assert.equal(await page.evaluate(() => localStorage.getItem("oyuncuAd")), "sŞule Öz");
+  // The board took it: the tab lists the player under it.
+  await until(() => dorvantiTest.web().overlays.some((o) => o.kind === 2 &&
+                                                     o.lines.some((l) => l.includes("Şule Öz  "))),
+              null, 5000);
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: join(out, "online-name-360x640.png") });
+  await page.setViewportSize({ width: 1280, height: 720 });
+  await page.waitForTimeout(500);
+  await page.screenshot({ path: join(out, "online-today-1280x720.png") });
+  await checkAxe(page, "the name field at 1280x720");
+  assert.deepEqual(pageErrors, []);
+});
+
+test("the second server shows the same board, the new name as text", async (t) => {
+  assert.ok(played, "the daily was played");
+  // The player's rank and new name, read through the other process.
+  const me = await getJson(url2, `/api/daily/${played.no}/me`, await player());
+  const mine = me.around.find((e) => e.me);
+  assert.equal(me.rank, played.rank);
+  assert.equal(mine.name, "Şule Öz");
+  assert.equal(mine.score, played.score);
+  const top = await getJson(url1, `/api/daily/${played.no}/top`);
+  const other = await launch({ width: 360, height: 640, scale: 1 });
+  t.after(async () => {
+    await other.context.close();
+    rmSync(other.profile, { recursive: true, force: true });
+  });
+  const p = await open(other, url2);
+  await until(() => dorvantiTest.state().oyunDurumu === 1, null, 15000, p);
+  await until(() => dorvantiTest.web().overlays.length === 0, null, 6000, p);
+  await p.waitForTimeout(300);
+  await todayTab(p);
+  await until(() => dorvantiTest.web().overlays.some((o) => o.kind === 2 && o.lines.length > 2),
+              null, 8000, p);
+  // A player not on today's board sees its best ten, the same as the first server's.
+  const lines = board(await web(p)).lines;
+  const best = top.top.slice(0, 10).map((e) => `${e.rank}. ${e.name}   ${e.score} puan, ${clock(e.secondsLeft)}`);
+  assert.deepEqual(lines, [`Günlük bulmaca #${played.no} · ${top.players} oyuncu`, ...best,
+                           "Bugün henüz puanın yok."]);
+  await p.screenshot({ path: join(out, "online-today-second-server.png") });
+  assert.deepEqual(pageErrors, []);
+});
