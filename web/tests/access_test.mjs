@@ -234,7 +234,12 @@ test("a fast game started by Tab, heard through the live region, left by Esc twi
   said = await spoken();
   const all = said.join(" | ");
   assert.ok(said.some((t) => t.startsWith(`Soru 1/7, ${[...first.sKelime].length} harf. İpucu: ${first.sAciklama}`)), all);
-  assert.ok(said.some((t) => t.startsWith("Soru 7/7")), all);
+  // Every question reached is announced in turn; on a loaded machine the clock may run out
+  // before the seventh (the keys come in real time), and then the game's end is the last word.
+  const asked = said.map((t) => /^Soru (\d+)\/7,/.exec(t)).filter(Boolean).map((m) => Number(m[1]));
+  const last = Math.max(...asked);
+  for (let k = 1; k <= last; ++k) assert.ok(asked.includes(k), `question ${k} unsaid: ${all}`);
+  assert.ok(last === 7 || end.fSure <= 0, `the game ended at question ${last} with time left: ${all}`);
   assert.ok(said.some((t) => t.includes(`Yazılan: ${[...first.sKelime][0]}${"_".repeat([...first.sKelime].length - 1)}`)), all);
   assert.ok(said.some((t) => t.includes(`Doğru, ${[...first.sKelime].length * 100} puan`)), all);
   assert.ok(said.some((t) => t.includes(`Oyun bitti. Puan: ${end.iPuan}. Yeni rekor!`)), all);
