@@ -221,15 +221,17 @@ void OnlineClient::DailyEnded(int32_t puzzle, const std::string& logJson, int32_
       ",\"log\":" + logJson + ",\"score\":" + std::to_string(score) +
       ",\"secondsLeft\":" + std::to_string(secondsLeft) + ",\"submission\":" + JsonQuote(id) + "}";
   token_.clear();
-  {
-    // The body and its id reach the store together, so a restart resends exactly this try.
-    PreferenceGroup group(prefs_);
-    prefs_.SetString(kWaitingKey, FromUtf8(body));
-    prefs_.SetString(kWaitingIdKey, FromUtf8(id));
-  }
+  KeepWaiting(body, id);
   backoff_ = 0;
   nextTry_ = 0;
   SendWaiting();
+}
+
+void OnlineClient::KeepWaiting(const std::string& body, const std::string& id) {
+  // The body and its id reach the store together, so a restart resends exactly one try, or none.
+  PreferenceGroup group(prefs_);
+  prefs_.SetString(kWaitingKey, FromUtf8(body));
+  prefs_.SetString(kWaitingIdKey, FromUtf8(id));
 }
 
 bool OnlineClient::Waiting() const {
@@ -242,9 +244,7 @@ void OnlineClient::SendWaiting() {
   const std::string body = Utf8(prefs_.GetString(kWaitingKey, u""));
   if (Json::Parse(body).kind != Json::Kind::Object) {
     // A damaged entry can never be accepted; sending it again would only repeat the refusal.
-    PreferenceGroup group(prefs_);
-    prefs_.SetString(kWaitingKey, u"");
-    prefs_.SetString(kWaitingIdKey, u"");
+    KeepWaiting("", "");
     return;
   }
   sending_ = true;
@@ -262,11 +262,7 @@ void OnlineClient::SendWaiting() {
                   lastRank = v.Int("rank");
                   lastPlayers = v.Int("players");
                 }
-                if (prefs_.GetString(kWaitingIdKey, u"") == id) {
-                  PreferenceGroup group(prefs_);
-                  prefs_.SetString(kWaitingKey, u"");
-                  prefs_.SetString(kWaitingIdKey, u"");
-                }
+                if (prefs_.GetString(kWaitingIdKey, u"") == id) KeepWaiting("", "");
                 // The board has moved: a tab on it shows the new rank.
                 if (today_ != Today::Closed) TodayOpened();
                 Changed();

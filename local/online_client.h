@@ -75,6 +75,8 @@ class OnlineClient : public TodayBoard {
   // when it could not.
   void WithPlayer(std::function<void(bool)> then);
   void SendWaiting();
+  // The waiting submission's body and id, written in one transaction ("" and "": none waits).
+  void KeepWaiting(const std::string& body, const std::string& id);
   void SendName();
   void Changed() {
     if (changed) changed();
