@@ -36,10 +36,13 @@ std::vector<std::u16string> LiveRegion::Look(platform::Engine& engine) {
   const bool entered = d != state_;
   const int32_t was = state_;
   state_ = d;
-  if (entered && d == 2) answered_ = 0;
-  if (entered && d == 10 && was != 10) {
-    // A swapped word stands in for its question; only a word that reached its result counts.
-    const int question = answered_ + 1;
+  // A new game from the menu or from the game-over panel counts its questions from one.
+  if (entered && (d == 2 || d == 22)) answered_ = 0, saidQuestion_ = 0, saidWord_.clear();
+  // A swapped word stands in for its question; only a word that reached its result counts.
+  const int question = answered_ + 1;
+  if (d >= 10 && d <= 15 && (question != saidQuestion_ || Oyun::sKelime != saidWord_)) {
+    saidQuestion_ = question;
+    saidWord_ = Oyun::sKelime;
     const bool fast = Oyun::harfArti == 1.0f;
     out.push_back(u"Soru " + Decimal(question) + u"/" + Decimal(fast ? 7 : 14) + u", " +
                   Decimal(static_cast<int32_t>(Oyun::sKelime.size())) + u" harf. İpucu: " +

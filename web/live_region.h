@@ -20,6 +20,11 @@ class LiveRegion {
   int answered_ = 0;  // words of this game that reached their result
   int lastSecond_ = -1;
   std::u16string typed_;
+  // The question last said and its word: a look may come only after the player has stopped
+  // the clock, so a question is said when the board holds one not yet said, not when the look
+  // happens to find the clock running.
+  int saidQuestion_ = 0;
+  std::u16string saidWord_;
 };
 
 }  // namespace web
