@@ -151,6 +151,7 @@ Run Measure(std::vector<std::string> args, const std::vector<std::string>& env) 
   const double i1 = Monotonic();
   r.idle = static_cast<double>(b - a) / tick / (i1 - i0) * 100;
   r.peak = static_cast<double>(Status(c.pid, "VmHWM:")) / 1024;
+  if (r.peak <= 0) r.idle = -1;  // it had ended: no memory of its own, so nothing was measured
   close(c.out);
   Wait(c.pid);
   return r;
@@ -319,6 +320,12 @@ int main(int argc, char** argv) {
       }
     }
     auto row = [](const char* what, const char* unit, const std::vector<double>* v, double aim) {
+      // A program that died before it was measured is a failure, never an aim met.
+      if (v[0].empty() || v[1].empty()) {
+        std::printf("%-40s no measurement: the %s did not run to the end\n", what,
+                    v[0].empty() ? "game" : "floor");
+        return;
+      }
       const double game = Median(v[0]), ground = Median(v[1]);
       const double ratio = ground > 0 ? game / ground : 0;
       std::printf("%-40s %8.2f %s  %8.2f %s  %5.2f x  (aim <= %.2f x%s)\n", what, game, unit,
@@ -335,7 +342,10 @@ int main(int argc, char** argv) {
         std::printf(" %.1f/%.1f/%.2f", first[k][i], peak[k][i], idle[k][i]);
       std::printf("\n");
     }
-    rc = first[0].empty() || first[1].empty() ? 1 : 0;
+    rc = 0;
+    for (const auto* v : {first, peak, idle})
+      if (v[0].size() < static_cast<size_t>(runs) || v[1].size() < static_cast<size_t>(runs))
+        rc = 1;
   }
 
   kill(xvfb.pid, SIGTERM);

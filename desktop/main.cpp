@@ -257,6 +257,7 @@ int RunWindow(Options opt, double started) {
   std::string fontError;
   std::unique_ptr<Game> game;
   SDL_Surface* picture = nullptr;
+  SinifDurumu prepared;
   std::thread prepare([&] {
     desktop::FontFiles files;
     if (!desktop::FindFonts(opt.font, files, fontError) || !fonts.Load(files, fontError)) return;
@@ -267,6 +268,7 @@ int RunWindow(Options opt, double started) {
     picture =
         SDL_CreateRGBSurfaceWithFormat(0, opt.width, opt.height, 32, SDL_PIXELFORMAT_ARGB8888);
     game->app.Draw(picture);
+    prepared = SinifDurumu::Al();
   });
 
   // With no display SDL falls back to drivers that show nothing; unless asked for by name they
@@ -282,6 +284,11 @@ int RunWindow(Options opt, double started) {
     }
   }
   prepare.join();
+  // The game was made on the other thread; this one ticks it from here on.
+  if (game) {
+    game->engine.MakeCurrent();
+    prepared.Ver();
+  }
   struct FreeOnReturn {
     SDL_Surface*& s;
     ~FreeOnReturn() {

@@ -205,34 +205,18 @@ Result Refuse(std::string why) {
 // given back, so that a replay inside a running app (the browser's page) leaves it as it was.
 class SinifKoru {
  public:
-  SinifKoru()
-      : oyun_(std::apply([](auto&... f) { return std::make_tuple(f...); }, Oyun::SinifAlanlari())),
-        interstitial_(ReklamKapisi::interstitialGoster),
-        rewarded_(ReklamKapisi::rewardedHazirMi),
-        yonetici_(ReklamYonetici::instance),
-        hemen_(ReklamYonetici::bonusuHemenKullanMi) {
+  SinifKoru() : kept_(SinifDurumu::Al()) {
     // The replay's scene gets an advertising manager of its own, as a new process would.
     ReklamYonetici::instance = nullptr;
     Oyun::SinifiSifirla();
     Oyun::yenidenOynatma = true;
   }
-  ~SinifKoru() {
-    Oyun::SinifAlanlari() = oyun_;
-    ReklamKapisi::interstitialGoster = interstitial_;
-    ReklamKapisi::rewardedHazirMi = rewarded_;
-    ReklamYonetici::instance = yonetici_;
-    ReklamYonetici::bonusuHemenKullanMi = hemen_;
-  }
+  ~SinifKoru() { kept_.Ver(); }
   SinifKoru(const SinifKoru&) = delete;
   SinifKoru& operator=(const SinifKoru&) = delete;
 
  private:
-  decltype(std::apply([](auto&... f) { return std::make_tuple(f...); },
-                      Oyun::SinifAlanlari())) oyun_;
-  decltype(ReklamKapisi::interstitialGoster) interstitial_;
-  decltype(ReklamKapisi::rewardedHazirMi) rewarded_;
-  ReklamYonetici* yonetici_;
-  bool hemen_;
+  SinifDurumu kept_;
 };
 
 // A fresh headless game at the menu with an in-memory store, on the puzzle's day.

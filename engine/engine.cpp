@@ -80,6 +80,9 @@ Engine::~Engine() {
 Engine& Engine::Current() {
   return *g_current;
 }
+void Engine::MakeCurrent() {
+  g_current = this;
+}
 Engine* Engine::CurrentOrNull() {
   return g_current;
 }

@@ -202,6 +202,9 @@ class Engine {
 
   // The engine the components run in; set while it lives.
   static Engine& Current();
+  // The current engine is the thread's own; a game made on one thread and ticked on another
+  // makes its engine current there.
+  void MakeCurrent();
   static Engine* CurrentOrNull();
 
   GameObject& Root() { return *root_; }

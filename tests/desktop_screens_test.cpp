@@ -13,9 +13,12 @@
 #include <set>
 #include <string_view>
 
+#include "desktop/desktop_device.h"
 #include "desktop/png_file.h"
 #include "desktop_fixture.h"
 #include "engine/text.h"
+#include "game/kayit.h"
+#include "local/prefs_sqlite.h"
 
 extern char** environ;
 
@@ -44,15 +47,22 @@ size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
 }
 
 // Runs the app with no display in its environment; returns its exit code.
-int Spawn(std::vector<std::string> args, std::string* errText = nullptr) {
+int Spawn(std::vector<std::string> args, std::string* errText = nullptr,
+          std::vector<std::string> extraEnv = {}) {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   std::vector<char*> env;
+  auto overridden = [&](std::string_view e) {
+    for (const std::string& x : extraEnv)
+      if (e.rfind(x.substr(0, x.find('=') + 1), 0) == 0) return true;
+    return false;
+  };
   for (char** e = environ; *e; ++e)
     if (std::string_view(*e).rfind("DISPLAY=", 0) != 0 &&
-        std::string_view(*e).rfind("WAYLAND_DISPLAY=", 0) != 0)
+        std::string_view(*e).rfind("WAYLAND_DISPLAY=", 0) != 0 && !overridden(*e))
       env.push_back(*e);
+  for (auto& e : extraEnv) env.push_back(e.data());
   env.push_back(nullptr);
   // One file per test process: ctest runs the tests side by side.
   std::string errFile =
@@ -178,6 +188,56 @@ TEST(DesktopCommandLine, ScriptScreenshotIsDrawnWithoutADisplay) {
   EXPECT_EQ(game.width, 360);
   EXPECT_EQ(game.height, 640);
   EXPECT_GT(Differing(menu.pixels, game.pixels), menu.pixels.size() / 10);
+}
+
+// The game in a real window, under an X server of its own, its loop ticking for seconds: the
+// game is made on a second thread while the display opens and then played on the first, so a
+// joker stock and a production counter read from the player's file must be the ones played on.
+TEST(DesktopCommandLine, PlaysInAWindowOnTheSavedStockAndCounter) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const std::string fd = std::to_string(fds[1]);
+  std::vector<char*> argv;
+  std::vector<std::string> args{"/usr/bin/Xvfb", "-displayfd", fd,   "-screen", "0",
+                                "720x1280x24",   "-nolisten",  "tcp"};
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t xvfb = 0;
+  ASSERT_EQ(posix_spawn(&xvfb, argv[0], nullptr, nullptr, argv.data(), environ), 0)
+      << "Xvfb (Debian package xvfb) is needed";
+  close(fds[1]);
+  std::string display;
+  for (char c; read(fds[0], &c, 1) == 1 && c != '\n';) display += c;
+  close(fds[0]);
+  ASSERT_FALSE(display.empty()) << "Xvfb gave no display number";
+
+  const std::string store = ScreensDir() + "/window-" + std::to_string(::getpid()) + ".sqlite";
+  std::remove(store.c_str());
+  {
+    platform::SqlitePreferenceStore prefs(store);
+    prefs.SetInt(kayit::kYardim, kayit::Olcekle(7));
+    prefs.SetInt(kayit::kYardimUret, kayit::Olcekle(2397));  // three seconds before an award
+  }
+  std::string errText;
+  const int rc = Spawn(
+      {DORVANTI_DESKTOP_APP, "--store", store, "--size", "360x640", "--quit-after", "7"}, &errText,
+      {"DISPLAY=:" + display, "LSAN_OPTIONS=suppressions=" DORVANTI_SOURCE_DIR "/tests/lsan.supp"});
+  kill(xvfb, SIGTERM);
+  waitpid(xvfb, nullptr, 0);
+  EXPECT_EQ(rc, 0) << errText;
+  EXPECT_EQ(errText.find("runtime error"), std::string::npos) << errText;
+
+  platform::SqlitePreferenceStore prefs(store);
+  desktop::DesktopDevice device(false);
+  if (device.NetworkReachable()) {
+    // Production ran on from the saved counter and paid one joker onto the saved seven.
+    EXPECT_EQ(kayit::OlcekCoz(prefs.GetInt(kayit::kYardim, 0)), 8) << errText;
+    EXPECT_LT(kayit::OlcekCoz(prefs.GetInt(kayit::kYardimUret, 0)), 2397);
+  } else {
+    EXPECT_EQ(kayit::OlcekCoz(prefs.GetInt(kayit::kYardim, 0)), 7) << errText;
+    EXPECT_EQ(kayit::OlcekCoz(prefs.GetInt(kayit::kYardimUret, 0)), 2397);
+  }
+  std::remove(store.c_str());
 }
 
 TEST(DesktopCommandLine, BadInputGetsAClearMessageAndAnExitCode) {
