@@ -137,15 +137,17 @@ void OnlineClient::SendName() {
   if (prefs_.GetString(kPlayerKey, u"").empty()) return;  // the board gets it at creation
   nameInFlight_ = true;
   const std::u16string name = Name();
-  board_.Send(
-      {"PUT", "/api/players/me", "{\"name\":" + JsonQuote(Utf8(name)) + "}", Authorization()},
-      [this, name](const HttpAnswer& a) {
-        nameInFlight_ = false;
-        // A refusal keeps the name here: it is ours, the board may take it later.
-        if (Answered(a.status) && Name() == name) prefs_.SetInt(kNameUnsentKey, 0);
-        // The board lists the new name from now on.
-        if (a.status == 200 && today_ != Today::Closed) TodayOpened();
-      });
+  const std::string auth = Authorization();
+  board_.Send({"PUT", "/api/players/me", "{\"name\":" + JsonQuote(Utf8(name)) + "}", auth},
+              [this, name, auth](const HttpAnswer& a) {
+                nameInFlight_ = false;
+                Forget(a, auth);
+                // A refusal keeps the name here: it is ours, the board may take it later (a new
+                // player takes it at its creation).
+                if (Answered(a.status) && Name() == name) prefs_.SetInt(kNameUnsentKey, 0);
+                // The board lists the new name from now on.
+                if (a.status == 200 && today_ != Today::Closed) TodayOpened();
+              });
 }
 
 void OnlineClient::WithPlayer(std::function<void(bool)> then) {
@@ -176,6 +178,14 @@ void OnlineClient::WithPlayer(std::function<void(bool)> then) {
   });
 }
 
+void OnlineClient::Forget(const HttpAnswer& a, const std::string& sentWith) {
+  if (a.status != 401 || prefs_.GetString(kPlayerKey, u"").empty() || sentWith != Authorization())
+    return;
+  PreferenceGroup group(prefs_);
+  prefs_.SetString(kPlayerKey, u"");
+  prefs_.SetString(kSecretKey, u"");
+}
+
 void OnlineClient::DailyStarted(int32_t puzzle) {
   tokenPuzzle_ = puzzle;
   token_.clear();
@@ -183,16 +193,25 @@ void OnlineClient::DailyStarted(int32_t puzzle) {
   // Offline, the try counts in the local statistics only.
   if (!online_()) return;
   startInFlight_ = true;
-  WithPlayer([this, puzzle](bool known) {
+  Start(puzzle, false);
+}
+
+void OnlineClient::Start(int32_t puzzle, bool again) {
+  WithPlayer([this, puzzle, again](bool known) {
     if (!known) {
       startInFlight_ = false;
       endWaitsForToken_ = false;
       return;
     }
-    board_.Send({"POST", "/api/daily/start", "{\"puzzle\":" + std::to_string(puzzle) + "}",
-                 Authorization()},
-                [this, puzzle](const HttpAnswer& a) {
+    const std::string auth = Authorization();
+    board_.Send({"POST", "/api/daily/start", "{\"puzzle\":" + std::to_string(puzzle) + "}", auth},
+                [this, puzzle, again, auth](const HttpAnswer& a) {
                   if (puzzle != tokenPuzzle_) return;  // another try began meanwhile
+                  if (a.status == 401 && !again) {
+                    // The try has only begun: a new player can still take it, once.
+                    Forget(a, auth);
+                    return Start(puzzle, true);
+                  }
                   startInFlight_ = false;
                   const Json v = Json::Parse(a.body);
                   if (a.status == 200) token_ = v.Text("token");
@@ -248,25 +267,26 @@ void OnlineClient::SendWaiting() {
     return;
   }
   sending_ = true;
-  board_.Send({"POST", "/api/daily/submit", body, Authorization()},
-              [this, id](const HttpAnswer& a) {
-                sending_ = false;
-                if (!Answered(a.status)) {
-                  backoff_ = std::clamp(backoff_ * 2, kFirstRetry, kLastRetry);
-                  nextTry_ = now_ + backoff_;
-                  return;
-                }
-                lastStatus = a.status;
-                const Json v = Json::Parse(a.body);
-                if (a.status == 200) {
-                  lastRank = v.Int("rank");
-                  lastPlayers = v.Int("players");
-                }
-                if (prefs_.GetString(kWaitingIdKey, u"") == id) KeepWaiting("", "");
-                // The board has moved: a tab on it shows the new rank.
-                if (today_ != Today::Closed) TodayOpened();
-                Changed();
-              });
+  const std::string auth = Authorization();
+  board_.Send({"POST", "/api/daily/submit", body, auth}, [this, id, auth](const HttpAnswer& a) {
+    sending_ = false;
+    if (!Answered(a.status)) {
+      backoff_ = std::clamp(backoff_ * 2, kFirstRetry, kLastRetry);
+      nextTry_ = now_ + backoff_;
+      return;
+    }
+    lastStatus = a.status;
+    Forget(a, auth);
+    const Json v = Json::Parse(a.body);
+    if (a.status == 200) {
+      lastRank = v.Int("rank");
+      lastPlayers = v.Int("players");
+    }
+    if (prefs_.GetString(kWaitingIdKey, u"") == id) KeepWaiting("", "");
+    // The board has moved: a tab on it shows the new rank.
+    if (today_ != Today::Closed) TodayOpened();
+    Changed();
+  });
 }
 
 void OnlineClient::Update(double now) {
@@ -311,7 +331,9 @@ void OnlineClient::TodayOpened() {
   });
   WithPlayer([this, puzzle, base](bool known) {
     if (!known) return;
-    board_.Send({"GET", base + "/me", "", Authorization()}, [this, puzzle](const HttpAnswer& a) {
+    const std::string auth = Authorization();
+    board_.Send({"GET", base + "/me", "", auth}, [this, puzzle, auth](const HttpAnswer& a) {
+      Forget(a, auth);
       if (puzzle != todayPuzzle_ || a.status != 200) return;
       const Json v = Json::Parse(a.body);
       todayRank_ = v.Int("rank");

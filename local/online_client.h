@@ -74,6 +74,12 @@ class OnlineClient : public TodayBoard {
   // Runs `then` once the board knows the player (at once when it already does); `then(false)`
   // when it could not.
   void WithPlayer(std::function<void(bool)> then);
+  // A 401: the board does not know this player (its data was lost, or the secret here was
+  // edited). The next need makes a new one; what was tied to the old one cannot be sent.
+  // `sentWith` is the authorization the answered request went with: an answer about a player
+  // already replaced changes nothing.
+  void Forget(const HttpAnswer& a, const std::string& sentWith);
+  void Start(int32_t puzzle, bool again);
   void SendWaiting();
   // The waiting submission's body and id, written in one transaction ("" and "": none waits).
   void KeepWaiting(const std::string& body, const std::string& id);

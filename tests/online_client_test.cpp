@@ -48,31 +48,53 @@ class Board {
   };
   int submitStatus = 200;
 
+  // The board loses every player made so far, as after a wipe of its data: their requests are
+  // answered 401 from now on.
+  void LosePlayers() {
+    std::lock_guard lock(mutex_);
+    lost_ = made_;
+  }
+
   Board() {
+    // Whether the call is for a lost player (answered 401, as the real board does).
     auto keep = [this](const httplib::Request& r) {
       std::lock_guard lock(mutex_);
-      calls_.push_back({r.method, r.path, r.body, r.get_header_value("Authorization")});
+      const std::string auth = r.get_header_value("Authorization");
+      calls_.push_back({r.method, r.path, r.body, auth});
+      for (int i = 0; i < lost_; ++i)
+        if (auth.rfind("Bearer " + PlayerId(i) + ":", 0) == 0) return true;
+      return false;
     };
     server_.Post("/api/players", [=, this](const httplib::Request& r, httplib::Response& w) {
       keep(r);
       const Json v = Json::Parse(r.body);
       w.status = 201;
-      w.set_content(
-          "{\"player\":\"00112233aabbccdd\",\"name\":" + platform::JsonQuote(v.Text("name")) + "}",
-          "application/json");
+      std::lock_guard lock(mutex_);
+      w.set_content("{\"player\":\"" + PlayerId(made_++) +
+                        "\",\"name\":" + platform::JsonQuote(v.Text("name")) + "}",
+                    "application/json");
     });
     server_.Put("/api/players/me", [=](const httplib::Request& r, httplib::Response& w) {
-      keep(r);
+      if (keep(r)) {
+        w.status = 401;
+        return w.set_content("{\"error\":\"unauthorized\",\"message\":\"x\"}", "application/json");
+      }
       w.set_content(r.body, "application/json");
     });
     server_.Post("/api/daily/start", [=](const httplib::Request& r, httplib::Response& w) {
-      keep(r);
+      if (keep(r)) {
+        w.status = 401;
+        return w.set_content("{\"error\":\"unauthorized\",\"message\":\"x\"}", "application/json");
+      }
       w.set_content("{\"token\":\"7e57\",\"puzzle\":" +
                         std::to_string(Json::Parse(r.body).Int("puzzle")) + ",\"serverTime\":1}",
                     "application/json");
     });
     server_.Post("/api/daily/submit", [=, this](const httplib::Request& r, httplib::Response& w) {
-      keep(r);
+      if (keep(r)) {
+        w.status = 401;
+        return w.set_content("{\"error\":\"unauthorized\",\"message\":\"x\"}", "application/json");
+      }
       const Json v = Json::Parse(r.body);
       w.status = submitStatus;
       w.set_content(submitStatus == 200
@@ -82,7 +104,10 @@ class Board {
                     "application/json");
     });
     server_.Get(R"(/api/daily/(\d+)/top)", [=](const httplib::Request& r, httplib::Response& w) {
-      keep(r);
+      if (keep(r)) {
+        w.status = 401;
+        return w.set_content("{\"error\":\"unauthorized\",\"message\":\"x\"}", "application/json");
+      }
       w.set_content(
           "{\"puzzle\":1,\"players\":5,\"top\":["
           "{\"rank\":1,\"name\":\"<b>Ayşe</b>\",\"score\":9000,\"secondsLeft\":60},"
@@ -90,7 +115,10 @@ class Board {
           "application/json");
     });
     server_.Get(R"(/api/daily/(\d+)/me)", [=](const httplib::Request& r, httplib::Response& w) {
-      keep(r);
+      if (keep(r)) {
+        w.status = 401;
+        return w.set_content("{\"error\":\"unauthorized\",\"message\":\"x\"}", "application/json");
+      }
       w.set_content(
           "{\"puzzle\":1,\"players\":5,\"rank\":5,\"around\":["
           "{\"rank\":4,\"name\":\"Can\",\"score\":700,\"secondsLeft\":5},"
@@ -129,6 +157,10 @@ class Board {
   int port_ = 0;
   std::mutex mutex_;
   std::vector<Call> calls_;
+  int made_ = 0, lost_ = 0;
+  static std::string PlayerId(int n) {
+    return n == 0 ? "00112233aabbccdd" : "44556677eeff00" + std::to_string(10 + n);
+  }
 };
 
 class OnlineClientTest : public ::testing::Test {
@@ -220,6 +252,45 @@ TEST_F(OnlineClientTest, ADailyGetsItsTokenAndItsSubmissionIsAccepted) {
   ASSERT_TRUE(Frames([&] { return board.Calls("/api/daily/submit").size() == 2; }));
   EXPECT_NE(Json::Parse(board.Calls("/api/daily/submit")[1].body).Text("submission"),
             s.Text("submission"));
+}
+
+// The board lost the player (its data was wiped, or the secret here was edited): the next
+// daily's start makes a new player and the try still counts, under the new one.
+TEST_F(OnlineClientTest, APlayerTheBoardLostIsMadeAgainAndTheNextDailyCounts) {
+  Board board;
+  board.Start();
+  Open(board.Address());
+  PlayDaily(361, 4200, 17);
+  ASSERT_TRUE(Frames([&] { return client->lastStatus == 200; }));
+  const std::string first = platform::ToUtf8(store->GetString("oyuncuGizli", u""));
+
+  board.LosePlayers();
+  // The tab's answer about the lost player clears it, once: the next try makes a new one.
+  client->TodayOpened();
+  ASSERT_TRUE(Frames([&] { return board.Calls("/api/daily/361/me").size() == 1; }));
+  PlayDaily(362, 300, 2);
+  ASSERT_TRUE(Frames([&] { return board.Calls("/api/daily/submit").size() == 2; }));
+  ASSERT_TRUE(Frames([&] { return !client->Waiting(); }));
+  EXPECT_EQ(client->lastStatus, 200);
+
+  auto made = board.Calls("/api/players");
+  ASSERT_EQ(made.size(), 2u);
+  const std::string second = Json::Parse(made[1].body).Text("secret");
+  EXPECT_NE(second, first);
+  EXPECT_EQ(platform::ToUtf8(store->GetString("oyuncuGizli", u"")), second);
+  auto sent = board.Calls("/api/daily/submit");
+  EXPECT_EQ(sent[1].authorization, "Bearer 44556677eeff0011:" + second);
+
+  // Lost again while the start is on its way: the start answered 401 makes the player again
+  // and asks once more, so the try is still sent.
+  board.LosePlayers();
+  PlayDaily(363, 500, 3);
+  ASSERT_TRUE(Frames([&] { return board.Calls("/api/daily/submit").size() == 3; }));
+  ASSERT_TRUE(Frames([&] { return !client->Waiting(); }));
+  EXPECT_EQ(client->lastStatus, 200);
+  EXPECT_EQ(board.Calls("/api/players").size(), 3u);
+  EXPECT_EQ(board.Calls("/api/daily/submit")[2].authorization.rfind("Bearer 44556677eeff0012:", 0),
+            0u);
 }
 
 TEST_F(OnlineClientTest, ADailyPlayedInTheGameSendsItsOwnLogAndScore) {
