@@ -803,11 +803,37 @@ void SceneRenderer::DrawKeyboardAids() {
     canvas_->StrokeRoundRect(ring, r, 4.5f * s, kRingLight);
   }
   // The hints last, so that the ring never hides the key of the button it is on.
+  hintBadges_.clear();
   for (const auto& [object, key] : assist_.keyHints) {
     const Box b = ShapeBox(*object);
     if (b.Empty()) continue;
     const float h = 26 * s, w = std::max(28.0f, 12.0f * static_cast<float>(key.size()) + 14) * s;
-    const Box badge{b.Right() - w * 0.7f, b.y - h * 0.3f, w, h};
+    // A count a button carries on its shoulder (a joker's stock: the shape of a child of the
+    // button, no button itself and much smaller than it, unlike its shadow) stays readable: the
+    // key takes the first place that hides none, its button's right corner, its left one, or
+    // above its middle.
+    auto hidesACount = [&](const Box& at) {
+      for (size_t i = 0; i < shapeCount_; ++i) {
+        const GameObject* o = shapes_[i].object;
+        const Box box = BoundsOf(shapes_[i].outline);
+        if (!o->button && o->Parent() && o->Parent()->button && box.Overlaps(at) &&
+            box.w * 1.5f < ShapeBox(*o->Parent()).w)
+          return true;
+      }
+      return false;
+    };
+    const Box places[] = {{b.Right() - w * 0.7f, b.y - h * 0.3f, w, h},
+                          {b.x - w * 0.3f, b.y - h * 0.3f, w, h},
+                          {b.x + (b.w - w) / 2, b.y - h * 0.8f, w, h}};
+    Box badge = places[0];
+    for (const Box& at : places)
+      if (!hidesACount(at)) {
+        badge = at;
+        break;
+      }
+    // The whole key inside the frame, also for a button at its edge.
+    badge.x = std::clamp(badge.x, frame_.box.x + 2 * s, frame_.box.Right() - w - 2 * s);
+    hintBadges_.push_back({object, badge});
     canvas_->FillRoundRect(badge, h / 2, Ink(kInk));
     canvas_->StrokeRoundRect(badge, h / 2, 1.5f * s, Ink(kText));
     TextStyle st;

@@ -114,6 +114,12 @@ class SceneRenderer {
     Box box;
   };
   std::vector<TapArea> TapAreas() const;
+  // The pixel box of the object's own shape in the last picture (empty when not drawn), and
+  // the badge of each key hint drawn: what a check that nothing hides a hint or a count reads.
+  Box ShapeBox(const platform::GameObject& o) const;
+  const std::vector<std::pair<const platform::GameObject*, Box>>& HintBadges() const {
+    return hintBadges_;
+  }
 
  private:
   struct Shape {
@@ -138,7 +144,6 @@ class SceneRenderer {
   Color Ink(Color c) const { return assist_.highContrast ? HighContrast(c) : c; }
   // The object's transform from its parent's, with reduced motion at rest; `opacity` fades.
   Affine LocalDrawn(const platform::GameObject& o, float& opacity) const;
-  Box ShapeBox(const platform::GameObject& o) const;
   // The object's outline in its own units; kept, as most looks never change.
   const std::vector<Point>& OutlineOf(const platform::GameObject& o);
 
@@ -153,6 +158,7 @@ class SceneRenderer {
   std::vector<Point>& NextShape(platform::GameObject* o);
   std::vector<OverlayArea> overlays_;
   std::vector<DrawnText> texts_;
+  std::vector<std::pair<const platform::GameObject*, Box>> hintBadges_;
   void Text(const std::u16string& text, Point at, const TextStyle& style);
   struct Outline {
     platform::Look look;  // what the outline was made from

@@ -397,6 +397,36 @@ TEST_F(KeyboardTest, TheRingShowsOnTheFirstTabAndAMousePressHidesIt) {
   EXPECT_TRUE(TickUntil(12, 50)) << "Enter without the ring is DUR, not the focused pass";
 }
 
+// A key's badge sits on its button's corner: never cut by the frame's edge (the music switch
+// stands at it) and never over a joker's count, at a phone's size and a landscape window's.
+TEST_F(KeyboardTest, KeyHintsStayWholeAndLeaveTheJokersCountsReadable) {
+  for (const std::string& s : kThinking) Run({s});
+  Press(SDLK_TAB);  // the keyboard is in use: every key's badge shows
+  for (auto [w, h] : {std::pair{540, 960}, std::pair{360, 640}, std::pair{1280, 720}}) {
+    SDL_Surface* sized = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    app.Resize(w, h);
+    app.Draw(sized);
+    const render::Box frame = app.picture().frame().box;
+    std::vector<render::Box> counts;
+    for (const char* name : {"txYardim", "txDegistir"}) {
+      const platform::GameObject* o = driver.engine().Find(name);
+      ASSERT_NE(o, nullptr) << name;
+      counts.push_back(app.picture().ShapeBox(*o));
+      EXPECT_FALSE(counts.back().Empty()) << name << " is not drawn at " << w << "x" << h;
+    }
+    const auto& badges = app.picture().HintBadges();
+    EXPECT_GE(badges.size(), 8u) << w << "x" << h;
+    for (const auto& [object, box] : badges) {
+      const std::string at = object->name + " at " + std::to_string(w) + "x" + std::to_string(h);
+      EXPECT_GE(box.x, frame.x) << at;
+      EXPECT_LE(box.Right(), frame.Right()) << at;
+      for (const render::Box& c : counts) EXPECT_FALSE(box.Overlaps(c)) << at;
+    }
+    SDL_FreeSurface(sized);
+  }
+  app.Resize(kWidth, kHeight);
+}
+
 TEST_F(KeyboardTest, EveryStopHasATurkishName) {
   auto expectNamed = [&] {
     Ticks(2);
