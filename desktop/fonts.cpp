@@ -206,14 +206,10 @@ const TextMask& Fonts::Mask(std::u16string_view text, const render::TextStyle& s
                        ? static_cast<int>(style.wrapWidth * static_cast<float>(px) / style.size)
                        : 0;
   const KeyView key{text, px, wrap, style.bold, style.align};
-  if (lastKey_ && KeyEqual{}(*lastKey_, key)) return *lastMask_;
   if (auto it = cache_.find(key); it != cache_.end()) {
     ages_.splice(ages_.begin(), ages_, it->second.age);
-    lastKey_ = &it->first;
-    lastMask_ = &it->second.mask;
     return it->second.mask;
   }
-  lastKey_ = nullptr;  // it may be the oldest, taken away below
   TextMask mask = Draw(platform::ToUtf8(text), px, style.bold, wrap, style.align);
   while (cachedBytes_ + mask.coverage.size() > kCacheBytes && !ages_.empty()) {
     auto old = cache_.find(*ages_.back());
@@ -229,8 +225,6 @@ const TextMask& Fonts::Mask(std::u16string_view text, const render::TextStyle& s
   e.mask = std::move(mask);
   ages_.push_front(&it->first);
   e.age = ages_.begin();
-  lastKey_ = &it->first;
-  lastMask_ = &e.mask;
   return e.mask;
 }
 

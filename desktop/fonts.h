@@ -87,10 +87,6 @@ class Fonts {
   };
   std::unordered_map<StoredKey, Entry, KeyHash, KeyEqual> cache_;
   std::list<const StoredKey*> ages_;  // most recently used first; the keys live in cache_
-  // The text last asked for: a text is measured, then drawn, in the same style, one call after
-  // the other.
-  const StoredKey* lastKey_ = nullptr;
-  const TextMask* lastMask_ = nullptr;
   size_t cachedBytes_ = 0;
   TextMask empty_;
 };
