@@ -105,10 +105,14 @@ void Audio::Sync(platform::GameObject& root) {
     for (auto& [name, clip] : ready_) clips_[name] = clip;
     ready_.clear();
   }
-  std::vector<const platform::Sound*> sounds;
-  Collect(root, sounds);
+  if (soundsRoot_ != &root || soundsVersion_ != platform::GameObject::TreeVersion()) {
+    soundsRoot_ = &root;
+    soundsVersion_ = platform::GameObject::TreeVersion();
+    sounds_.clear();
+    Collect(root, sounds_);
+  }
   SDL_LockAudioDevice(device_);
-  for (const platform::Sound* s : sounds) {
+  for (const platform::Sound* s : sounds_) {
     auto it =
         std::find_if(voices_.begin(), voices_.end(), [s](const Voice& v) { return v.sound == s; });
     if (it == voices_.end()) {

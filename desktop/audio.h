@@ -59,6 +59,10 @@ class Audio {
   std::mutex readyLock_;
   std::map<std::string, std::shared_ptr<const Clip>> ready_;  // made by the worker
   std::thread worker_;
+  // The scene's sounds, found again only when its tree changes (GameObject::TreeVersion).
+  std::vector<const platform::Sound*> sounds_;
+  const platform::GameObject* soundsRoot_ = nullptr;
+  uint64_t soundsVersion_ = 0;
 };
 
 }  // namespace desktop

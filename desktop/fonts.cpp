@@ -205,26 +205,25 @@ const TextMask& Fonts::Mask(std::u16string_view text, const render::TextStyle& s
   const int wrap = style.wrapWidth > 0
                        ? static_cast<int>(style.wrapWidth * static_cast<float>(px) / style.size)
                        : 0;
-  std::string utf8 = platform::ToUtf8(text);
-  std::string key = utf8;
-  key += '\0';
-  key += std::to_string(px) + (style.bold ? "b" : "r") + std::to_string(wrap) +
-         std::to_string(static_cast<int>(style.align));
+  const KeyView key{text, px, wrap, style.bold, style.align};
   if (auto it = cache_.find(key); it != cache_.end()) {
     ages_.splice(ages_.begin(), ages_, it->second.age);
     return it->second.mask;
   }
-  TextMask mask = Draw(utf8, px, style.bold, wrap, style.align);
+  TextMask mask = Draw(platform::ToUtf8(text), px, style.bold, wrap, style.align);
   while (cachedBytes_ + mask.coverage.size() > kCacheBytes && !ages_.empty()) {
-    auto old = cache_.find(ages_.back());
+    auto old = cache_.find(*ages_.back());
     cachedBytes_ -= old->second.mask.coverage.size();
-    cache_.erase(old);
     ages_.pop_back();
+    cache_.erase(old);
   }
-  ages_.push_front(key);
   cachedBytes_ += mask.coverage.size();
-  Entry& e = cache_[key];
+  auto it =
+      cache_.emplace(StoredKey{std::u16string(text), px, wrap, style.bold, style.align}, Entry{})
+          .first;
+  Entry& e = it->second;
   e.mask = std::move(mask);
+  ages_.push_front(&it->first);
   e.age = ages_.begin();
   return e.mask;
 }

@@ -51,12 +51,42 @@ class Fonts {
   bool fakeBold_ = false;
   TTF_Font* open_[2] = {};  // regular, bold
   int openSize_[2] = {};
+  // What a mask is drawn from. Looked up for every text of every picture, so a lookup is made
+  // from a view of the text, without building a key.
+  template <class Text>
+  struct Key {
+    Text text;
+    int pixelSize = 0, wrap = 0;
+    bool bold = false;
+    render::Align align = render::Align::Center;
+  };
+  using StoredKey = Key<std::u16string>;
+  using KeyView = Key<std::u16string_view>;
+  struct KeyHash {
+    using is_transparent = void;
+    template <class Text>
+    size_t operator()(const Key<Text>& k) const {
+      size_t h = std::hash<std::u16string_view>{}(k.text);
+      const size_t rest = static_cast<size_t>(k.pixelSize) << 20 ^
+                          static_cast<size_t>(k.wrap) << 4 ^ static_cast<size_t>(k.align) << 1 ^
+                          (k.bold ? 1u : 0u);
+      return h ^ (rest + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2));
+    }
+  };
+  struct KeyEqual {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const Key<A>& a, const Key<B>& b) const {
+      return a.pixelSize == b.pixelSize && a.wrap == b.wrap && a.bold == b.bold &&
+             a.align == b.align && std::u16string_view(a.text) == std::u16string_view(b.text);
+    }
+  };
   struct Entry {
     TextMask mask;
-    std::list<std::string>::iterator age;
+    std::list<const StoredKey*>::iterator age;
   };
-  std::unordered_map<std::string, Entry> cache_;
-  std::list<std::string> ages_;  // most recently used first
+  std::unordered_map<StoredKey, Entry, KeyHash, KeyEqual> cache_;
+  std::list<const StoredKey*> ages_;  // most recently used first; the keys live in cache_
   size_t cachedBytes_ = 0;
   TextMask empty_;
 };

@@ -5,6 +5,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -397,8 +398,10 @@ int RunWindow(Options opt, double started) {
 
     nextFrame += 1.0 / std::max(1, engine.targetFrameRate);
     if (nextFrame < Now()) nextFrame = Now();
+    // Rounded up: rounded down, the wait ends short of the frame and a second one of 1 ms follows.
     for (double wait; !quit && (wait = nextFrame - Now()) > 0;) {
-      if (SDL_WaitEventTimeout(&e, std::max(1, static_cast<int>(wait * 1000)))) handle(e);
+      if (SDL_WaitEventTimeout(&e, std::max(1, static_cast<int>(std::ceil(wait * 1000)))))
+        handle(e);
     }
   }
   SDL_StopTextInput();

@@ -1,5 +1,7 @@
 #include "engine/scene.h"
 
+#include <atomic>
+
 #include "engine/engine.h"
 
 namespace platform {
@@ -26,8 +28,33 @@ bool GameObject::ActiveInHierarchy() const {
   return true;
 }
 
+namespace {
+// Tests and the desktop's start-up make scenes on more than one thread.
+std::atomic<uint64_t> treeVersion{1};
+}  // namespace
+
+uint64_t GameObject::TreeVersion() {
+  return treeVersion.load(std::memory_order_relaxed);
+}
+
+void GameObject::TreeChanged() {
+  treeVersion.fetch_add(1, std::memory_order_relaxed);
+}
+
+GameObject* FindCache::Deep(const GameObject& root, std::string_view name) {
+  const uint64_t now = GameObject::TreeVersion();
+  if (root_ != &root || version_ != now || name_ != name) {
+    root_ = &root;
+    version_ = now;
+    name_.assign(name);
+    found_ = root.FindDeep(name);
+  }
+  return found_;
+}
+
 GameObject& GameObject::AddChild(std::string childName) {
   children_.push_back(std::make_unique<GameObject>(std::move(childName), this));
+  TreeChanged();
   return *children_.back();
 }
 

@@ -134,6 +134,10 @@ class GameObject {
   GameObject* Parent() const { return parent_; }
   const std::vector<std::unique_ptr<GameObject>>& Children() const { return children_; }
   GameObject& AddChild(std::string childName);
+  // Rises whenever any object anywhere gains or loses a child: what was found by walking a
+  // scene stays found until it moves. Objects get their components as they are made, before
+  // anything walks them.
+  static uint64_t TreeVersion();
   // Direct child by name, or a path "a/b/c" below this object.
   GameObject* Find(std::string_view path) const;
   // Depth-first search of the whole subtree (this object excluded).
@@ -142,7 +146,8 @@ class GameObject {
   void Rotate(float degreesZ) { rotationZ += degreesZ; }
   template <class Pred>
   void RemoveChildrenIf(Pred pred) {
-    std::erase_if(children_, [&](const std::unique_ptr<GameObject>& c) { return pred(*c); });
+    if (std::erase_if(children_, [&](const std::unique_ptr<GameObject>& c) { return pred(*c); }))
+      TreeChanged();
   }
 
   std::unique_ptr<Button> button;
@@ -177,10 +182,25 @@ class GameObject {
   }
 
  private:
+  static void TreeChanged();
+
   bool active_ = true;
   GameObject* parent_;
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::pair<std::type_index, std::shared_ptr<void>>> components_;
+};
+
+// A search by name below a root that walks the tree again only after it changed
+// (GameObject::TreeVersion): for what is looked up every frame.
+class FindCache {
+ public:
+  GameObject* Deep(const GameObject& root, std::string_view name);
+
+ private:
+  const GameObject* root_ = nullptr;
+  uint64_t version_ = 0;
+  std::string name_;
+  GameObject* found_ = nullptr;
 };
 
 }  // namespace platform

@@ -7,9 +7,14 @@
 
 namespace render {
 
+namespace {
+// Looked up for every picture; the scene's tree seldom changes.
+thread_local platform::FindCache slotsRow, settings;
+}  // namespace
+
 void MarkSlots(platform::Engine& engine, Assist& out) {
   out.slotMarks.clear();
-  platform::GameObject* row = engine.Root().FindDeep("slots");
+  platform::GameObject* row = slotsRow.Deep(engine.Root(), "slots");
   if (!row || !row->ActiveInHierarchy()) return;
   for (int i = 0; i < 10; ++i) {
     platform::GameObject* slot = row->Find(std::to_string(i));
@@ -28,7 +33,8 @@ void DescribeAssist(platform::Engine& engine, const SceneRenderer& picture,
                     const Keyboard& keyboard, bool systemReducedMotion, Assist& out) {
   keyboard.Describe(engine, picture, out);
   MarkSlots(engine, out);
-  const Ayarlar* ayar = Ayarlar::Bul(engine);
+  platform::GameObject* o = settings.Deep(engine.Root(), "goAyarlar");
+  const Ayarlar* ayar = o ? o->GetComponent<Ayarlar>() : nullptr;
   out.highContrast = ayar && ayar->yuksekKontrast;
   out.reducedMotion = systemReducedMotion || (ayar && ayar->hareketiAzalt);
 }

@@ -1,8 +1,8 @@
 #include "render/display_list.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 
 namespace render {
 
@@ -30,12 +30,14 @@ struct Hasher {
     for (size_t i = 0; i < n; ++i) rest = rest << 8 | b[i];
     Word(rest);
   }
-  void F(float v) {
+  static uint64_t Bits(float v) {
     uint32_t u;
     std::memcpy(&u, &v, sizeof u);
-    Word(u);
+    return u;
   }
-  void C(const Color& c) { F(c.r), F(c.g), F(c.b), F(c.a); }
+  // Two floats to a word: half the mixing of one each.
+  void F(float a, float b) { Word(Bits(a) << 32 | Bits(b)); }
+  void C(const Color& c) { F(c.r, c.g), F(c.b, c.a); }
 };
 
 Box Grow(const Box& b, float by) {
@@ -85,17 +87,15 @@ void DisplayList::Seal(Op& op, Box touched) {
   // Antialiased edges reach a pixel beyond the geometry.
   op.bounds = Grow(touched, 2).Intersect(clips_.back());
   Hasher h;
-  h.Word(static_cast<uint64_t>(op.kind));
+  h.Word(static_cast<uint64_t>(op.kind) << 8 | static_cast<uint64_t>(op.style.align) << 1 |
+         (op.style.bold ? 1 : 0));
   h.C(op.color);
-  for (float v : op.f) h.F(v);
-  h.F(op.width);
-  h.F(op.style.size);
+  h.F(op.f[0], op.f[1]), h.F(op.f[2], op.f[3]), h.F(op.f[4], op.width);
+  h.F(op.style.size, op.style.wrapWidth);
   h.C(op.style.color);
-  h.Word(static_cast<uint64_t>(op.style.align) << 1 | (op.style.bold ? 1 : 0));
-  h.F(op.style.wrapWidth);
   h.Bytes(op.points.data(), op.points.size() * sizeof(Point));
   h.Bytes(op.text.data(), op.text.size() * sizeof(char16_t));
-  h.F(op.bounds.x), h.F(op.bounds.y), h.F(op.bounds.w), h.F(op.bounds.h);
+  h.F(op.bounds.x, op.bounds.y), h.F(op.bounds.w, op.bounds.h);
   op.hash = h.h;
 }
 
@@ -160,7 +160,7 @@ void DisplayList::PushClip(const Box& box) {
   Op& op = Start(Kind::PushClip, {});
   op.f[0] = box.x, op.f[1] = box.y, op.f[2] = box.w, op.f[3] = box.h;
   Hasher h;
-  for (float v : op.f) h.F(v);
+  h.F(op.f[0], op.f[1]), h.F(op.f[2], op.f[3]);
   op.hash = h.h;
   clips_.push_back(clips_.back().Intersect(box));
 }
@@ -269,17 +269,26 @@ std::vector<Box> DisplayList::Flush(Canvas& target) {
       std::swap(previous_, ops_);
       return {};
     }
-    // An op that is in one picture and not in the other marks its area, in both pictures.
+    // An op that is in one picture and not in the other marks its area, in both pictures. The
+    // leading ops both share match each other, so only what follows them is compared: each op
+    // takes the next unclaimed op of its hash in the other picture, sorted by hash.
     auto unmatched = [&](const OpList& from, const OpList& against) {
-      std::unordered_map<uint64_t, int> count;
-      for (const Op& op : against) ++count[op.hash];
-      for (const Op& op : from) {
+      hashes_.clear();
+      for (size_t i = common; i < against.size(); ++i) hashes_.push_back(against[i].hash);
+      std::sort(hashes_.begin(), hashes_.end());
+      claimed_.assign(hashes_.size(), 0);
+      for (size_t i = common; i < from.size(); ++i) {
+        const Op& op = from[i];
         if (op.kind == Kind::PushClip || op.kind == Kind::PopClip) continue;
-        auto it = count.find(op.hash);
-        if (it != count.end() && it->second > 0)
-          --it->second;
-        else
-          dirty.push_back(op.bounds);
+        const size_t first = static_cast<size_t>(
+            std::lower_bound(hashes_.begin(), hashes_.end(), op.hash) - hashes_.begin());
+        bool matched = false;
+        if (first < hashes_.size() && hashes_[first] == op.hash) {
+          const size_t next = first + claimed_[first];
+          matched = next < hashes_.size() && hashes_[next] == op.hash;
+          if (matched) ++claimed_[first];
+        }
+        if (!matched) dirty.push_back(op.bounds);
       }
     };
     unmatched(ops_, previous_);

@@ -92,6 +92,8 @@ class DisplayList : public Canvas {
   std::vector<uint64_t> layerHashes_;
   std::vector<Box> layerClips_;
   std::vector<Box> clips_;
+  std::vector<uint64_t> hashes_;   // the other picture's, sorted, while comparing two
+  std::vector<uint32_t> claimed_;  // how many of each run of equal hashes are matched
   int width_ = 0, height_ = 0, previousWidth_ = -1, previousHeight_ = -1;
   bool full_ = true;
 };

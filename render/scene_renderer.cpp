@@ -101,16 +101,6 @@ int OrderOf(const GameObject& o) {
   return o.look ? o.look->order : 0;
 }
 
-// Children in drawing order: stable, by `order`.
-std::vector<GameObject*> Sorted(const GameObject& o) {
-  std::vector<GameObject*> out;
-  out.reserve(o.Children().size());
-  for (auto& c : o.Children()) out.push_back(c.get());
-  std::stable_sort(out.begin(), out.end(),
-                   [](GameObject* x, GameObject* y) { return OrderOf(*x) < OrderOf(*y); });
-  return out;
-}
-
 const std::u16string* TextOf(const GameObject& o) {
   if (o.label) return &o.label->text;
   if (o.textMesh) return &o.textMesh->text;
@@ -350,8 +340,10 @@ void SceneRenderer::Draw(platform::Engine& engine, Canvas& canvas, int windowWid
                          int windowHeight) {
   canvas_ = &canvas;
   shapeCount_ = 0;
+  textCount_ = 0;
+  outlineCall_ = 0;
+  depth_ = 0;
   overlays_.clear();
-  texts_.clear();
   window_ = {0, 0, static_cast<float>(windowWidth), static_cast<float>(windowHeight)};
 
   GameObject& root = engine.Root();
@@ -383,16 +375,34 @@ void SceneRenderer::Draw(platform::Engine& engine, Canvas& canvas, int windowWid
   if (camera) {
     pastFrame_ = true;
     const Affine m = toPixels_.Then(Local(*camera));
-    for (GameObject* c : Sorted(*camera))
+    const std::vector<GameObject*>& children = InDrawingOrder(*camera);
+    ++depth_;
+    for (GameObject* c : children)
       if (c->look && c->look->fillsWindow) DrawObject(*c, m, 1.0f);
+    --depth_;
     pastFrame_ = false;
   }
   canvas.PushClip(frame_.box);
-  for (GameObject* c : Sorted(root)) DrawObject(*c, toPixels_, 1.0f);
+  const std::vector<GameObject*>& children = InDrawingOrder(root);
+  ++depth_;
+  for (GameObject* c : children) DrawObject(*c, toPixels_, 1.0f);
+  --depth_;
   if (const platform::Overlay* top = engine.overlays().Top())
     DrawOverlay(*top, engine.GetClock().RealTime());
   DrawKeyboardAids();
   canvas.PopClip();
+}
+
+const std::vector<GameObject*>& SceneRenderer::InDrawingOrder(const GameObject& o) {
+  if (depth_ == childLists_.size()) childLists_.emplace_back();
+  std::vector<GameObject*>& out = childLists_[depth_];
+  out.clear();
+  for (auto& c : o.Children()) out.push_back(c.get());
+  auto byOrder = [](GameObject* x, GameObject* y) { return OrderOf(*x) < OrderOf(*y); };
+  // Most objects' children are made in the order they are drawn in.
+  if (!std::is_sorted(out.begin(), out.end(), byOrder))
+    std::stable_sort(out.begin(), out.end(), byOrder);
+  return out;
 }
 
 void SceneRenderer::DrawObject(GameObject& o, const Affine& parent, float opacity) {
@@ -403,7 +413,8 @@ void SceneRenderer::DrawObject(GameObject& o, const Affine& parent, float opacit
   if (std::fabs(m.a * m.d - m.b * m.c) < 1e-9f) return;  // scaled to nothing
   if (o.button && !o.button->interactable) opacity *= kDisabledOpacity;
 
-  std::vector<GameObject*> children = Sorted(o);
+  const std::vector<GameObject*>& children = InDrawingOrder(o);
+  ++depth_;
   auto firstFront = std::find_if(children.begin(), children.end(),
                                  [](GameObject* c) { return OrderOf(*c) >= 0; });
   for (auto it = children.begin(); it != firstFront; ++it) DrawObject(**it, m, opacity);
@@ -413,6 +424,7 @@ void SceneRenderer::DrawObject(GameObject& o, const Affine& parent, float opacit
   if (clip) canvas_->PushClip(BoundsOf(Transformed(m, OutlineOf(o))));
   for (auto it = firstFront; it != children.end(); ++it) DrawObject(**it, m, opacity);
   if (clip) canvas_->PopClip();
+  --depth_;
   for (const auto& [object, mark] : assist_.slotMarks)
     if (object == &o) DrawSlotMark(mark, m);
 }
@@ -471,14 +483,14 @@ void SceneRenderer::DrawOwnShape(GameObject& o, const Affine& m, float opacity) 
   const bool aligned = AxisAligned(m);
   const float cy = CentreY(l);
   // A button's tap area may reach past what is drawn; drawing still follows the outline.
-  std::vector<Point> drawn;
-  if (o.button && l.hitWidth > 0 && l.hitHeight > 0) {
-    drawn = outline;
+  const bool tapArea = o.button && l.hitWidth > 0 && l.hitHeight > 0;
+  if (tapArea) {
+    drawn_.assign(outline.begin(), outline.end());
     const float w = l.hitWidth / 2, h = l.hitHeight / 2;
     outline = {m.Apply({-w, cy - h}), m.Apply({w, cy - h}), m.Apply({w, cy + h}),
                m.Apply({-w, cy + h})};
   }
-  const std::vector<Point>& shape = drawn.empty() ? outline : drawn;
+  const std::vector<Point>& shape = tapArea && !drawn_.empty() ? drawn_ : outline;
 
   if (l.shape == Look::Shape::Needle) {
     if (m.a <= 0 || box.w < 0.5f) return;  // an empty needle draws nothing
@@ -502,7 +514,11 @@ void SceneRenderer::DrawOwnShape(GameObject& o, const Affine& m, float opacity) 
 
 void SceneRenderer::Text(const std::u16string& text, Point at, const TextStyle& style) {
   canvas_->DrawText(text, at, style);
-  texts_.push_back({text, style.size});
+  // The texts' storage is kept from picture to picture.
+  if (textCount_ == texts_.size()) texts_.emplace_back();
+  DrawnText& t = texts_[textCount_++];
+  t.text.assign(text);
+  t.size = style.size;
 }
 
 std::vector<SceneRenderer::TapArea> SceneRenderer::TapAreas() const {
@@ -516,7 +532,8 @@ std::vector<SceneRenderer::TapArea> SceneRenderer::TapAreas() const {
 void SceneRenderer::DrawOwnText(GameObject& o, const Affine& m, float opacity) {
   const std::u16string* text = TextOf(o);
   if (!text || text->empty()) return;
-  const Look l = o.look ? *o.look : Look{};
+  static const Look kPlain;
+  const Look& l = o.look ? *o.look : kPlain;
   const float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
   TextStyle style;
   style.size = l.fontSize * sy;
@@ -861,14 +878,35 @@ const std::vector<Point>& SceneRenderer::OutlineOf(const GameObject& o) {
            k.height == l.height && k.radius == l.radius && k.pivotY == l.pivotY &&
            k.points == l.points;
   };
+  // A picture asks for the outlines in the order the last one did: the one asked for at this
+  // point last time is tried before the search.
+  if (outlineCall_ < recentOutlines_.size()) {
+    Outline* c = recentOutlines_[outlineCall_];
+    if (c->object == &o && same(*c)) {
+      ++outlineCall_;
+      return c->points;
+    }
+  }
   auto it = outlines_.find(&o);
-  if (it != outlines_.end() && same(it->second)) return it->second.points;
-  if (outlines_.size() > 4096) outlines_.clear();
-  Outline& c = outlines_[&o];
-  c.look = l;
-  c.flipped = flipped;
-  c.points = LocalOutline(o);
-  return c.points;
+  Outline* c = it != outlines_.end() ? &it->second : nullptr;
+  if (!c || !same(*c)) {
+    if (outlines_.size() > 4096) {
+      outlines_.clear();
+      recentOutlines_.clear();
+      outlineCall_ = 0;
+    }
+    c = &outlines_[&o];
+    c->object = &o;
+    c->look = l;
+    c->flipped = flipped;
+    c->points = LocalOutline(o);
+  }
+  if (outlineCall_ < recentOutlines_.size())
+    recentOutlines_[outlineCall_] = c;
+  else
+    recentOutlines_.push_back(c);
+  ++outlineCall_;
+  return c->points;
 }
 
 platform::GameObject* SceneRenderer::ButtonAt(Point p) const {

@@ -15,7 +15,9 @@
 //   no shape) shrinks its font until the text fits that box.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -108,7 +110,7 @@ class SceneRenderer {
     std::u16string text;
     float size;
   };
-  const std::vector<DrawnText>& Texts() const { return texts_; }
+  std::span<const DrawnText> Texts() const { return {texts_.data(), textCount_}; }
   struct TapArea {
     const platform::GameObject* button;
     Box box;
@@ -157,15 +159,25 @@ class SceneRenderer {
   size_t shapeCount_ = 0;
   std::vector<Point>& NextShape(platform::GameObject* o);
   std::vector<OverlayArea> overlays_;
-  std::vector<DrawnText> texts_;
+  std::vector<DrawnText> texts_;  // the first `textCount_` are this picture's
+  size_t textCount_ = 0;
   std::vector<std::pair<const platform::GameObject*, Box>> hintBadges_;
   void Text(const std::u16string& text, Point at, const TextStyle& style);
   struct Outline {
+    const platform::GameObject* object = nullptr;
     platform::Look look;  // what the outline was made from
     bool flipped = false;
     std::vector<Point> points;
   };
   std::unordered_map<const platform::GameObject*, Outline> outlines_;
+  std::vector<Outline*> recentOutlines_;  // in the order the last picture asked for them
+  size_t outlineCall_ = 0;
+  // The children of the objects being drawn, one list for each depth of the walk, kept from
+  // picture to picture (a deque, so that a deeper list never moves a shallower one).
+  std::deque<std::vector<platform::GameObject*>> childLists_;
+  size_t depth_ = 0;
+  const std::vector<platform::GameObject*>& InDrawingOrder(const platform::GameObject& o);
+  std::vector<Point> drawn_;  // a button's drawn outline where its tap area differs
 };
 
 // Outlines used by the renderer, in local units (y up).

@@ -307,8 +307,8 @@ class GridCanvas : public RecordingCanvas {
   int saves = 0;
 };
 
-// A background of many still rectangles under a frame clip, things that move and toggle, and
-// a change in the background and a new thing drawn right after it.
+// A background of many still rectangles under a frame clip, things that move and toggle, a
+// change in the background and a new thing drawn right after it, and an op drawn twice.
 void Scene(render::Canvas& c, int step) {
   c.FillRoundRect({0, 0, 200, 100}, 0, {0.1f, 0.1f, 0.1f, 1});
   c.PushClip({5, 5, 190, 90});
@@ -319,6 +319,10 @@ void Scene(render::Canvas& c, int step) {
   c.FillRoundRect({static_cast<float>(step * 7 % 150), 10, 30, 30}, 0, {1, 0, 0, 1});
   if (step % 3) c.FillRoundRect({20, 60, 40, 20}, 0, {0, 1, 0, 1});
   c.FillRoundRect({100, 50, 50, 40}, 0, {0, 0, static_cast<float>(step % 2), 1});
+  // The same op twice, the second now and then: each copy stands for its own pixels.
+  c.FillRoundRect({160, 60, 20, 20}, 0, {1, 1, 1, 1});
+  c.FillRoundRect({170, 65, 20, 10}, 0, {0.5f, 0.5f, 0.5f, 1});
+  if (step % 4 == 0) c.FillRoundRect({160, 60, 20, 20}, 0, {1, 1, 1, 1});
   c.PopClip();
 }
 

@@ -338,6 +338,31 @@ TEST(SceneTest, ObjectsAreFoundByNameOrByThePathUnderTheirParent) {
   EXPECT_TRUE(harf.ActiveInHierarchy());
 }
 
+// What is looked up every frame is searched for again only when the tree has changed: an
+// object added anywhere, or taken away, is seen by the next look-up.
+TEST(SceneTest, ACachedSearchFollowsObjectsAddedAndTakenAway) {
+  Engine engine;
+  GameObject& root = engine.Root();
+  GameObject& panel = root.AddChild("panel");
+  platform::FindCache slots;
+  EXPECT_EQ(slots.Deep(root, "slots"), nullptr);
+  GameObject& late = panel.AddChild("slots");
+  EXPECT_EQ(slots.Deep(root, "slots"), &late);
+  root.RemoveChildrenIf([](const GameObject& c) { return c.name == "panel"; });
+  EXPECT_EQ(slots.Deep(root, "slots"), nullptr);
+
+  GameObject& board = root.AddChild("board");
+  GameObject& again = board.AddChild("slots");
+  EXPECT_EQ(slots.Deep(root, "slots"), &again);
+  engine.Destroy(&board);
+  EXPECT_EQ(slots.Deep(root, "slots"), nullptr);
+
+  // One cache asked for another name, or below another root, searches there.
+  GameObject& cell = root.AddChild("row").AddChild("cell");
+  EXPECT_EQ(slots.Deep(root, "cell"), &cell);
+  EXPECT_EQ(slots.Deep(cell, "cell"), nullptr);
+}
+
 TEST(SceneTest, APressReachesOnlyAShownInteractableButton) {
   GameObject root("");
   GameObject& panel = root.AddChild("panel");
