@@ -173,6 +173,7 @@ struct App {
     using json::Quote;
     std::string j = "{\"pictures\":" + std::to_string(pictures);
     j += ",\"audioUnlocked\":" + std::string(audio.Unlocked() ? "true" : "false");
+    j += ",\"soundsMade\":" + std::string(audio.Made() ? "true" : "false");
     j += ",\"durable\":" + std::string(prefs.Durable() ? "true" : "false");
     j += ",\"focused\":" + std::string(engine.Focused() ? "true" : "false");
     platform::GameObject* focus = keyboard.Focused(engine, renderer);
