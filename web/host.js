@@ -53,33 +53,65 @@
 
   // ---- drawing ----------------------------------------------------------------------------
 
-  // Style changes are what a canvas is slow at; the last ones set are remembered per flush.
-  let fill = [NaN, NaN, NaN, NaN], stroke = [NaN, NaN, NaN, NaN], font = "", lineWidth = -1;
+  // Style changes are what a canvas is slow at (each colour or font set is a string the
+  // canvas parses again), so the ones in force are remembered from frame to frame and across
+  // the clips' save and restore; only a new size of the canvas, which resets its state, or a
+  // lost context forgets them.
+  const state = { fill: [NaN, NaN, NaN, NaN], stroke: [NaN, NaN, NaN, NaN], size: NaN, bold: -1, lineWidth: -1 };
+  const saved = [];
+  // The colours' strings as the canvas is given them, made once: by 24-bit colour, then alpha.
+  const colourNames = new Map();
 
   function rgba(ops, i) {
-    return "rgba(" + Math.round(ops[i] * 255) + "," + Math.round(ops[i + 1] * 255) + "," +
-           Math.round(ops[i + 2] * 255) + "," + ops[i + 3] + ")";
+    const rgb = (Math.round(ops[i] * 255) << 16) | (Math.round(ops[i + 1] * 255) << 8) | Math.round(ops[i + 2] * 255);
+    let byAlpha = colourNames.get(rgb);
+    if (!byAlpha) colourNames.set(rgb, (byAlpha = new Map()));
+    let name = byAlpha.get(ops[i + 3]);
+    if (name === undefined) {
+      name = "rgba(" + Math.round(ops[i] * 255) + "," + Math.round(ops[i + 1] * 255) + "," +
+             Math.round(ops[i + 2] * 255) + "," + ops[i + 3] + ")";
+      byAlpha.set(ops[i + 3], name);
+    }
+    return name;
   }
   function same(last, ops, i) {
     return last[0] === ops[i] && last[1] === ops[i + 1] && last[2] === ops[i + 2] && last[3] === ops[i + 3];
   }
+  function keep(last, ops, i) {
+    last[0] = ops[i], last[1] = ops[i + 1], last[2] = ops[i + 2], last[3] = ops[i + 3];
+  }
   function setFill(ops, i) {
-    if (same(fill, ops, i)) return;
-    fill = [ops[i], ops[i + 1], ops[i + 2], ops[i + 3]];
+    if (same(state.fill, ops, i)) return;
+    keep(state.fill, ops, i);
     ctx.fillStyle = rgba(ops, i);
   }
   function setStroke(ops, i, width) {
-    if (!same(stroke, ops, i)) {
-      stroke = [ops[i], ops[i + 1], ops[i + 2], ops[i + 3]];
+    if (!same(state.stroke, ops, i)) {
+      keep(state.stroke, ops, i);
       ctx.strokeStyle = rgba(ops, i);
     }
-    if (lineWidth !== width) ctx.lineWidth = lineWidth = width;
+    if (state.lineWidth !== width) ctx.lineWidth = state.lineWidth = width;
+  }
+  function setFont(size, bold) {
+    if (state.size === size && state.bold === bold) return;
+    state.size = size;
+    state.bold = bold;
+    ctx.font = fontOf(size, bold !== 0);
+  }
+  function snapshot() {
+    return { fill: state.fill.slice(), stroke: state.stroke.slice(), size: state.size, bold: state.bold,
+             lineWidth: state.lineWidth };
   }
   function forget() {
-    fill = [NaN, NaN, NaN, NaN];
-    stroke = [NaN, NaN, NaN, NaN];
-    font = "";
-    lineWidth = -1;
+    while (saved.length) {
+      saved.pop();
+      ctx.restore();
+    }
+    Object.assign(state, { fill: [NaN, NaN, NaN, NaN], stroke: [NaN, NaN, NaN, NaN], size: NaN, bold: -1,
+                           lineWidth: -1 });
+    ctx.lineJoin = "round";
+    ctx.textBaseline = "alphabetic";
+    ctx.textAlign = "left";
   }
   function polygon(ops, i) {
     const n = ops[i];
@@ -118,10 +150,6 @@
 
   // Decodes one frame's buffer (op codes of web/canvas_2d.h).
   function flush(ops, text) {
-    forget();
-    ctx.lineJoin = "round";
-    ctx.textBaseline = "alphabetic";
-    ctx.textAlign = "left";
     let i = 0;
     while (i < ops.length) {
       const op = ops[i];
@@ -156,8 +184,7 @@
           break;
         case 7: {
           setFill(ops, i + 1);
-          const f = fontOf(ops[i + 7], ops[i + 8] !== 0);
-          if (f !== font) ctx.font = font = f;
+          setFont(ops[i + 7], ops[i + 8]);
           const from = ops[i + 9], count = ops[i + 10];
           ctx.fillText(String.fromCharCode.apply(null, text.subarray(from, from + count)),
                        ops[i + 5], ops[i + 6]);
@@ -165,6 +192,7 @@
           break;
         }
         case 8:
+          saved.push(snapshot());
           ctx.save();
           ctx.beginPath();
           ctx.rect(ops[i + 1], ops[i + 2], ops[i + 3], ops[i + 4]);
@@ -172,8 +200,11 @@
           i += 5;
           break;
         case 9:
-          ctx.restore();
-          forget();
+          // The canvas puts back the styles of its save, and so does the memory of them.
+          if (saved.length) {
+            Object.assign(state, saved.pop());
+            ctx.restore();
+          }
           i += 1;
           break;
         case 10: saveLayer(); i += 1; break;
@@ -181,6 +212,11 @@
         default:
           throw new Error("unknown drawing op " + op + " at " + i);
       }
+    }
+    // A frame leaves no clip open: the next one starts from the whole canvas.
+    while (saved.length) {
+      Object.assign(state, saved.pop());
+      ctx.restore();
     }
     if (window.dorvantiFirstFrame === undefined) {
       window.dorvantiFirstFrame = performance.now();
@@ -202,10 +238,26 @@
     const dpr = window.devicePixelRatio || 1;
     const w = Math.max(1, Math.round(canvas.clientWidth * dpr));
     const h = Math.max(1, Math.round(canvas.clientHeight * dpr));
-    if (w === width && h === height) return;
+    if (w === width && h === height) return false;
     width = canvas.width = w;
     height = canvas.height = h;
+    forget();  // a new size resets the canvas's state
     if (game) game._dorvanti_resize(w, h);
+    return true;
+  }
+  // The size is read when the browser says it changed (a zoom changes the pixel ratio, and so
+  // the device-pixel box, without a resize event), not on every frame: reading it brings the
+  // page's layout up to date. The observer runs after the frame was drawn and a new size
+  // clears the canvas, so the picture is drawn again at once rather than a blank one shown.
+  function refit() {
+    if (fit() && game && !stopped) game._dorvanti_draw(1);
+  }
+  let sizeObserved = false;
+  if (typeof ResizeObserver === "function") {
+    try {
+      new ResizeObserver(refit).observe(canvas, { box: "device-pixel-content-box" });
+      sizeObserved = true;
+    } catch (e) { /* no device-pixel box here: the size is read on every frame */ }
   }
 
   // ---- storage ----------------------------------------------------------------------------
@@ -576,10 +628,11 @@
   });
   window.addEventListener("focus", reportFocus);
   window.addEventListener("blur", reportFocus);
-  window.addEventListener("resize", fit);
+  window.addEventListener("resize", refit);
   // A canvas whose context the browser took back comes back blank, and so does the kept layer.
   canvas.addEventListener("contextrestored", () => {
     layer = null;
+    forget();
     if (game) game._dorvanti_redraw();
   });
 
@@ -588,10 +641,12 @@
   function frame(now) {
     if (stopped) return;
     try {
-      fit();  // a zoom changes the pixel ratio without a resize event
-      game._dorvanti_frame(now);
-      placeNameField();
-      speak();
+      if (!sizeObserved) fit();
+      // The name field and the live region change only with a picture of the game.
+      if (game._dorvanti_frame(now)) {
+        placeNameField();
+        speak();
+      }
     } catch (e) {
       stopped = true;
       log(true, "the game stopped: " + e);
@@ -731,6 +786,22 @@
       }
     },
     log: () => logLines.slice(),
+    // The picture of the game as it stands, drawn from its changed parts onto the last one and
+    // then drawn whole: how many pixels differ, and the first that does.
+    redrawCheck: () => {
+      const pixels = () => ctx.getImageData(0, 0, canvas.width, canvas.height).data;
+      game._dorvanti_draw(0);
+      const parts = pixels();
+      game._dorvanti_draw(1);
+      const whole = pixels();
+      let differ = 0, first = -1;
+      for (let i = 0; i < parts.length; i++)
+        if (parts[i] !== whole[i]) {
+          if (first < 0) first = i >> 2;
+          differ++;
+        }
+      return { differ, first: first < 0 ? null : [first % canvas.width, Math.floor(first / canvas.width)] };
+    },
     sound: () => ({ state: audio ? audio.state : "none", clips: clips.filter(Boolean).length,
                     started: voicesStarted }),
     centre: (path) => {

@@ -95,7 +95,8 @@ struct App {
     picture.Invalidate();
   }
 
-  void Frame(double nowMs) {
+  // True when a picture of the game was drawn (whether or not anything in it changed).
+  bool Frame(double nowMs) {
     const double now = nowMs / 1000.0;
     if (lastFrame < 0) lastFrame = now;
     const double step = std::clamp(now - lastFrame, 0.0, kMaxFrameStep);
@@ -121,7 +122,7 @@ struct App {
 
     const double interval = 1.0 / std::max(1, engine.targetFrameRate);
     frameTime += step;
-    if (pictures > 0 && frameTime + kFrameSlack < interval) return;
+    if (pictures > 0 && frameTime + kFrameSlack < interval) return false;
     frameTime = frameTime >= interval ? std::fmod(frameTime, interval) : 0;
     if (!overlays.Blocking()) engine.Frame();
     online.Update(engine.GetClock().RealTime());
@@ -129,6 +130,7 @@ struct App {
     Draw();
     // The clips are made after the first picture, one per frame, so the menu shows at once.
     if (pictures > 1) audio.PrepareNext();
+    return true;
   }
 
   void Draw() {
@@ -171,6 +173,7 @@ struct App {
     using json::Quote;
     std::string j = "{\"pictures\":" + std::to_string(pictures);
     j += ",\"audioUnlocked\":" + std::string(audio.Unlocked() ? "true" : "false");
+    j += ",\"soundsMade\":" + std::string(audio.Made() ? "true" : "false");
     j += ",\"durable\":" + std::string(prefs.Durable() ? "true" : "false");
     j += ",\"focused\":" + std::string(engine.Focused() ? "true" : "false");
     platform::GameObject* focus = keyboard.Focused(engine, renderer);
@@ -235,8 +238,19 @@ EMSCRIPTEN_KEEPALIVE void dorvanti_start(int width, int height, double seed) {
   g_app = new App(width, height, static_cast<uint64_t>(seed));
 }
 
-EMSCRIPTEN_KEEPALIVE void dorvanti_frame(double nowMs) {
-  if (g_app) g_app->Frame(nowMs);
+// 1 when the frame drew a picture of the game: only then may the name field and the live
+// region have changed.
+EMSCRIPTEN_KEEPALIVE int dorvanti_frame(double nowMs) {
+  return g_app && g_app->Frame(nowMs) ? 1 : 0;
+}
+
+// A picture of the game as it stands now, without time passing: what changed since the last
+// one, or the whole picture (`whole`). The page draws the whole at once after a new size, which
+// clears the canvas; the tests compare the two.
+EMSCRIPTEN_KEEPALIVE void dorvanti_draw(int whole) {
+  if (!g_app) return;
+  if (whole) g_app->picture.Invalidate();
+  g_app->Draw();
 }
 
 EMSCRIPTEN_KEEPALIVE void dorvanti_resize(int width, int height) {

@@ -29,6 +29,8 @@ class WebAudio {
   // Once per frame.
   void Sync();
   bool Unlocked() const { return unlocked_; }
+  // Every clip has been made and handed to the page.
+  bool Made() const { return prepared_ >= voices_.size(); }
 
  private:
   struct Voice {

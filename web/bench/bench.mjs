@@ -227,7 +227,9 @@ try {
     await b.page.evaluate(() => navigator.serviceWorker.ready);
     await b.page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 });
     warm.push(await firstFrame(b.page, url));
-    // Past the menu's slide-in and the sound's making, the page only keeps its clocks up.
+    // Past the menu's slide-in and the sound's making (the music is made a part of a bar per
+    // frame, for about 2.5 s after the first picture), the page only keeps its clocks up.
+    await b.page.waitForFunction(() => dorvantiTest.web().soundsMade, null, { timeout: 30000, polling: 100 });
     await b.page.waitForTimeout(1500);
     menu.push(await standing(b, 5));
     if (wantTrace && !traced) traced = await trace(b, 3);

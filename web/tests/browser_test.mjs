@@ -118,6 +118,17 @@ const colours = () => page.evaluate(() => {
   return seen.size;
 });
 
+// The page draws only what changed since the last picture, onto the canvas it kept, with the
+// styles it last set; over `frames` pictures of the game as it moves, each must be the picture
+// drawn whole.
+async function drawnAsWhole(frames) {
+  for (let k = 0; k < frames; k++) {
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 25))));
+    const r = await page.evaluate(() => dorvantiTest.redrawCheck());
+    assert.equal(r.differ, 0, `picture ${k}: ${r.differ} bytes differ from the whole picture, first at ${r.first}`);
+  }
+}
+
 // ---- tests ----------------------------------------------------------------------------------
 
 test("the page draws the menu with the served font at the device's pixel ratio", async () => {
@@ -152,6 +163,12 @@ test("the page draws the menu with the served font at the device's pixel ratio",
   assert.deepEqual(manifest.names, ["192x192", "512x512"]);
   assert.deepEqual(manifest.sizes, [true, true]);
   assert.deepEqual(pageErrors, []);
+});
+
+test("the standing menu drawn by its moving parts is the picture drawn whole", async () => {
+  // The button's pulse and the production's wheels change every picture, the countdown every
+  // second.
+  await drawnAsWhole(40);
 });
 
 test("a game started by a click takes a word tapped on the cells and scores it", async () => {
