@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -83,12 +84,20 @@ void Audio::Prepare() {
     for (const SesTanimi& t : kSesler) {
       auto clip = std::make_shared<Clip>();
       clip->loop = t.dongu;
-      clip->samples =
-          t.dongu ? render::SynthesizeMusicPacked(t.sure)
-                  : render::PackedPcm(render::ToPcm(render::SynthesizeEffect(t.ad, t.sure)));
+      if (t.dongu) {
+        clip->samples = render::SynthesizeMusicPacked(t.sure);
+      } else {
+        // Packed straight from the floats, with no 16-bit copy of the whole clip between.
+        render::PcmPacker packer;
+        for (float v : render::SynthesizeEffect(t.ad, t.sure)) packer.Append(render::ToPcm16(v));
+        clip->samples = packer.Finish();
+      }
       std::lock_guard<std::mutex> lock(readyLock_);
       ready_[t.ad] = std::move(clip);
     }
+    // What was made in floats is freed; its pages go back to the system rather than wait in
+    // the allocator for a use that will not come.
+    malloc_trim(0);
   });
 }
 
