@@ -3,7 +3,6 @@
 // opens, the window and its first picture, and the loop. main() comes last.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
-#include <malloc.h>
 
 #include <chrono>
 #include <cstdio>

@@ -151,8 +151,11 @@ TEST(PackedPcmTest, EverySampleComesBackAsItWentIn) {
       {"silence over blocks", std::vector<int16_t>(9000, 0)},
       {"full scale back and forth, every distance escaped",
        make(5000, [](size_t i) { return i % 2 ? 32767 : -32768; })},
-      {"a jump now and then in a quiet line",
-       make(4100, [](size_t i) { return i % 997 == 0 ? 30000 : static_cast<int>(i % 50); })},
+      {"a full-scale jump now and then in a quiet line",
+       make(4100,
+            [](size_t i) {
+              return i % 997 == 0 ? -32768 : i % 997 == 1 ? 32767 : static_cast<int>(i % 50);
+            })},
       {"noise, kept as it is", make(8193, noise)},
       {"one block exactly", make(4096, [](size_t i) { return static_cast<int>(i) * 7 - 14000; })},
       {"a block and one", make(4097, [](size_t i) { return static_cast<int>(i % 300) - 150; })},
