@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -83,11 +84,20 @@ void Audio::Prepare() {
     for (const SesTanimi& t : kSesler) {
       auto clip = std::make_shared<Clip>();
       clip->loop = t.dongu;
-      clip->samples = t.dongu ? render::SynthesizeMusicPcm(t.sure)
-                              : render::ToPcm(render::SynthesizeEffect(t.ad, t.sure));
+      if (t.dongu) {
+        clip->samples = render::SynthesizeMusicPacked(t.sure);
+      } else {
+        // Packed straight from the floats, with no 16-bit copy of the whole clip between.
+        render::PcmPacker packer;
+        for (float v : render::SynthesizeEffect(t.ad, t.sure)) packer.Append(render::ToPcm16(v));
+        clip->samples = packer.Finish();
+      }
       std::lock_guard<std::mutex> lock(readyLock_);
       ready_[t.ad] = std::move(clip);
     }
+    // What was made in floats is freed; its pages go back to the system rather than wait in
+    // the allocator for a use that will not come.
+    malloc_trim(0);
   });
 }
 
@@ -140,7 +150,8 @@ void Audio::Mix(float* out, int count) {
   std::fill(out, out + count, 0.0f);
   for (Voice& v : voices_) {
     if (!v.active || !v.clip || v.clip->samples.empty()) continue;
-    const std::vector<int16_t>& s = v.clip->samples;
+    const render::PackedPcm& s = v.clip->samples;
+    if (v.position == 0) v.reader = render::PackedPcm::Reader(s);
     const float gain = std::clamp(v.volume, 0.0f, 1.0f) / 32768.0f;
     for (int i = 0; i < count; ++i) {
       if (v.position >= s.size()) {
@@ -148,9 +159,10 @@ void Audio::Mix(float* out, int count) {
           v.active = false;
           break;
         }
-        v.position = 0;
+        v.position = 0;  // the reader itself runs on into the first sample
       }
-      out[i] += static_cast<float>(s[v.position++]) * gain;
+      ++v.position;
+      out[i] += static_cast<float>(v.reader.Next()) * gain;
     }
   }
   for (int i = 0; i < count; ++i) out[i] = Limit(out[i]);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/scene.h"
+#include "render/packed_pcm.h"
 
 namespace desktop {
 
@@ -38,14 +39,16 @@ class Audio {
   void Mix(float* out, int count);
 
  private:
+  // Packed for as long as they play, unpacked sample by sample as they are mixed.
   struct Clip {
-    std::vector<int16_t> samples;
+    render::PackedPcm samples;
     bool loop = false;
   };
   struct Voice {
     const platform::Sound* sound = nullptr;
     std::shared_ptr<const Clip> clip;
-    size_t position = 0;
+    size_t position = 0;  // samples played since the start; 0 starts again
+    render::PackedPcm::Reader reader;
     float volume = 1;
     bool active = false;
     uint32_t plays = 0;

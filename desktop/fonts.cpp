@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <fstream>
-#include <iterator>
 
 #include "engine/text.h"
 
@@ -56,18 +55,6 @@ std::string FcMatch(const char* pattern) {
   return out;
 }
 
-// Read at its size in one go: grown a piece at a time, the buffer would pass through twice
-// the file's size.
-std::vector<unsigned char> ReadAll(const std::string& path) {
-  std::ifstream f(path, std::ios::binary | std::ios::ate);
-  const std::streamoff size = f ? static_cast<std::streamoff>(f.tellg()) : -1;
-  if (size <= 0) return {};
-  std::vector<unsigned char> out(static_cast<size_t>(size));
-  f.seekg(0);
-  if (!f.read(reinterpret_cast<char*>(out.data()), size)) return {};
-  return out;
-}
-
 }  // namespace
 
 int PixelSizeFor(float size) {
@@ -112,18 +99,17 @@ Fonts::~Fonts() {
 }
 
 bool Fonts::Load(const FontFiles& files, std::string& error) {
-  regular_ = ReadAll(files.regular);
-  bold_ = ReadAll(files.bold);
+  files_ = files;
   fakeBold_ = files.bold == files.regular;
-  if (regular_.empty() || bold_.empty()) {
-    error = "cannot read the font file " + (regular_.empty() ? files.regular : files.bold);
-    return false;
-  }
   for (bool bold : {false, true}) {
+    const std::string& path = bold ? files.bold : files.regular;
+    if (!Readable(path)) {
+      error = "cannot read the font file " + path;
+      return false;
+    }
     TTF_Font* f = FontAt(24, bold);
     if (!f) {
-      error = std::string("cannot use the font ") + (bold ? files.bold : files.regular) + ": " +
-              TTF_GetError();
+      error = "cannot use the font " + path + ": " + TTF_GetError();
       return false;
     }
     for (char16_t c : std::u16string_view(u"ÇĞİÖŞÜçğıöşüâî")) {
@@ -148,8 +134,10 @@ TTF_Font* Fonts::FontAt(int pixelSize, bool bold) {
     size = pixelSize;
     return f;
   }
-  const std::vector<unsigned char>& data = bold ? bold_ : regular_;
-  SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+  // Read from the file as FreeType needs its tables and glyphs, not held whole: the two files
+  // are 1.4 MiB, of which the game's letters use a small part. The open file stays the one
+  // loaded even if a package upgrade replaces it.
+  SDL_RWops* rw = SDL_RWFromFile((bold ? files_.bold : files_.regular).c_str(), "rb");
   f = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
   if (f) {
     TTF_SetFontHinting(f, TTF_HINTING_LIGHT);

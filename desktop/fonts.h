@@ -47,7 +47,7 @@ class Fonts {
   TTF_Font* FontAt(int pixelSize, bool bold);
   TextMask Draw(const std::string& utf8, int pixelSize, bool bold, int wrap, render::Align align);
 
-  std::vector<unsigned char> regular_, bold_;
+  FontFiles files_;
   bool fakeBold_ = false;
   TTF_Font* open_[2] = {};  // regular, bold
   int openSize_[2] = {};

@@ -432,13 +432,17 @@ std::vector<float> SynthesizeMusic(float seconds) {
   return b;
 }
 
-std::vector<int16_t> SynthesizeMusicPcm(float seconds) {
-  // Made twice, once for its loudest sample and once for the samples, so that no float copy
-  // of the whole loop (4 bytes a sample, twice the 16-bit one) is ever held.
+PackedPcm SynthesizeMusicPacked(float seconds) {
+  // Made twice, once for its loudest sample and once for the samples, which are packed as they
+  // come: neither the loop in floats nor in 16 bits is ever held whole. They come from the
+  // loop's end to its start, then its start with the tail laid over it.
   const float gain = MusicGain(seconds);
-  std::vector<int16_t> out(static_cast<size_t>(SampleCount(seconds)));
-  MakeMusic(seconds, [&](size_t i, float v) { out[i] = ToPcm16(v * gain); });
-  return out;
+  PcmPacker packer;
+  MakeMusic(seconds, [&](size_t i, float v) {
+    if (i == 0) packer.StartHere();
+    packer.Append(ToPcm16(v * gain));
+  });
+  return packer.Finish();
 }
 
 std::vector<int16_t> ToPcm(const std::vector<float>& samples) {

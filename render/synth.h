@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "render/packed_pcm.h"
+
 namespace render {
 
 inline constexpr int kSampleRate = 44100;
@@ -20,9 +22,9 @@ std::vector<float> SynthesizeEffect(std::string_view name, float seconds);
 
 // The background music: a loop exactly `seconds` long whose end runs on into its start.
 std::vector<float> SynthesizeMusic(float seconds);
-// The same music as 16-bit samples (those of SynthesizeMusic through ToPcm16), made without
-// ever holding the loop in floats.
-std::vector<int16_t> SynthesizeMusicPcm(float seconds);
+// The same music as 16-bit samples (those of SynthesizeMusic through ToPcm16), packed as they
+// are made, without ever holding the loop in floats or unpacked.
+PackedPcm SynthesizeMusicPacked(float seconds);
 
 // The same music as SynthesizeMusic, made a small part at a time, so that a page can spread it
 // over frames: Step() makes one part (a few notes of a bar) and says whether any is left; then

@@ -111,17 +111,84 @@ TEST(SynthTest, TheMusicLoopsWithoutASeam) {
   }
 }
 
-// The desktop plays the music as 16 bits made without a float copy of the whole loop; it must
-// be the same music, sample for sample, at the game's length and at lengths that end mid-bar.
-TEST(SynthTest, TheSixteenBitMusicIsTheFloatMusic) {
+// The desktop keeps the music packed as it is made, without a float or 16-bit copy of the
+// whole loop; unpacked it must be the same music, sample for sample, at the game's length and at
+// lengths that end mid-bar or are shorter than the tail laid over the start.
+TEST(SynthTest, ThePackedMusicIsTheFloatMusic) {
   const SesTanimi* music = nullptr;
   for (const SesTanimi& t : kSesler)
     if (t.dongu) music = &t;
   ASSERT_NE(music, nullptr);
   for (float seconds : {music->sure, 5.3f, 1.2f}) {
-    std::vector<int16_t> pcm = render::SynthesizeMusicPcm(seconds);
-    EXPECT_EQ(pcm, render::ToPcm(render::SynthesizeMusic(seconds))) << seconds << " s";
-    EXPECT_EQ(pcm.size(), static_cast<size_t>(render::SampleCount(seconds)));
+    render::PackedPcm packed = render::SynthesizeMusicPacked(seconds);
+    EXPECT_EQ(packed.size(), static_cast<size_t>(render::SampleCount(seconds)));
+    EXPECT_EQ(packed.Unpack(), render::ToPcm(render::SynthesizeMusic(seconds))) << seconds << " s";
+  }
+}
+
+// Packing gives back every sample as it went in, whatever the samples: the cases are the ones
+// the coding has paths for (short blocks, distances too far for the Rice code, blocks kept as
+// they are, block ends) and the game's own effects.
+TEST(PackedPcmTest, EverySampleComesBackAsItWentIn) {
+  auto make = [](size_t n, auto f) {
+    std::vector<int16_t> v(n);
+    for (size_t i = 0; i < n; ++i) v[i] = static_cast<int16_t>(f(i));
+    return v;
+  };
+  uint32_t state = 12345;
+  auto noise = [&](size_t) {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<int>(state >> 16) - 32768;
+  };
+  struct Case {
+    const char* what;
+    std::vector<int16_t> samples;
+  } cases[] = {
+      {"nothing", {}},
+      {"one sample", {-7}},
+      {"two samples", {32767, -32768}},
+      {"three samples", {1, -1, 1}},
+      {"silence over blocks", std::vector<int16_t>(9000, 0)},
+      {"full scale back and forth, every distance escaped",
+       make(5000, [](size_t i) { return i % 2 ? 32767 : -32768; })},
+      {"a full-scale jump now and then in a quiet line",
+       make(4100,
+            [](size_t i) {
+              return i % 997 == 0 ? -32768 : i % 997 == 1 ? 32767 : static_cast<int>(i % 50);
+            })},
+      {"noise, kept as it is", make(8193, noise)},
+      {"one block exactly", make(4096, [](size_t i) { return static_cast<int>(i) * 7 - 14000; })},
+      {"a block and one", make(4097, [](size_t i) { return static_cast<int>(i % 300) - 150; })},
+  };
+  for (const Case& c : cases) {
+    render::PackedPcm packed(c.samples);
+    EXPECT_EQ(packed.size(), c.samples.size()) << c.what;
+    EXPECT_EQ(packed.Unpack(), c.samples) << c.what;
+  }
+  for (const SesTanimi& t : kSesler) {
+    if (t.dongu) continue;
+    std::vector<int16_t> pcm = render::ToPcm(render::SynthesizeEffect(t.ad, t.sure));
+    EXPECT_EQ(render::PackedPcm(pcm).Unpack(), pcm) << t.ad;
+  }
+}
+
+// A loop is made from its end to its start; played, it starts at its start, and after its last
+// sample its first comes again, round and round.
+TEST(PackedPcmTest, ALoopPlaysFromItsStartAndRoundAgain) {
+  std::vector<int16_t> loop(10000);
+  for (size_t i = 0; i < loop.size(); ++i)
+    loop[i] = static_cast<int16_t>(std::lround(9000 * std::sin(0.01 * static_cast<double>(i))));
+  for (size_t startAt : {size_t{0}, size_t{1}, size_t{3000}, size_t{4096}, size_t{9999}}) {
+    render::PcmPacker packer;
+    for (size_t i = startAt; i < loop.size(); ++i) packer.Append(loop[i]);
+    packer.StartHere();
+    for (size_t i = 0; i < startAt; ++i) packer.Append(loop[i]);
+    render::PackedPcm packed = packer.Finish();
+    render::PackedPcm::Reader reader(packed);
+    std::vector<int16_t> played(loop.size() * 2 + 5);
+    for (int16_t& s : played) s = reader.Next();
+    for (size_t i = 0; i < played.size(); ++i)
+      ASSERT_EQ(played[i], loop[i % loop.size()]) << "start at " << startAt << ", sample " << i;
   }
 }
 
