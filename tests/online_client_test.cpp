@@ -56,17 +56,22 @@ class Board {
   }
 
   Board() {
-    // Whether the call is for a lost player (answered 401, as the real board does).
-    auto keep = [this](const httplib::Request& r) {
+    // Keeps the call; one for a lost player is answered 401 here, as the real board does, and
+    // `keep` says so.
+    auto keep = [this](const httplib::Request& r, httplib::Response& w) {
       std::lock_guard lock(mutex_);
       const std::string auth = r.get_header_value("Authorization");
       calls_.push_back({r.method, r.path, r.body, auth});
       for (int i = 0; i < lost_; ++i)
-        if (auth.rfind("Bearer " + PlayerId(i) + ":", 0) == 0) return true;
+        if (auth.rfind("Bearer " + PlayerId(i) + ":", 0) == 0) {
+          w.status = 401;
+          w.set_content("{\"error\":\"unauthorized\",\"message\":\"x\"}", "application/json");
+          return true;
+        }
       return false;
     };
     server_.Post("/api/players", [=, this](const httplib::Request& r, httplib::Response& w) {
-      keep(r);
+      keep(r, w);
       const Json v = Json::Parse(r.body);
       w.status = 201;
       std::lock_guard lock(mutex_);
@@ -75,26 +80,17 @@ class Board {
                     "application/json");
     });
     server_.Put("/api/players/me", [=](const httplib::Request& r, httplib::Response& w) {
-      if (keep(r)) {
-        w.status = 401;
-        return w.set_content("{\"error\":\"unauthorized\",\"message\":\"x\"}", "application/json");
-      }
+      if (keep(r, w)) return;
       w.set_content(r.body, "application/json");
     });
     server_.Post("/api/daily/start", [=](const httplib::Request& r, httplib::Response& w) {
-      if (keep(r)) {
-        w.status = 401;
-        return w.set_content("{\"error\":\"unauthorized\",\"message\":\"x\"}", "application/json");
-      }
+      if (keep(r, w)) return;
       w.set_content("{\"token\":\"7e57\",\"puzzle\":" +
                         std::to_string(Json::Parse(r.body).Int("puzzle")) + ",\"serverTime\":1}",
                     "application/json");
     });
     server_.Post("/api/daily/submit", [=, this](const httplib::Request& r, httplib::Response& w) {
-      if (keep(r)) {
-        w.status = 401;
-        return w.set_content("{\"error\":\"unauthorized\",\"message\":\"x\"}", "application/json");
-      }
+      if (keep(r, w)) return;
       const Json v = Json::Parse(r.body);
       w.status = submitStatus;
       w.set_content(submitStatus == 200
@@ -104,10 +100,7 @@ class Board {
                     "application/json");
     });
     server_.Get(R"(/api/daily/(\d+)/top)", [=](const httplib::Request& r, httplib::Response& w) {
-      if (keep(r)) {
-        w.status = 401;
-        return w.set_content("{\"error\":\"unauthorized\",\"message\":\"x\"}", "application/json");
-      }
+      if (keep(r, w)) return;
       w.set_content(
           "{\"puzzle\":1,\"players\":5,\"top\":["
           "{\"rank\":1,\"name\":\"<b>Ayşe</b>\",\"score\":9000,\"secondsLeft\":60},"
@@ -115,10 +108,7 @@ class Board {
           "application/json");
     });
     server_.Get(R"(/api/daily/(\d+)/me)", [=](const httplib::Request& r, httplib::Response& w) {
-      if (keep(r)) {
-        w.status = 401;
-        return w.set_content("{\"error\":\"unauthorized\",\"message\":\"x\"}", "application/json");
-      }
+      if (keep(r, w)) return;
       w.set_content(
           "{\"puzzle\":1,\"players\":5,\"rank\":5,\"around\":["
           "{\"rank\":4,\"name\":\"Can\",\"score\":700,\"secondsLeft\":5},"
