@@ -160,9 +160,10 @@ void OnlineClient::WithPlayer(std::function<void(bool)> then) {
     secret = FromUtf8(RandomHex());
     prefs_.SetString(kSecretKey, secret);
   }
+  const std::u16string name = Name();
   const std::string body =
-      "{\"secret\":" + JsonQuote(Utf8(secret)) + ",\"name\":" + JsonQuote(Utf8(Name())) + "}";
-  board_.Send({"POST", "/api/players", body, ""}, [this](const HttpAnswer& a) {
+      "{\"secret\":" + JsonQuote(Utf8(secret)) + ",\"name\":" + JsonQuote(Utf8(name)) + "}";
+  board_.Send({"POST", "/api/players", body, ""}, [this, name](const HttpAnswer& a) {
     creating_ = false;
     const Json v = Json::Parse(a.body);
     const std::string id = v.Text("player");
@@ -170,7 +171,8 @@ void OnlineClient::WithPlayer(std::function<void(bool)> then) {
     if (made) {
       PreferenceGroup group(prefs_);
       prefs_.SetString(kPlayerKey, FromUtf8(id));
-      prefs_.SetInt(kNameUnsentKey, 0);
+      // A name given while the player was being made still has to go (the next frame sends it).
+      if (Name() == name) prefs_.SetInt(kNameUnsentKey, 0);
     }
     auto waiting = std::move(afterCreate_);
     afterCreate_.clear();

@@ -47,6 +47,7 @@ class Board {
     std::string method, path, body, authorization;
   };
   int submitStatus = 200;
+  std::atomic<int> createDelayMs{0};  // how long making a player takes
 
   // The board loses every player made so far, as after a wipe of its data: their requests are
   // answered 401 from now on.
@@ -72,6 +73,7 @@ class Board {
     };
     server_.Post("/api/players", [=, this](const httplib::Request& r, httplib::Response& w) {
       keep(r, w);
+      std::this_thread::sleep_for(std::chrono::milliseconds(createDelayMs.load()));
       const Json v = Json::Parse(r.body);
       w.status = 201;
       std::lock_guard lock(mutex_);
@@ -281,6 +283,22 @@ TEST_F(OnlineClientTest, APlayerTheBoardLostIsMadeAgainAndTheNextDailyCounts) {
   EXPECT_EQ(board.Calls("/api/players").size(), 3u);
   EXPECT_EQ(board.Calls("/api/daily/submit")[2].authorization.rfind("Bearer 44556677eeff0012:", 0),
             0u);
+}
+
+// A name given while the board is still making the player (its answer not yet back) reaches the
+// board after all: the player was made with the name it had before.
+TEST_F(OnlineClientTest, ANameGivenWhileThePlayerIsBeingMadeIsSentAfter) {
+  Board board;
+  board.createDelayMs = 300;
+  board.Start();
+  Open(board.Address());
+  client->TodayOpened();  // the tab makes the player on first need
+  ASSERT_TRUE(Frames([&] { return board.Calls("/api/players").size() == 1; }));
+  ASSERT_TRUE(client->SetName(u"Şule Ğİ"));
+  ASSERT_TRUE(Frames([&] { return !board.Calls("/api/players/me").empty(); }));
+  EXPECT_NE(Json::Parse(board.Calls("/api/players")[0].body).Text("name"), "Şule Ğİ");
+  EXPECT_EQ(Json::Parse(board.Calls("/api/players/me")[0].body).Text("name"), "Şule Ğİ");
+  ASSERT_TRUE(Frames([&] { return store->GetInt("oyuncuAdBekliyor", 1) == 0; }));
 }
 
 TEST_F(OnlineClientTest, ADailyPlayedInTheGameSendsItsOwnLogAndScore) {
