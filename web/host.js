@@ -220,11 +220,12 @@
 
   // What the frames drew, for the tests: the frames that drew on the game's canvas and the
   // layers' contents drawn.
-  let gameDraws = 0, layerDraws = 0;
+  let gameDraws = 0, layerDraws = 0, gameBoxes = [];
   // Decodes one frame's buffer (op codes of web/canvas_2d.h).
   function flush(ops, text) {
     let i = 0;
     let drewGame = false;
+    const boxes = [];
     while (i < ops.length) {
       const op = ops[i];
       if (ctx === gameCtx && op <= 11) drewGame = true;
@@ -283,7 +284,11 @@
           i += 1;
           break;
         case 10: saveLayer(); i += 1; break;
-        case 11: restoreLayer(ops[i + 1], ops[i + 2], ops[i + 3], ops[i + 4]); i += 5; break;
+        case 11:
+          restoreLayer(ops[i + 1], ops[i + 2], ops[i + 3], ops[i + 4]);
+          boxes.push([ops[i + 1], ops[i + 2], ops[i + 3], ops[i + 4]]);
+          i += 5;
+          break;
         case 12:
           layerContent(ops[i + 1], ops[i + 2], ops[i + 3], ops[i + 4], ops[i + 5]);
           layerDraws++;
@@ -297,7 +302,10 @@
       }
     }
     if (ctx !== gameCtx) layerDone();
-    if (drewGame) gameDraws++;
+    if (drewGame) {
+      gameDraws++;
+      gameBoxes = boxes;
+    }
     // A frame leaves no clip open: the next one starts from the whole canvas.
     while (saved.length) {
       Object.assign(state, saved.pop());
@@ -724,12 +732,13 @@
 
   // ---- start ------------------------------------------------------------------------------
 
+  let held = false;  // the tests stand the game still to compare two drawings of one moment
   function frame(now) {
     if (stopped) return;
     try {
       if (!sizeObserved) fit();
       // The name field and the live region change only with a picture of the game.
-      if (game._dorvanti_frame(now)) {
+      if (!held && game._dorvanti_frame(now)) {
         placeNameField();
         speak();
       }
@@ -889,7 +898,14 @@
         }
       return { differ, first: first < 0 ? null : [first % canvas.width, Math.floor(first / canvas.width)] };
     },
-    draws: () => ({ game: gameDraws, layers: layerDraws,
+    // Holds the game's time (the page still draws what it is asked to) and draws the moment
+    // again with the moving parts on their layers or on the game's canvas.
+    hold: (on) => { held = on; },
+    drawWithLayers: (on) => {
+      game._dorvanti_moving_layers(on ? 1 : 0);
+      game._dorvanti_draw(1);
+    },
+    draws: () => ({ game: gameDraws, layers: layerDraws, boxes: gameBoxes,
                     shown: [...layers.values()].filter((l) => l.canvas.style.display !== "none").length }),
     sound: () => ({ state: audio ? audio.state : "none", clips: clips.filter(Boolean).length,
                     started: voicesStarted }),

@@ -66,8 +66,9 @@ requestAnimationFrame(frame);
 // The moving floor: the menu as the game leaves it on its canvas, drawn once, and the parts
 // that move on their own as the game's layers (their pictures taken from the game in the same
 // run), moved each frame of the game's rate by a transform set from script, the game's own
-// mechanism, through the very transforms the game gave them; the countdown's box is drawn
-// again once a second, as the game's text is. What no drawing of ours could go below.
+// mechanism, through the very transforms the game gave them; the boxes the game drew again on
+// its canvas meanwhile (a countdown's text) are drawn again once a second, from the picture.
+// What no drawing of ours could go below.
 const MOVING_FLOOR = (data) => `<!doctype html><html><head><meta name="viewport" content="width=device-width">
 <style>html,body{margin:0;height:100%;background:#141830;overflow:hidden}
 canvas{display:block;width:100vw;height:100vh}</style></head><body><canvas></canvas><script>
@@ -94,10 +95,7 @@ function frame(now) {
   last = now;
   k++;
   for (const l of layers) l.e.style.transform = l.moves[k % l.moves.length];
-  if (k % D.rate === 0 && D.text) {
-    const [x, y, w, h] = D.text;
-    ctx.drawImage(picture, x, y, w, h, x, y, w, h);
-  }
+  if (k % D.rate === 0) for (const [x, y, w, h] of D.boxes) ctx.drawImage(picture, x, y, w, h, x, y, w, h);
 }
 picture.onload = () => {
   ctx.drawImage(picture, 0, 0);
@@ -115,16 +113,18 @@ async function movingParts(page, frames) {
     const game = document.getElementById("game");
     const shown = [...document.querySelectorAll("canvas.layer")].filter((e) => e.style.display !== "none");
     const moves = shown.map(() => []);
+    const boxes = new Map();
+    let drawn = dorvantiTest.draws().game;
     for (let f = 0; f < frames; f++) {
       await new Promise((r) => requestAnimationFrame(r));
       shown.forEach((e, i) => { if (moves[i].at(-1) !== e.style.transform) moves[i].push(e.style.transform); });
+      const d = dorvantiTest.draws();
+      if (d.game !== drawn) for (const b of d.boxes) boxes.set(b.join(","), b);
+      drawn = d.game;
     }
-    const dpr = devicePixelRatio;
-    const clock = dorvantiTest.centre("Canvas/goMenu/jokerler/txMenuYardimSure");
     return {
       width: game.width, height: game.height, url: game.toDataURL(), rate: 30,
-      text: clock ? [Math.round(clock.x * dpr - 60 * dpr), Math.round(clock.y * dpr - 20 * dpr),
-                     Math.round(120 * dpr), Math.round(40 * dpr)] : null,
+      boxes: [...boxes.values()],
       layers: shown.map((e, i) => ({ width: e.width, height: e.height, url: e.toDataURL(), moves: moves[i] })),
     };
   }, frames);
@@ -285,6 +285,7 @@ try {
   }
 
   const cold = [], warm = [], menu = [], flat = [], moving = [], floor = [], floorFirst = [];
+  const inGame = [], gameFloor = [];
   let traced = null;
   for (let i = 0; i < runs; i++) {
     const b = await launch();
@@ -315,6 +316,18 @@ try {
     if (await b.page.evaluate(() => !window.dorvantiFloor)) throw new Error("the moving floor did not load");
     await b.page.waitForTimeout(1500);
     moving.push(await standing(b, 5));
+    // A question on the clock: a normal game's first question, before DUR.
+    await b.page.goto(url);
+    await b.page.waitForFunction(() => window.dorvantiTest && dorvantiTest.started(), null, { timeout: 20000 });
+    await b.page.waitForTimeout(1500);
+    await b.page.keyboard.press("1");
+    await b.page.waitForFunction(() => dorvantiTest.state().oyunDurumu === 10, null, { timeout: 10000, polling: 100 });
+    await b.page.waitForTimeout(1000);
+    inGame.push(await standing(b, 5));
+    parts = await movingParts(b.page, 120);
+    await firstFrame(b.page, movingUrl);
+    await b.page.waitForTimeout(1500);
+    gameFloor.push(await standing(b, 5));
     floorFirst.push(await firstFrame(b.page, floorUrl));
     if (await b.page.evaluate(() => !window.dorvantiFloor)) throw new Error("the floor page did not load");
     await b.page.waitForTimeout(1500);
@@ -322,8 +335,8 @@ try {
     await b.context.close();
     rmSync(b.profile, { recursive: true, force: true });
   }
-  const ratio = (of, key) => {
-    const m = median(of.map((x) => x[key])), f = median(moving.map((x) => x[key]));
+  const ratio = (of, key, against = moving) => {
+    const m = median(of.map((x) => x[key])), f = median(against.map((x) => x[key]));
     const z = median(floor.map((x) => x[key]));
     return `${m.toFixed(1)} % against ${f.toFixed(1)} % moving floor (${(m / Math.max(f, 0.01)).toFixed(2)} x), ` +
            `${z.toFixed(1)} % blank floor (${(m / Math.max(z, 0.01)).toFixed(2)} x)`;
@@ -354,11 +367,16 @@ try {
     console.log(`  renderer process: ${ratio(flat, "renderer")}`);
     console.log(`  GPU process:      ${ratio(flat, "gpu")}`);
     console.log(`  main thread busy: ${ratio(flat, "main")}`);
+    console.log(`a question on the clock (a normal game's first, before DUR), 5 s, against its moving floor:`);
+    console.log(`  renderer process: ${ratio(inGame, "renderer", gameFloor)}`);
+    console.log(`  GPU process:      ${ratio(inGame, "gpu", gameFloor)}`);
+    console.log(`  main thread busy: ${ratio(inGame, "main", gameFloor)}`);
     const row = (x) => `${x.renderer.toFixed(1)}/${x.gpu.toFixed(1)}/${x.main.toFixed(1)}`;
     console.log(`  menu runs (renderer/GPU/main): ${menu.map(row).join(" ")}`);
     console.log(`  menu on one canvas runs: ${flat.map(row).join(" ")}`);
     console.log(`  moving floor runs: ${moving.map(row).join(" ")}`);
     console.log(`  blank floor runs: ${floor.map(row).join(" ")}`);
+    console.log(`  game runs: ${inGame.map(row).join(" ")}; its floor: ${gameFloor.map(row).join(" ")}`);
   }
   if (traced) console.log("where the standing menu's time goes (self time, trace of 3 s):\n" + traced.join("\n"));
   if (scores) {
