@@ -5,10 +5,14 @@
 // - the time from navigation to the first drawn frame, on a first visit (nothing cached) and
 //   on a return visit (the service worker serves the files), as medians of several runs;
 // - the CPU the menu standing for 5 s costs, in the page's renderer process and in the GPU
-//   process (which composites), beside a floor page measured in the same run: a blank canvas of
-//   the same size with the same animation-frame loop and nothing drawn; as ratios against it;
+//   process (which composites), beside two floors measured in the same run: the moving floor
+//   (the menu's picture drawn once, its moving parts moved as the game moves them: see
+//   MOVING_FLOOR) and the blank floor (a blank canvas of the same size with the same
+//   animation-frame loop and nothing drawn); as ratios against both; the same for the menu
+//   with every part on the game's canvas (?layers=0), and for a question on the clock against
+//   its own moving floor;
 // - with --trace, where the standing menu's time goes: a Chromium performance trace of 3 s,
-//   summed by event name and process;
+//   summed by event name and process, with its layers and on one canvas;
 // - with --reduced-motion, all of it with the system asking for reduced motion, where the
 //   menu's pulse and wheels stand and only its countdown changes, once a second;
 // - with DORVANTI_LIGHTHOUSE naming a folder holding the npm package lighthouse (12), the
@@ -286,7 +290,7 @@ try {
 
   const cold = [], warm = [], menu = [], flat = [], moving = [], floor = [], floorFirst = [];
   const inGame = [], gameFloor = [];
-  let traced = null;
+  let traced = null, tracedFlat = null, tracedGame = null;
   for (let i = 0; i < runs; i++) {
     const b = await launch();
     if (reducedMotion) await b.page.emulateMedia({ reducedMotion: "reduce" });
@@ -312,6 +316,7 @@ try {
     await b.page.waitForFunction(() => dorvantiTest.web().soundsMade, null, { timeout: 30000, polling: 100 });
     await b.page.waitForTimeout(1500);
     flat.push(await standing(b, 5));
+    if (wantTrace && !tracedFlat) tracedFlat = await trace(b, 3);
     await firstFrame(b.page, movingUrl);
     if (await b.page.evaluate(() => !window.dorvantiFloor)) throw new Error("the moving floor did not load");
     await b.page.waitForTimeout(1500);
@@ -324,6 +329,7 @@ try {
     await b.page.waitForFunction(() => dorvantiTest.state().oyunDurumu === 10, null, { timeout: 10000, polling: 100 });
     await b.page.waitForTimeout(1000);
     inGame.push(await standing(b, 5));
+    if (wantTrace && !tracedGame) tracedGame = await trace(b, 3);
     parts = await movingParts(b.page, 120);
     await firstFrame(b.page, movingUrl);
     await b.page.waitForTimeout(1500);
@@ -379,6 +385,8 @@ try {
     console.log(`  game runs: ${inGame.map(row).join(" ")}; its floor: ${gameFloor.map(row).join(" ")}`);
   }
   if (traced) console.log("where the standing menu's time goes (self time, trace of 3 s):\n" + traced.join("\n"));
+  if (tracedFlat) console.log("... and on one canvas (?layers=0):\n" + tracedFlat.join("\n"));
+  if (tracedGame) console.log("a question on the clock:\n" + tracedGame.join("\n"));
   if (scores) {
     console.log("Lighthouse (mobile preset): " + Object.entries(scores.categories)
       .map(([k, v]) => `${k} ${v}`).join(", ") + (scores.lcp ? `; LCP ${scores.lcp}` : ""));
