@@ -29,6 +29,12 @@ void Ayarlar::HareketButon() {
   Yaz();
 }
 
+void Ayarlar::Sistem(bool dahaKontrast) {
+  if (platform::Engine::Current().prefs().GetInt(kYuksekKontrast, -1) != -1) return;
+  yuksekKontrast = dahaKontrast;
+  Yaz();
+}
+
 void Ayarlar::Yaz() {
   if (kontrastYazi)
     kontrastYazi->text = yuksekKontrast ? u"☑ Yüksek kontrast" : u"☐ Yüksek kontrast";

@@ -22,6 +22,9 @@ class Ayarlar {
   void Start();
   void KontrastButon();
   void HareketButon();
+  // The platform asks for more contrast: the palette follows it while the player has never
+  // chosen one.
+  void Sistem(bool dahaKontrast);
 
   // The scene's switches, or null in a scene without them.
   static Ayarlar* Bul(platform::Engine& engine);

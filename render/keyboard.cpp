@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/input.h"
+#include "engine/text.h"
 #include "render/input.h"
 
 namespace render {
@@ -156,10 +157,105 @@ std::vector<GameObject*> FocusOrder(platform::Engine& engine, const SceneRendere
   return out;
 }
 
+namespace {
+
+constexpr char16_t kLowerTr[] = u"iıçğöşü";
+constexpr char16_t kUpperTr[] = u"İIÇĞÖŞÜ";
+
+bool IsUpper(char16_t c) {
+  return (c >= u'A' && c <= u'Z') || std::u16string_view(kUpperTr).find(c) != std::u16string_view::npos;
+}
+bool IsLower(char16_t c) {
+  return (c >= u'a' && c <= u'z') || std::u16string_view(kLowerTr).find(c) != std::u16string_view::npos;
+}
+char16_t TurkishLower(char16_t c) {
+  const size_t at = std::u16string_view(kUpperTr).find(c);
+  if (at != std::u16string_view::npos) return kLowerTr[at];
+  return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+}
+
+std::u16string Upper(std::u16string_view s) {
+  std::u16string out;
+  for (char16_t c : s) out += platform::TurkishUpper(c);
+  return out;
+}
+
+}  // namespace
+
+std::u16string SentenceCase(std::u16string_view text) {
+  std::u16string out(text);
+  // The words: runs of letters, as [begin, end).
+  std::vector<std::pair<size_t, size_t>> words;
+  for (size_t i = 0; i < out.size();) {
+    if (!IsUpper(out[i]) && !IsLower(out[i])) {
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    while (j < out.size() && (IsUpper(out[j]) || IsLower(out[j]))) ++j;
+    words.push_back({i, j});
+    i = j;
+  }
+  auto capitals = [&](std::pair<size_t, size_t> w) {
+    if (w.second - w.first < 2) return false;
+    for (size_t k = w.first; k < w.second; ++k)
+      if (!IsUpper(out[k])) return false;
+    return true;
+  };
+  if (words.empty() || !capitals(words.front())) return out;
+  for (auto w : words)
+    if (capitals(w))
+      for (size_t k = w.first + (w == words.front() ? 1 : 0); k < w.second; ++k)
+        out[k] = TurkishLower(out[k]);
+  return out;
+}
+
+namespace {
+
+// A caption as words: signs drawn for the eye ("♪", "★", "▶") say nothing, and a separating
+// dot or arrow is a pause.
+std::u16string Spoken(std::u16string_view caption) {
+  std::u16string out;
+  bool pause = false;
+  size_t i = 0;
+  while (i < caption.size()) {
+    while (i < caption.size() && (caption[i] == u' ' || caption[i] == u'\n')) ++i;
+    size_t j = i;
+    while (j < caption.size() && caption[j] != u' ' && caption[j] != u'\n') ++j;
+    const std::u16string_view word = caption.substr(i, j - i);
+    i = j;
+    if (word.empty()) continue;
+    bool said = false;
+    for (char16_t c : word) said = said || IsUpper(c) || IsLower(c) || (c >= u'0' && c <= u'9');
+    if (!said) {
+      pause = pause || word == u"·" || word == u"›" || word == u"-";
+      continue;
+    }
+    if (!out.empty()) out += pause && out.back() != u',' ? u", " : u" ";
+    out += word;
+    pause = false;
+  }
+  return out;
+}
+
+}  // namespace
+
 std::u16string AccessibleName(GameObject& root, GameObject& button) {
-  for (const Named& n : kNames)
-    if (platform::FindByPath(root, n.path) == &button) return n.name;
-  std::u16string name = Caption(button);
+  for (const Named& n : kNames) {
+    if (platform::FindByPath(root, n.path) != &button) continue;
+    // The rest of what the button shows follows its name, unless the name already says it.
+    const std::u16string caption = Spoken(SentenceCase(Caption(button)));
+    const std::u16string name(n.name), upperCaption = Upper(caption), upperName = Upper(name);
+    if (caption.empty() || upperName.find(upperCaption) != std::u16string::npos) return name;
+    if (upperCaption.starts_with(upperName)) {
+      std::u16string rest = caption.substr(name.size());
+      while (!rest.empty() && (rest.front() == u' ' || rest.front() == u'\n')) rest.erase(0, 1);
+      return rest.empty() ? name : name + u", " + rest;
+    }
+    return name + u", " + caption;
+  }
+  std::u16string name = SentenceCase(Caption(button));
+  if (!name.starts_with(u"☑ ") && !name.starts_with(u"☐ ")) name = Spoken(name);
   // A switch says its state in words: "☑ Yüksek kontrast" is "Yüksek kontrast: açık".
   for (auto [box, state] : {std::pair{u"☑ ", u": açık"}, {u"☐ ", u": kapalı"}})
     if (name.starts_with(box)) return name.substr(2) + state;
@@ -227,6 +323,11 @@ bool Keyboard::Press(platform::Engine& engine, const SceneRenderer& picture, Key
           overlayStop_ =
               ring_ && !arrived ? stops[static_cast<size_t>((i + (back ? n - 1 : 1)) % n)] : -1;
         }
+      } else if (leaveAtEnds && ring_ && it != order.end() &&
+                 *it == (back ? order.front() : order.back())) {
+        // Past the last stop (or before the first) the page's own elements come next.
+        ring_ = false;
+        return false;
       } else if (!ring_ || it == order.end()) {
         focus_ = back ? order.back() : order.front();
       } else {

@@ -37,8 +37,14 @@ enum class KeyCode {
 std::vector<platform::GameObject*> FocusOrder(platform::Engine& engine,
                                               const SceneRenderer& picture);
 
-// The button's name for a screen reader, in Turkish; empty for a button the ring never reaches.
+// The button's name for a screen reader, in Turkish, with the rest of the text it shows ("Günün
+// bulmacası, 4000 puan · yenisi 13 sa 9 dk"); empty for a button the ring never reaches.
 std::u16string AccessibleName(platform::GameObject& root, platform::GameObject& button);
+
+// A caption drawn in capitals as a reader should say it, not spell it: a text whose first word
+// is in capitals has its words of capitals in lower case but its first letter ("TEKRAR OYNA"
+// is "Tekrar oyna", "DESTEK OL (+2 Yardım)" is "Destek ol (+2 Yardım)"); any other text stays.
+std::u16string SentenceCase(std::u16string_view text);
 
 class Keyboard {
  public:
@@ -60,7 +66,15 @@ class Keyboard {
   // What the picture adds for the keyboard: the ring, the key hints, the question.
   void Describe(platform::Engine& engine, const SceneRenderer& picture, Assist& out) const;
 
+  // Tab from the last stop, and Shift+Tab from the first, hide the ring and are not the game's
+  // (Press returns false), so that a page's focus goes on to its other elements; otherwise the
+  // ring goes round.
+  bool leaveAtEnds = false;
+
   bool RingShown() const { return ring_; }
+  // The ring's stop on the top overlay (SceneRenderer::OverlayStop, -1 its close), while the
+  // ring shows on one.
+  int32_t OverlayStop() const { return overlayStop_; }
   bool Asking() const { return askTicks_ > 0; }
   // The focused button, when the ring shows it on this screen.
   platform::GameObject* Focused(platform::Engine& engine, const SceneRenderer& picture) const;

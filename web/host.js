@@ -610,18 +610,42 @@
   // Tab are kept from the browser (help, reload, leaving the page's focus) while the game runs.
   const KEYS = { Backspace: 0, Delete: 0, Enter: 1, Escape: 2, " ": 5, F1: 6, F2: 7, F3: 8, F4: 9,
                  F5: 10, F6: 11, "1": 12, "2": 13, "3": 14 };
+  // "." reads the board's letters and "," the clue again: keys no letter and no browser needs.
+  const READS = { ".": 0, ",": 1 };
   window.addEventListener("keydown", (e) => {
     unlockAudio();
     if (!game || e.isComposing || e.ctrlKey || e.metaKey || e.altKey) return;
+    // The page's own elements (the way back to the game) take their keys themselves.
+    if (e.target !== canvas && e.target !== document.body && e.target !== document.documentElement) return;
     const key = e.key === "Tab" ? (e.shiftKey ? 4 : 3) : KEYS[e.key];
     if (key !== undefined) {
+      // Only the delete key repeats while held, as a phone's would. Tab past the game's last
+      // stop is the browser's again, and moves on to the page's next element.
+      const ours = !e.repeat || key === 0 ? game._dorvanti_key(key) : 1;
+      if (ours || (key !== 3 && key !== 4)) e.preventDefault();
+      speak();
+    } else if (READS[e.key] !== undefined) {
       e.preventDefault();
-      // Only the delete key repeats while held, as a phone's would.
-      if (!e.repeat || key === 0) game._dorvanti_key(key);
+      if (!e.repeat) game._dorvanti_read(READS[e.key]);
       speak();
     } else if (e.key.length === 1 && /\p{L}/u.test(e.key)) {
       e.preventDefault();
       game._dorvanti_type(e.key.charCodeAt(0));
+      speak();
+    }
+  });
+  // Back from the page's next element by Shift+Tab: the ring comes up on the game's last stop.
+  const back = document.getElementById("back");
+  let pressedBack = false;  // came back by the button, not by Shift+Tab
+  back.addEventListener("click", () => {
+    pressedBack = true;
+    canvas.focus({ preventScroll: true });
+    pressedBack = false;
+  });
+  canvas.addEventListener("focus", (e) => {
+    if (game && e.relatedTarget === back && !pressedBack) {
+      game._dorvanti_key(4);
+      speak();
     }
   });
 
@@ -630,6 +654,7 @@
   // The player's name is typed into a real input laid over the field the canvas draws, so the
   // browser's own editing, input methods and screen readers work on it.
   const nameInput = document.getElementById("name");
+  const nameLabel = document.getElementById("name-label");
   let nameEditing = false;  // the game handed its keys to the field
   let shownName = "";       // the name the game holds
   function withText(s, fn) {
@@ -652,7 +677,7 @@
     if (!f) {
       if (!nameInput.hidden) {
         const had = document.activeElement === nameInput;
-        nameInput.hidden = true;
+        nameInput.hidden = nameLabel.hidden = true;
         if (had) canvas.focus({ preventScroll: true });
       }
       return;
@@ -666,7 +691,7 @@
                                      fontSize: Math.max(12, h * sy * 0.42) + "px" });
     const focused = document.activeElement === nameInput;
     if (!focused) nameInput.value = name;
-    nameInput.hidden = false;
+    nameInput.hidden = nameLabel.hidden = false;
     nameEditing = editing === "1";
     shownName = name;
     // Enter on the field's stop of the focus ring hands the keys to the input.
@@ -700,12 +725,34 @@
   // The live region says what the canvas shows that matters (web/live_region.h); the ring's
   // stops are said by their names. The same text twice in a row is said twice.
   const live = document.getElementById("live");
+  const dialog = document.getElementById("dialog");
+  let dialogShown = "";
   function speak() {
     const said = game.UTF8ToString(game._dorvanti_spoken());
+    showDialog();
     if (!said) return;
     live.textContent = "";
-    live.textContent = said.split("\n").join(". ");
+    live.textContent = said.split("\n").filter((l) => l.trim())
+      .reduce((all, l) => (all ? all + (/[.!?:]$/.test(all) ? " " : ". ") : "") + l, "");
   }
+  // The panel or overlay on top, in the tree as a dialog named by its title while it shows.
+  function showDialog() {
+    const text = game.UTF8ToString(game._dorvanti_dialog());
+    if (text === dialogShown) return;
+    dialogShown = text;
+    const [title, ...lines] = text.split("\n");
+    dialog.replaceChildren(...lines.map((l) => Object.assign(document.createElement("p"), { textContent: l })));
+    dialog.setAttribute("aria-label", title || "");
+    dialog.hidden = !text;
+  }
+  // Forced colours or a wish for more contrast start the game in its high-contrast palette,
+  // unless the player has chosen.
+  const moreContrast = window.matchMedia
+    ? [window.matchMedia("(forced-colors: active)"), window.matchMedia("(prefers-contrast: more)")] : [];
+  function followContrast() {
+    if (game) game._dorvanti_system_contrast(moreContrast.some((m) => m.matches) ? 1 : 0);
+  }
+  moreContrast.forEach((m) => m.addEventListener("change", followContrast));
   const lessMotion = window.matchMedia ? window.matchMedia("(prefers-reduced-motion: reduce)") : null;
   function followMotion() {
     if (game) game._dorvanti_reduced_motion(lessMotion && lessMotion.matches ? 1 : 0);
@@ -848,7 +895,9 @@
     module._dorvanti_start(width, height, seed());
     if (new URLSearchParams(location.search).get("layers") === "0") module._dorvanti_moving_layers(0);
     followMotion();
+    followContrast();
     loading.hidden = true;
+    canvas.focus({ preventScroll: true });
     reportFocus();
     requestAnimationFrame(frame);
     if ("serviceWorker" in navigator) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "board/ayarlar.h"
 #include "board/hareket.h"
 #include "driver/driver_durum.h"
 #include "driver/json.h"
@@ -25,6 +26,7 @@
 #include "render/scene_renderer.h"
 #include "scene/sahne.h"
 #include "web/canvas_2d.h"
+#include "web/dialog_text.h"
 #include "web/host_calls.h"
 #include "web/live_region.h"
 #include "web/online_fetch.h"
@@ -63,7 +65,8 @@ struct App {
   web::FetchOnlineBoard board;
   platform::OnlineClient online{prefs, board, [] { return dorvanti_online() != 0; },
                                 [this] { return gunluk::BulmacaNo(services.device().Today()); }};
-  std::u16string overlaySaid;  // what the live region last said of the top overlay
+  web::DialogText dialog;  // what the live region last said of the panel or overlay on top
+  std::string dialogText;  // the same, handed to the page's dialog element
   int width = 0, height = 0;
   double lastFrame = -1, tickTime = 0, frameTime = 0;
   uint64_t pictures = 0;
@@ -75,6 +78,7 @@ struct App {
     engine.GetRandom().Seed(seed);
     engine.screenWidth = w;
     engine.screenHeight = h;
+    keyboard.leaveAtEnds = true;
     sahne = SahneKur(engine);
     engine.StartPending();
     audio.Attach(engine);
@@ -142,22 +146,15 @@ struct App {
     picture.Flush(canvas);
     canvas.Flush();
     ++pictures;
-    for (const std::u16string& text : live.Look(engine)) Say(text);
-    SayBoard();
-  }
-
-  // A tabbed board is read out whole when it opens and whenever its tab or its lines change,
-  // since a screen reader sees nothing of the canvas.
-  void SayBoard() {
-    const platform::Overlay* top = engine.overlays().Top();
-    std::u16string text;
-    if (top && !top->tabs.empty()) {
-      text = top->title + u", " + top->tabs[static_cast<size_t>(top->tab)];
-      for (const std::u16string& line : top->lines) text += u"\n" + line;
+    // A panel or an overlay is read out whole when it opens and whenever its text changes (a
+    // board's tab or lines), since a screen reader sees nothing of the canvas.
+    web::DialogText top = web::TopDialog(engine);
+    if (!(top == dialog)) {
+      dialog = top;
+      dialogText = platform::ToUtf8(top.Joined());
+      if (!top.Empty()) Say(top.Joined());
     }
-    if (text == overlaySaid) return;
-    overlaySaid = text;
-    if (!text.empty()) Say(text);
+    for (const std::u16string& text : live.Look(engine, *sahne.oyun, !top.Empty())) Say(text);
   }
 
   void Say(const std::u16string& text) { spoken += (spoken.empty() ? u"" : u"\n") + text; }
@@ -166,7 +163,22 @@ struct App {
   std::u16string FocusName() {
     platform::GameObject* o = keyboard.Focused(engine, renderer);
     if (!o) return u"";
-    return render::AccessibleName(engine.Root(), *o);
+    std::u16string name = render::AccessibleName(engine.Root(), *o);
+    // The sound switches show their state by a sign only.
+    if (o->name == "SesButon") name += sahne.oyun->sesKapaliMi ? u": kapalı" : u": açık";
+    if (o->name == "MuzikButon") name += sahne.oyun->muzikKapaliMi ? u": kapalı" : u": açık";
+    return name;
+  }
+
+  // Where the ring is on a full-screen overlay: a tab, its field or its close button.
+  std::u16string OverlayStopName() {
+    const platform::Overlay* top = engine.overlays().Top();
+    if (!top || !engine.overlays().Blocking() || !keyboard.RingShown()) return u"";
+    const int32_t stop = keyboard.OverlayStop(), tabs = static_cast<int32_t>(top->tabs.size());
+    if (stop >= 0 && stop < tabs)
+      return top->tabs[static_cast<size_t>(stop)] + (stop == top->tab ? u", sekme, seçili" : u", sekme");
+    if (stop == tabs && !top->fieldLabel.empty()) return top->fieldLabel + u", metin alanı";
+    return top->closeLabel + u", düğme";
   }
 
   std::string WebState() {
@@ -280,20 +292,48 @@ EMSCRIPTEN_KEEPALIVE int dorvanti_key(int key) {
       KeyCode::F5,        KeyCode::F6,    KeyCode::One,    KeyCode::Two, KeyCode::Three};
   if (!g_app || key < 0 || key >= static_cast<int>(std::size(kKeys))) return 0;
   if (kKeys[key] == KeyCode::Escape) g_app->typing.Clear();
+  const bool asked = g_app->keyboard.Asking();
   const bool ours = g_app->keyboard.Press(g_app->engine, g_app->renderer, kKeys[key]);
+  if (!asked && g_app->keyboard.Asking()) g_app->Say(u"Oyundan çık? Esc: evet");
   // The ring's new stop is said at once, before the next picture.
   if (kKeys[key] == KeyCode::Tab || kKeys[key] == KeyCode::BackTab) {
     platform::GameObject* o = g_app->keyboard.Focused(g_app->engine, g_app->renderer);
-    if (o && o != g_app->spokenFocus) g_app->Say(g_app->FocusName() + u", düğme");
+    const std::u16string onOverlay = g_app->OverlayStopName();
+    if (!onOverlay.empty())
+      g_app->Say(onOverlay);
+    else if (o && o != g_app->spokenFocus)
+      g_app->Say(g_app->FocusName() + u", düğme");
+    else if (!ours)
+      g_app->Say(u"Oyundan çıkıldı");
     g_app->spokenFocus = o;
   }
   return ours ? 1 : 0;
+}
+
+// The keys that only read: "." the board's letters, "," the clue again.
+EMSCRIPTEN_KEEPALIVE void dorvanti_read(int what) {
+  if (!g_app) return;
+  g_app->Say(what == 0 ? web::LiveRegion::Board(*g_app->sahne.oyun) : web::LiveRegion::Clue());
+}
+
+// The panel or overlay on top: its title and texts, one per line; "" when none shows.
+EMSCRIPTEN_KEEPALIVE const char* dorvanti_dialog() {
+  return g_app ? g_app->dialogText.c_str() : "";
+}
+
+// The browser asks for more contrast (forced colours, prefers-contrast: more): the game starts
+// in high contrast unless the player has chosen either way.
+EMSCRIPTEN_KEEPALIVE void dorvanti_system_contrast(int on) {
+  if (!g_app) return;
+  if (Ayarlar* ayar = Ayarlar::Bul(g_app->engine)) ayar->Sistem(on != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void dorvanti_type(int unit) {
   if (!g_app || unit <= 0 || unit >= 0x10000) return;
   const char16_t c = static_cast<char16_t>(unit);
   if (g_app->keyboard.Shortcut(g_app->engine, g_app->renderer, c)) return;
+  const std::u16string refused = web::LiveRegion::Untypable(g_app->engine, *g_app->sahne.oyun, c);
+  if (!refused.empty()) g_app->Say(refused);
   g_app->typing.Push(std::u16string(1, c));
   g_app->keyboard.Typed();
 }

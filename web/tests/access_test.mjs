@@ -117,6 +117,37 @@ async function axe(where) {
   await checkAxe(page, where);
 }
 
+// The accessibility tree as a screen reader gets it: the nodes not ignored, with their roles,
+// names and the text under them.
+async function tree() {
+  const { nodes } = await cdp.send("Accessibility.getFullAXTree");
+  const byId = new Map(nodes.map((n) => [n.nodeId, n]));
+  const text = (n) => [n.name?.value ?? "", ...(n.childIds || []).map((c) => byId.get(c)).filter(Boolean).map(text)]
+    .filter(Boolean).join(" ");
+  return nodes.filter((n) => !n.ignored).map((n) => ({ role: n.role?.value, name: n.name?.value ?? "", text: text(n) }));
+}
+const dialogs = async () => (await tree()).filter((n) => n.role === "dialog");
+// The dialogs once the page has had a picture to show them by (or to take them away).
+async function dialogsAfterPicture() {
+  await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(r, 50)))));
+  return dialogs();
+}
+
+// What the live region said since `from` (an index into everything it said).
+async function saidSince(from) {
+  return (await spoken()).slice(from);
+}
+async function heard(re, from = 0, timeout = 5000) {
+  try {
+    await until(([source, flags, k]) => window.spoken.slice(k).some((t) => new RegExp(source, flags).test(t)),
+                [re.source, re.flags, from], timeout);
+  } catch {
+    assert.fail(`never heard ${re}: ${(await saidSince(from)).join(" | ")}`);
+  }
+  return (await saidSince(from)).find((t) => re.test(t));
+}
+const escape = (s) => s.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
+
 // ---- tests ----------------------------------------------------------------------------------
 
 test("the page lets the browser zoom and reads the system's reduced-motion setting", async () => {
@@ -132,6 +163,24 @@ test("the page lets the browser zoom and reads the system's reduced-motion setti
   await until(() => dorvantiTest.web().reducedMotion);
   await page.emulateMedia({ reducedMotion: "no-preference" });
   await until(() => !dorvantiTest.web().reducedMotion);
+});
+
+test("forced colours or a wish for more contrast start the game in high contrast, unless the player chose", async () => {
+  for (const media of [{ forcedColors: "active" }, { contrast: "more" }]) {
+    await page.emulateMedia(media);
+    await open();
+    assert.equal((await web()).highContrast, true, JSON.stringify(media));
+  }
+  // Chosen off on the info panel, it stays off with the browser still asking.
+  await key("F1");
+  await tabTo("YuksekKontrast");
+  await key("Enter");
+  await until(() => !dorvantiTest.web().highContrast);
+  await open();
+  assert.equal((await web()).highContrast, false);
+  await page.emulateMedia({ forcedColors: "none", contrast: "no-preference" });
+  await open();
+  assert.equal((await web()).highContrast, false);
 });
 
 test("a normal game, every joker and every panel by keyboard alone, checked by axe", async () => {
@@ -217,7 +266,7 @@ test("a fast game started by Tab, heard through the live region, left by Esc twi
   await open();
   await tabTo("HizliOyun");
   let said = await spoken();
-  assert.ok(said.some((t) => t.includes("Hızlı oyun, düğme")), said.join(" | "));
+  assert.ok(said.some((t) => t.includes("Hızlı oyun, 7 soru, 2,5 dakika, düğme")), said.join(" | "));
   await key("Enter");
   await waitFor(10);
   const first = await state();
@@ -282,4 +331,228 @@ test("a house card with its countdown is closed by keyboard and checked by axe",
   await page.waitForTimeout(5200);
   await key("Enter");
   await until(() => dorvantiTest.web().overlays.length === 0);
+});
+
+test("the focus: the canvas holds it from the start, Tab past the last stop leaves the game and Shift+Tab comes back", async () => {
+  await open();
+  assert.equal(await page.evaluate(() => document.activeElement.id), "game");
+  // Only what shows is in the tree: no name field's label without a field.
+  const names = (await tree()).map((n) => n.name);
+  assert.ok(!names.some((n) => n.startsWith("Adın")), names.join(" | "));
+  assert.ok(names.includes("Dorvanti oyunu"), names.join(" | "));
+  let left = false, lastStop = "";
+  for (let i = 0; i < 30 && !left; i++) {
+    const ring = (await web()).ring;
+    await key("Tab");
+    left = (await page.evaluate(() => document.activeElement.id)) !== "game";
+    if (left) lastStop = ring;
+  }
+  assert.ok(left, "Tab never left the game");
+  assert.equal(await page.evaluate(() => document.activeElement.id), "back");
+  assert.equal((await web()).ring, "", "the ring stays behind when the game has no focus");
+  await key("Shift+Tab");
+  assert.equal(await page.evaluate(() => document.activeElement.id), "game");
+  assert.equal((await web()).ring, lastStop);
+  // The way back works by Enter too.
+  await key("Tab");
+  assert.equal(await page.evaluate(() => document.activeElement.id), "back");
+  await key("Enter");
+  assert.equal(await page.evaluate(() => document.activeElement.id), "game");
+  // Shift+Tab from the first stop leaves backwards.
+  await key("Tab");
+  const first = (await web()).ring;
+  assert.notEqual(first, "");
+  await key("Shift+Tab");
+  assert.notEqual(await page.evaluate(() => document.activeElement.id), "game");
+  // The buttons' names are in sentence case, never spelled out in capitals.
+  await page.focus("#game");
+  const from = (await spoken()).length;
+  for (let i = 0; i < 12; i++) await key("Tab");
+  for (const t of await saidSince(from)) assert.doesNotMatch(t, /\b[A-ZÇĞİÖŞÜ]{2,}\b/u, t);
+});
+
+test("a normal game heard word by word: panels, switches, jokers, a wrong check, a lost pass, quick passes and the needle", async () => {
+  await open();
+  await heard(/^Ana menü/);
+  // The info panel is said whole and is a dialog with its name while it shows.
+  let k = (await spoken()).length;
+  await key("F1");
+  await heard(/^Nasıl oynanır\?.*İpucunu oku/s, k);
+  let d = await dialogsAfterPicture();
+  assert.equal(d.length, 1);
+  assert.equal(d[0].name, "Nasıl oynanır?");
+  assert.match(d[0].text, /İpucunu oku/);
+  k = (await spoken()).length;
+  await tabTo("YuksekKontrast");
+  await heard(/Yüksek kontrast: kapalı, düğme/, k);
+  await key("Enter");
+  await heard(/^Yüksek kontrast açık$/, k);
+  await key("Space");
+  await heard(/^Yüksek kontrast kapalı$/, k);
+  await key("Escape");
+  await until(() => !dorvantiTest.state().shown.includes("goBilgiPanel"));
+  assert.deepEqual(await dialogsAfterPicture(), []);
+  // The statistics, the share notice and the leaderboard: their titles and texts.
+  for (const [letter, opened] of [["s", () => dorvantiTest.state().shown.includes("goIstatistik")],
+                                  ["p", () => dorvantiTest.web().overlays.length > 0],
+                                  ["l", () => dorvantiTest.web().overlays.length > 0]]) {
+    k = (await spoken()).length;
+    await typeLetter(letter);
+    await until(opened);
+    d = await dialogsAfterPicture();
+    assert.equal(d.length, 1, letter);
+    assert.ok(d[0].name.length > 1, letter);
+    await heard(new RegExp("^" + escape(d[0].name)), k);
+    const overlay = (await web()).overlays[0];
+    if (overlay) for (const line of overlay.lines.filter(Boolean))
+      assert.ok(d[0].text.includes(line.replace(/\s+/g, " ")), `${line} not in ${d[0].text}`);
+    if (letter === "p") assert.match(d[0].text, /Paylaşım metni panoya kopyalandı/);
+    if (letter === "l") {
+      await key("Tab");
+      await heard(/^Kapat, düğme$/, k);
+      await key("Tab");
+      await heard(/, sekme/, k);
+    }
+    await key("Escape");
+    await until(() => dorvantiTest.web().overlays.length === 0 && !dorvantiTest.state().shown.includes("goIstatistik"));
+  }
+  // The sound switch says its state when pressed and when the ring reaches it.
+  k = (await spoken()).length;
+  await key("F5");
+  await heard(/^Ses kapalı$/, k);
+  await key("F5");
+  await heard(/^Ses açık$/, k);
+  await tabTo("goMenu/SesButon");
+  await heard(/^Ses: açık, düğme$/, k);
+  // The daily's button says all it shows.
+  k = (await spoken()).length;
+  await tabTo("GunlukOyun");
+  const daily = await heard(/^Günün bulmacası/, k);
+  assert.match(daily, /^Günün bulmacası, .+, düğme$/);
+
+  await page.focus("#game");
+  k = (await spoken()).length;
+  await key("1");
+  await waitFor(10);
+  let s = await state();
+  const word = [...s.sKelime];
+  await heard(new RegExp(`^Soru 1/14, ${word.length} harf\\. İpucu: ${escape(s.sAciklama)}$`), k);
+  // "," says the clue again, "." the board's letters; a letter not on the board is said so.
+  k = (await spoken()).length;
+  await key(",");
+  await heard(new RegExp(`^${word.length} harf\\. İpucu: ${escape(s.sAciklama)}`), k);
+  await key(".");
+  await heard(new RegExp(`^Petek: ${escape(s.sPetek.join(" "))}$`), k);
+  const absent = [..."ABCÇDEFGĞHIİJKLMNOÖPRSŞTUÜVYZ"].find((l) => !s.sPetek.includes(l));
+  await typeLetter(absent.toLocaleLowerCase("tr"));
+  await heard(new RegExp(`^${absent} petekte yok$`), k);
+  // Esc asks, and the question is said.
+  await key("Escape");
+  await heard(/^Oyundan çık\? Esc: evet$/, k);
+  // The jokers say what they did and what is left.
+  await key("F1");
+  await until(() => dorvantiTest.state().sCevap.some((c) => c !== "" && c !== " "));
+  s = await state();
+  const hint = s.sCevap.findIndex((c) => c !== "" && c !== " ");
+  await heard(new RegExp(`^İpucu: ${hint + 1}\\. harf ${word[hint]}\\. Kelime ${s.iKelimePuan} puan$`), k);
+  await key("F2");
+  await until(() => dorvantiTest.state().yardimBasildiMi);
+  s = await state();
+  const gone = s.sPetek.filter((l) => !word.includes(l)).length;
+  await heard(new RegExp(`^Yardım: ${gone} harf elendi\\. ${s.iYardim} yardım jokeri kaldı$`), k);
+  // DUR says the needle's time.
+  await key("Enter");
+  await waitFor(12);
+  const stopped = await heard(/^Süre durdu, cevap süren (\d+) saniye$/, k);
+  const needle = Number(/(\d+) saniye/.exec(stopped)[1]);
+  assert.ok(needle >= word.length + 30 && needle <= word.length + 33, stopped);
+  // A wrong check: the open slots filled with their letters turned by one.
+  const empty = word.map((_, i) => i).filter((i) => i !== hint);
+  const typed = empty.map((_, j) => word[empty[(j + 1) % empty.length]]);
+  const wrong = empty.filter((i, j) => typed[j] !== word[i]).length;
+  assert.ok(wrong > 0, "the turned letters spell the word");
+  const kept = word.map((l, i) => (i === hint || typed[empty.indexOf(i)] === l ? l : "_")).join("");
+  k = (await spoken()).length;
+  for (const l of typed) await typeLetter(l.toLocaleLowerCase("tr"));
+  await heard(new RegExp(`^Yanlış: ${wrong} harf yanlış, ${word.length - wrong} doğru\\. Kalan: ${kept}$`), k, 10000);
+  await waitFor(12);
+  // A pass after DUR takes the word's value, and is said so, with the score after it.
+  const value = (await state()).iKelimePuan;
+  k = (await spoken()).length;
+  await key("F4");
+  await waitFor(16);
+  s = await state();
+  await heard(new RegExp(`^Pas: ${value} puan kaybettin\\. Cevap: ${s.sKelime}\\. Puan: ${s.iPuan}$`), k);
+
+  // Quick passes: F4 held down from the end of one word to the next, each question is said
+  // before its result.
+  k = (await spoken()).length;
+  for (let q = 2; q <= 6; q++) {
+    for (const until = Date.now() + 20000; Date.now() < until;) {
+      await page.keyboard.press("F4");
+      const t = await state();
+      if (t.oyunDurumu === 16 && t.fHarfSay === 4 + 0.5 * (q - 1)) break;
+    }
+    await waitFor(16);
+  }
+  await page.waitForTimeout(200);  // the last result's picture
+  const quick = await saidSince(k);
+  for (let q = 2; q <= 6; q++) {
+    const at = quick.findIndex((t) => t.startsWith(`Soru ${q}/14,`));
+    assert.ok(at >= 0, `question ${q} unsaid: ${quick.join(" | ")}`);
+    assert.match(quick.slice(at).join(" | "), /Puan yok\. Cevap: /);
+  }
+  assert.equal(quick.join(" | ").match(/Puan yok\./g)?.length, 5, quick.join(" | "));
+
+  // The needle's marks, then its end, which takes the word's value.
+  await waitFor(10, 10000);
+  s = await state();
+  k = (await spoken()).length;
+  await key("Enter");
+  const start = Number(/(\d+) saniye/.exec(await heard(/^Süre durdu, cevap süren \d+ saniye$/, k))[1]);
+  await waitFor(12);
+  const lost = (await state()).iKelimePuan;
+  const end = await heard(/^Cevap süresi doldu: /, k, 60000);
+  s = await state();
+  assert.equal(end, `Cevap süresi doldu: ${lost} puan kaybettin. Cevap: ${s.sKelime}. Puan: ${s.iPuan}`);
+  const marks = (await saidSince(k)).filter((t) => /^Cevap süresi \d+ saniye$/.test(t)).map((t) => Number(/\d+/.exec(t)[0]));
+  assert.deepEqual(marks, [Math.floor(start / 2), 10, 5]);
+
+  // The eighth question may bring a house card: it is said and the question waits behind it.
+  await waitFor(9, 10000).catch(() => {});
+  k = (await spoken()).length;
+  await until(() => dorvantiTest.state().oyunDurumu === 10 || dorvantiTest.web().overlays.length > 0, null, 10000);
+  if ((await web()).overlays.length > 0) {
+    d = await dialogsAfterPicture();
+    assert.equal(d.length, 1);
+    await heard(new RegExp("^" + escape(d[0].name)), k);
+    await page.waitForTimeout(300);
+    assert.ok(!(await saidSince(k)).some((t) => t.startsWith("Soru 8/14")), (await saidSince(k)).join(" | "));
+    await page.waitForTimeout(5200);
+    await key("Tab");
+    await key("Enter");
+    await until(() => dorvantiTest.web().overlays.length === 0);
+  }
+  await heard(/^Soru 8\/14, /, k);
+  // The rest passed; the game's end and the way back to the menu are said.
+  for (const until = Date.now() + 60000; Date.now() < until && (await state()).oyunDurumu < 20;)
+    await page.keyboard.press("F4");
+  await waitFor(21);
+  s = await state();
+  await heard(new RegExp(`^Oyun bitti\\. Puan: ${s.iPuan}\\.`), k);
+  k = (await spoken()).length;
+  await key("Escape");
+  // Back at the menu a house card may come first: said, and the menu only once it has gone.
+  await until(() => dorvantiTest.state().oyunDurumu === 1 || dorvantiTest.web().overlays.length > 0, null, 10000);
+  if ((await web()).overlays.length > 0) {
+    const card = (await web()).overlays[0];
+    await heard(new RegExp("^" + escape(card.title || card.lines[0])), k);
+    await page.waitForTimeout(300);
+    assert.ok(!(await saidSince(k)).includes("Ana menü"));
+    await page.waitForTimeout(5200);
+    await key("Tab");
+    await key("Enter");
+  }
+  await heard(/^Ana menü$/, k, 10000);
+  assert.deepEqual(pageErrors, []);
 });
