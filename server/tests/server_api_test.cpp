@@ -226,6 +226,23 @@ TEST_F(ServerApi, BoardsRankByTheTimeUsedFromTheirFirstPuzzleAndEarlierOnesKeepT
   }
 }
 
+TEST_F(ServerApi, AHistoryRowKeptBeforeTheTimeAndThePaceReadsAsARankedTry) {
+  Player p = one.NewPlayer();
+  const int32_t old = server::board::kTimeRankFrom - 5;
+  ASSERT_EQ(Store().Run({"HSET", "dv:hist:" + p.id, std::to_string(old), "4200 17"}).kind,
+            server::Reply::Integer);
+  Response hist = two.Get("/api/players/me/history", &p);
+  ASSERT_EQ(hist.status, 200) << hist.text;
+  ASSERT_EQ(hist.body["history"].size(), 1u) << hist.text;
+  const json& row = hist.body["history"][0];
+  EXPECT_EQ(row["puzzle"], old);
+  EXPECT_EQ(row["score"], 4200);
+  EXPECT_EQ(row["secondsLeft"], 17);
+  EXPECT_TRUE(row["secondsUsed"].is_null()) << row;
+  EXPECT_EQ(row["paced"], true);
+  EXPECT_EQ(row["ranked"], true);
+}
+
 TEST_F(ServerApi, ATrySentPastTheLateBoundIsKeptUnrankedInTheHistory) {
   const int32_t day = today + 1;
   Game g = RecordDaily("human", day);
