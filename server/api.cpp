@@ -1,13 +1,12 @@
 #include "api.h"
 
-#include <httplib.h>
-
 #include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <iostream>
 #include <mutex>
 #include <optional>
+#include <regex>
 #include <nlohmann/json.hpp>
 
 #include "board.h"
@@ -50,13 +49,13 @@ void Log(const std::string& line) {
 
 struct Context {
   const Options& o;
-  const httplib::Request& req;
+  const Request& req;
   int64_t nowMs;
   std::string address;
   std::string player;  // set by Authenticate
 };
 
-int64_t NowMs(const Options& o, const httplib::Request& req) {
+int64_t NowMs(const Options& o, const Request& req) {
   if (o.testClock && req.has_header("X-Dorvanti-Clock")) {
     try {
       return std::stoll(req.get_header_value("X-Dorvanti-Clock"));
@@ -69,7 +68,7 @@ int64_t NowMs(const Options& o, const httplib::Request& req) {
       .count();
 }
 
-std::string Address(const Options& o, const httplib::Request& req) {
+std::string Address(const Options& o, const Request& req) {
   if (o.trustForwarded && req.has_header("X-Forwarded-For")) {
     // The balancer appends the peer it saw; earlier entries are the client's own word.
     std::string v = req.get_header_value("X-Forwarded-For");
@@ -79,7 +78,7 @@ std::string Address(const Options& o, const httplib::Request& req) {
     last.erase(last.find_last_not_of(' ') + 1);
     if (!last.empty() && last.size() <= 64) return last;
   }
-  return req.remote_addr;
+  return req.peer;
 }
 
 int32_t TodaysPuzzle(int64_t nowMs) {
@@ -311,9 +310,9 @@ void TryFields(json& out, const Try& t) {
   out["ranked"] = t.Ranked();
 }
 
-int32_t PathPuzzle(const httplib::Request& req) {
+int32_t PathPuzzle(const Request& req) {
   try {
-    long long n = std::stoll(req.matches[1].str());
+    long long n = std::stoll(req.captures.at(1));
     if (n >= 1 && n <= INT32_MAX) return static_cast<int32_t>(n);
   } catch (...) {
   }
@@ -520,51 +519,79 @@ std::string ErrorBody(const std::string& code, const std::string& message,
   return Dump(j);
 }
 
-httplib::Server::Handler Route(const Options& o, Answer (*handler)(Context&)) {
-  return [&o, handler](const httplib::Request& req, httplib::Response& res) {
-    Answer a;
-    try {
-      Context c{o, req, NowMs(o, req), Address(o, req), {}};
-      a = handler(c);
-    } catch (const Refused& r) {
-      a = {r.status, ErrorBody(r.code, r.message, r.detail)};
-      if (r.status == 429) res.set_header("Retry-After", "60");
-    } catch (const StoreDown& e) {
-      Log(std::string("store_unavailable ") + e.what());
-      a = {503, ErrorBody("store_unavailable",
-                          "Kayıt deposuna şu an ulaşılamıyor; biraz sonra yeniden deneyin.")};
-    } catch (const std::exception& e) {
-      Log(std::string("internal_error ") + req.method + " " + req.path + ": " + e.what());
-      a = {500, ErrorBody("internal_error", "Sunucuda beklenmeyen bir hata oluştu.")};
-    }
-    res.status = a.first;
-    res.set_header("Cache-Control", "no-store");
-    res.set_content(a.second, kJsonType);
-  };
+Response Json(int status, std::string body) {
+  Response res;
+  res.status = status;
+  res.set_header("Content-Type", kJsonType);
+  res.set_header("Cache-Control", "no-store");
+  res.body = std::move(body);
+  return res;
+}
+
+Response Answered(const Options& o, const Request& req, Answer (*handler)(Context&)) {
+  Answer a;
+  bool limited = false;
+  try {
+    Context c{o, req, NowMs(o, req), Address(o, req), {}};
+    a = handler(c);
+  } catch (const Refused& r) {
+    a = {r.status, ErrorBody(r.code, r.message, r.detail)};
+    limited = r.status == 429;
+  } catch (const StoreDown& e) {
+    Log(std::string("store_unavailable ") + e.what());
+    a = {503, ErrorBody("store_unavailable",
+                        "Kayıt deposuna şu an ulaşılamıyor; biraz sonra yeniden deneyin.")};
+  } catch (const std::exception& e) {
+    Log(std::string("internal_error ") + req.method + " " + req.path + ": " + e.what());
+    a = {500, ErrorBody("internal_error", "Sunucuda beklenmeyen bir hata oluştu.")};
+  }
+  Response res = Json(a.first, std::move(a.second));
+  if (limited) res.set_header("Retry-After", "60");
+  return res;
+}
+
+// Every route of the API, in one table.
+struct ApiRoute {
+  const char* method;
+  std::regex path;
+  Answer (*handler)(Context&);
+};
+
+const std::vector<ApiRoute>& Routes() {
+  static const std::vector<ApiRoute> routes = [] {
+    std::vector<ApiRoute> r;
+    r.push_back({"POST", std::regex("/api/players"), CreatePlayer});
+    r.push_back({"PUT", std::regex("/api/players/me"), Rename});
+    r.push_back({"GET", std::regex("/api/players/me/history"), History});
+    r.push_back({"POST", std::regex("/api/daily/start"), Start});
+    r.push_back({"POST", std::regex("/api/daily/submit"), Submit});
+    r.push_back({"GET", std::regex(R"(/api/daily/(\d+)/top)"), Top});
+    r.push_back({"GET", std::regex(R"(/api/daily/(\d+)/me)"), Mine});
+    return r;
+  }();
+  return routes;
 }
 
 }  // namespace
 
-void InstallApi(httplib::Server& svr, const Options& o) {
-  svr.Post("/api/players", Route(o, CreatePlayer));
-  svr.Put("/api/players/me", Route(o, Rename));
-  svr.Get("/api/players/me/history", Route(o, History));
-  svr.Post("/api/daily/start", Route(o, Start));
-  svr.Post("/api/daily/submit", Route(o, Submit));
-  svr.Get(R"(/api/daily/(\d+)/top)", Route(o, Top));
-  svr.Get(R"(/api/daily/(\d+)/me)", Route(o, Mine));
-  // Whatever the library refused before a handler ran (a body over the bound, no such route)
-  // gets a JSON error too.
-  svr.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-    if (!res.body.empty()) return;
-    if (res.status == 413) {
-      res.set_content(ErrorBody("too_large", "İstek izin verilenden büyük."), kJsonType);
-    } else if (res.status == 404) {
-      res.set_content(ErrorBody("not_found", "Böyle bir adres yok."), kJsonType);
-    } else {
-      res.set_content(ErrorBody("bad_request", "İstek okunamadı."), kJsonType);
-    }
-  });
+bool IsApiPath(const std::string& path) {
+  return path == "/api" || path.rfind("/api/", 0) == 0;
+}
+
+Response HandleApi(Request req, const Options& o) {
+  for (const ApiRoute& route : Routes()) {
+    std::smatch m;
+    if (req.method != route.method || !std::regex_match(req.path, m, route.path)) continue;
+    req.captures.assign(m.begin(), m.end());
+    return Answered(o, req, route.handler);
+  }
+  return ErrorResponse(404);
+}
+
+Response ErrorResponse(int status) {
+  if (status == 413) return Json(413, ErrorBody("too_large", "İstek izin verilenden büyük."));
+  if (status == 404) return Json(404, ErrorBody("not_found", "Böyle bir adres yok."));
+  return Json(status, ErrorBody("bad_request", "İstek okunamadı."));
 }
 
 }  // namespace server
