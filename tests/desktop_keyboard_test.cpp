@@ -397,6 +397,51 @@ TEST_F(KeyboardTest, TheRingShowsOnTheFirstTabAndAMousePressHidesIt) {
   EXPECT_TRUE(TickUntil(12, 50)) << "Enter without the ring is DUR, not the focused pass";
 }
 
+// Captions drawn in capitals are read as words, not spelled; a text in sentence case stays.
+TEST(SentenceCase, CapitalsBecomeWordsAndOtherTextsStay) {
+  const std::pair<std::u16string, std::u16string> cases[] = {
+      {u"TEKRAR OYNA", u"Tekrar oyna"},
+      {u"NASIL OYNANIR?", u"Nasıl oynanır?"},
+      {u"İSTATİSTİKLER", u"İstatistikler"},
+      {u"DESTEK OL (+2 Yardım)", u"Destek ol (+2 Yardım)"},
+      {u"GÜNÜN BULMACASI 4000 puan", u"Günün bulmacası 4000 puan"},
+      {u"İpucunu oku, DUR'a bas", u"İpucunu oku, DUR'a bas"},
+      {u"F1 harf al", u"F1 harf al"},
+      {u"", u""},
+  };
+  for (const auto& [in, want] : cases)
+    EXPECT_EQ(platform::ToUtf8(render::SentenceCase(in)), platform::ToUtf8(want));
+}
+
+// Past the last stop Tab is the page's again (the browser moves on), once the game lets it go;
+// the desktop's ring goes round.
+TEST_F(KeyboardTest, TabLeavesPastTheLastStopOnlyWhenAllowed) {
+  for (const std::string& s : kMenu) Run({s});
+  Draw();
+  render::Keyboard keys;
+  keys.leaveAtEnds = true;
+  std::vector<platform::GameObject*> order = render::FocusOrder(driver.engine(), app.picture());
+  ASSERT_GE(order.size(), 2u);
+  EXPECT_TRUE(keys.Press(driver.engine(), app.picture(), render::KeyCode::Tab));
+  for (size_t i = 1; i < order.size(); ++i)
+    EXPECT_TRUE(keys.Press(driver.engine(), app.picture(), render::KeyCode::Tab));
+  EXPECT_EQ(keys.Focused(driver.engine(), app.picture()), order.back());
+  EXPECT_FALSE(keys.Press(driver.engine(), app.picture(), render::KeyCode::Tab));
+  EXPECT_FALSE(keys.RingShown());
+  // Back again from behind, and before the first stop it leaves the other way.
+  EXPECT_TRUE(keys.Press(driver.engine(), app.picture(), render::KeyCode::BackTab));
+  EXPECT_EQ(keys.Focused(driver.engine(), app.picture()), order.back());
+  EXPECT_FALSE(keys.Press(driver.engine(), app.picture(), render::KeyCode::Tab));
+  EXPECT_TRUE(keys.Press(driver.engine(), app.picture(), render::KeyCode::Tab));
+  EXPECT_EQ(keys.Focused(driver.engine(), app.picture()), order.front());
+  EXPECT_FALSE(keys.Press(driver.engine(), app.picture(), render::KeyCode::BackTab));
+  // The desktop's own ring goes round from the last stop to the first.
+  for (size_t i = 0; i < order.size(); ++i) Press(SDLK_TAB);
+  EXPECT_EQ(Focus(), platform::UniquePath(driver.engine().Root(), *order.back()));
+  Press(SDLK_TAB);
+  EXPECT_EQ(Focus(), platform::UniquePath(driver.engine().Root(), *order.front()));
+}
+
 // A key's badge sits on its button's corner: never cut by the frame's edge (the music switch
 // stands at it) and never over a joker's count, at a phone's size and a landscape window's.
 TEST_F(KeyboardTest, KeyHintsStayWholeAndLeaveTheJokersCountsReadable) {

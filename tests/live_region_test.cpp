@@ -17,7 +17,7 @@ TEST(LiveRegion, SaysTheClockItsLastSecondsAndTheEndOfAGameNobodyAnswered) {
   web::LiveRegion live;
   std::vector<std::string> said;
   d.afterTick = [&] {
-    for (const std::u16string& t : live.Look(d.engine())) said.push_back(platform::ToUtf8(t));
+    for (const std::u16string& t : live.Look(d.engine(), *d.sahne().oyun, false)) said.push_back(platform::ToUtf8(t));
   };
   for (const char* s : {"seed 4", "set-int destek 2", "start", "press @HizliOyunaBasla"})
     ASSERT_TRUE(d.Step(s, 1)) << s;
@@ -44,7 +44,7 @@ TEST(LiveRegion, SaysAQuestionStoppedBeforeItsFirstLookAndCountsAReplayFromOne) 
   web::LiveRegion live;
   auto look = [&] {
     std::vector<std::string> said;
-    for (const std::u16string& t : live.Look(d.engine())) said.push_back(platform::ToUtf8(t));
+    for (const std::u16string& t : live.Look(d.engine(), *d.sahne().oyun, false)) said.push_back(platform::ToUtf8(t));
     return said;
   };
   for (const char* s : {"seed 4", "set-int destek 2", "start", "press @HizliOyunaBasla"})
