@@ -9,7 +9,7 @@ namespace render {
 
 namespace {
 // Looked up for every picture; the scene's tree seldom changes.
-thread_local platform::FindCache slotsRow, settings;
+thread_local platform::FindCache slotsRow, settings, cellsRow;
 }  // namespace
 
 void MarkSlots(platform::Engine& engine, Assist& out) {
@@ -37,6 +37,20 @@ void DescribeAssist(platform::Engine& engine, const SceneRenderer& picture,
   const Ayarlar* ayar = o ? o->GetComponent<Ayarlar>() : nullptr;
   out.highContrast = ayar && ayar->yuksekKontrast;
   out.reducedMotion = systemReducedMotion || (ayar && ayar->hareketiAzalt);
+  WaitingCells(engine, out);
+}
+
+void WaitingCells(platform::Engine& engine, Assist& out) {
+  out.waiting.clear();
+  if (Oyun::oyunDurumu != 10) return;
+  platform::GameObject* cells = cellsRow.Deep(engine.Root(), "cells");
+  if (!cells || !cells->ActiveInHierarchy()) return;
+  for (int i = 0; i < 18; ++i) {
+    platform::GameObject* cell = cells->Find(std::to_string(i));
+    if (!cell || !cell->ActiveSelf() || !cell->button || cell->button->interactable) continue;
+    if (cell->image && renk::Eslesir(cell->image->color, renk::kElenmis)) continue;
+    out.waiting.push_back(cell);
+  }
 }
 
 }  // namespace render

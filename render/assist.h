@@ -17,4 +17,8 @@ void DescribeAssist(platform::Engine& engine, const SceneRenderer& picture,
 // green as a right letter, but no cell gave it).
 void MarkSlots(platform::Engine& engine, Assist& out);
 
+// The board's cells while the clock runs: not pressable until DUR, but read to plan the answer
+// (the cells the help joker took stay faded).
+void WaitingCells(platform::Engine& engine, Assist& out);
+
 }  // namespace render

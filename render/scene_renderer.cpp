@@ -52,9 +52,10 @@ constexpr InkPair kInks[] = {
     {{0.27f, 0.31f, 0.53f, 1}, {0.85f, 0.85f, 0.85f, 1}},     // their edges
     {{1.0f, 0.77f, 0.22f, 1}, {1.0f, 0.84f, 0.0f, 1}},        // honey
     {{0.78f, 0.50f, 0.06f, 1}, {0, 0, 0, 1}},                 // honey's edges
-    // Orange carries white text (the fast game) and dark text (the name's tiles): at this
+    // Orange carries white signs (the swap joker) and dark text (the name's tiles): at this
     // luminance both pass 4.5:1.
     {{0.98f, 0.53f, 0.20f, 1}, {0.76f, 0.33f, 0.0f, 1}},            // orange
+    {{0.98f, 0.53f, 0.196f, 1}, {1.0f, 0.62f, 0.2f, 1}},            // the fast game's orange
     {{0.27f, 0.58f, 0.98f, 1}, {0.0f, 0.30f, 0.75f, 1}},            // blue
     {{0.20f, 0.74f, 0.45f, 1}, {0.0f, 0.40f, 0.15f, 1}},            // green
     {{0.91f, 0.31f, 0.35f, 1}, {0.70f, 0.0f, 0.10f, 1}},            // red
@@ -65,6 +66,9 @@ constexpr InkPair kInks[] = {
     {{0.80f, 0.82f, 0.90f, 1}, {1, 1, 1, 1}},                       // an answer slot's edge
     {{0.192f, 0.176f, 0.272f, 1}, {0, 0, 0, 1}},                    // the modes' captions on honey
     {{1, 0.92f, 0.84f, 1}, {1, 1, 1, 1}},                           // ... and on orange
+    // Black on the darker orange stays above 4.5:1 to a deuteranope's eye too, white does not.
+    {{0.25f, 0.07f, 0.0f, 1}, {0, 0, 0, 1}},                        // text on the orange button
+    {{0.0f, 0.0f, 0.35f, 1}, {1, 1, 1, 1}},                         // ... and on the blue one
     {{125 / 255.0f, 1, 125 / 255.0f, 1}, {0.45f, 0.75f, 1.0f, 1}},  // a right slot
     {{1, 125 / 255.0f, 125 / 255.0f, 1}, {1.0f, 0.60f, 0.15f, 1}},  // a wrong slot
     {{kBand.r, kBand.g, kBand.b, 1}, {0, 0, 0, 1}},
@@ -391,6 +395,8 @@ void SceneRenderer::Draw(platform::Engine& engine, Canvas& canvas, int windowWid
   ++depth_;
   for (GameObject* c : children) DrawObject(*c, toPixels_, 1.0f);
   --depth_;
+  // A button's ring goes under whatever overlay is on top: it belongs to the scene.
+  if (assist_.focus && !assist_.focusOnOverlayClose) DrawRing(ShapeBox(*assist_.focus));
   if (const platform::Overlay* top = engine.overlays().Top())
     DrawOverlay(*top, engine.GetClock().RealTime());
   DrawKeyboardAids();
@@ -416,12 +422,21 @@ void SceneRenderer::DrawObject(GameObject& o, const Affine& parent, float opacit
   const Affine m = parent.Then(local);
   if (opacity <= 0.01f) return;                          // faded out: neither drawn nor tapped
   if (std::fabs(m.a * m.d - m.b * m.c) < 1e-9f) return;  // scaled to nothing
-  if (o.button && !o.button->interactable) opacity *= kDisabledOpacity;
+  const bool waiting = o.button && !o.button->interactable && !outlined_ && o.look &&
+                       std::find(assist_.waiting.begin(), assist_.waiting.end(), &o) != assist_.waiting.end();
+  if (waiting) {
+    outlined_ = &o;
+    outlineInk_ = Ink(o.look->fill);
+    if (o.look->useImageColor && o.image) outlineInk_ = Times(outlineInk_, Ink(o.image->color));
+  } else if (o.button && !o.button->interactable) {
+    opacity *= kDisabledOpacity;
+  }
   if (const Affine* rest = MovingRest(o, local)) {
     DrawMoving(o, m, parent.Then(*rest), opacity);
-    return;
+  } else {
+    DrawBody(o, m, opacity);
   }
-  DrawBody(o, m, opacity);
+  if (waiting) outlined_ = nullptr;
 }
 
 void SceneRenderer::DrawBody(GameObject& o, const Affine& m, float opacity) {
@@ -485,9 +500,17 @@ void SceneRenderer::DrawOwnShape(GameObject& o, const Affine& m, float opacity) 
     return;
   }
   Color stroke = Faded(Ink(l.stroke), opacity);
-  const bool stroked = l.strokeWidth > 0 && stroke.a > 0;
+  bool stroked = l.strokeWidth > 0 && stroke.a > 0;
   const float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
-  const float strokePx = l.strokeWidth * (sx + sy) * 0.5f;
+  float strokePx = l.strokeWidth * (sx + sy) * 0.5f;
+  if (&o == outlined_) {
+    // Waiting: a dim inside and a line of its own colour, so it reads as not yet pressable by
+    // its shape, while its text stays readable.
+    fill = Faded(fill, 0.18f);
+    stroke = Faded(outlineInk_, opacity);
+    strokePx = std::max(strokePx, 3.5f * (sx + sy) * 0.5f);
+    stroked = true;
+  }
 
   std::vector<Point>& outline = NextShape(&o);
   for (const Point& p : OutlineOf(o)) outline.push_back(m.Apply(p));
@@ -550,7 +573,7 @@ void SceneRenderer::DrawOwnText(GameObject& o, const Affine& m, float opacity) {
   const float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
   TextStyle style;
   style.size = l.fontSize * sy;
-  style.color = Faded(Ink(l.textColor), opacity);
+  style.color = Faded(outlined_ ? outlineInk_ : Ink(l.textColor), opacity);
   style.align = l.align == Look::Align::Left    ? Align::Left
                 : l.align == Look::Align::Right ? Align::Right
                                                 : Align::Center;
@@ -805,6 +828,21 @@ Box SceneRenderer::ShapeBox(const GameObject& o) const {
   return out;
 }
 
+// Around a button, whole inside the frame: a switch at the frame's edge keeps its ring.
+void SceneRenderer::DrawRing(Box ring) {
+  if (ring.Empty()) return;
+  const float s = frame_.scale, pad = 6 * s, edge = 4.5f * s;
+  ring = {ring.x - pad, ring.y - pad, ring.w + 2 * pad, ring.h + 2 * pad};
+  const Box& f = frame_.box;
+  const float x0 = std::max(ring.x, f.x + edge), y0 = std::max(ring.y, f.y + edge);
+  const float x1 = std::min(ring.x + ring.w, f.x + f.w - edge), y1 = std::min(ring.y + ring.h, f.y + f.h - edge);
+  if (x1 <= x0 || y1 <= y0) return;
+  ring = {x0, y0, x1 - x0, y1 - y0};
+  const float r = std::min(ring.w, ring.h) / 2;
+  canvas_->StrokeRoundRect(ring, r, 9 * s, kRingDark);
+  canvas_->StrokeRoundRect(ring, r, 4.5f * s, kRingLight);
+}
+
 void SceneRenderer::DrawKeyboardAids() {
   const float s = frame_.scale;
   if (assist_.askingToLeave) {
@@ -820,18 +858,7 @@ void SceneRenderer::DrawKeyboardAids() {
     st.color = Ink(kText);
     canvas_->DrawText(u"Oyundan çık? Esc: evet", c, st);
   }
-  Box ring;
-  if (assist_.focusOnOverlayClose && !overlays_.empty())
-    ring = OverlayStop(assist_.overlayStop);
-  else if (assist_.focus)
-    ring = ShapeBox(*assist_.focus);
-  if (!ring.Empty()) {
-    const float pad = 6 * s;
-    ring = {ring.x - pad, ring.y - pad, ring.w + 2 * pad, ring.h + 2 * pad};
-    const float r = std::min(ring.w, ring.h) / 2;
-    canvas_->StrokeRoundRect(ring, r, 9 * s, kRingDark);
-    canvas_->StrokeRoundRect(ring, r, 4.5f * s, kRingLight);
-  }
+  if (assist_.focusOnOverlayClose && !overlays_.empty()) DrawRing(OverlayStop(assist_.overlayStop));
   // The hints last, so that the ring never hides the key of the button it is on.
   hintBadges_.clear();
   for (const auto& [object, key] : assist_.keyHints) {

@@ -67,6 +67,9 @@ struct Assist {
   std::vector<std::pair<const platform::GameObject*, std::u16string>> keyHints;
   bool askingToLeave = false;  // "Oyundan çık? Esc: evet" over the board
   std::vector<std::pair<const platform::GameObject*, SlotMark>> slotMarks;
+  // Buttons that cannot be pressed yet but are read (the board's cells while the clock runs):
+  // drawn as an outline in their colour, with their text in it, rather than faded.
+  std::vector<const platform::GameObject*> waiting;
   bool highContrast = false;
   bool reducedMotion = false;
 };
@@ -159,6 +162,10 @@ class SceneRenderer {
   void DrawOverlay(const platform::Overlay& overlay, double now);
   void DrawSlotMark(SlotMark mark, const Affine& m);
   void DrawKeyboardAids();
+  void DrawRing(Box ring);
+  // The waiting button being drawn (Assist::waiting) and its colour, for its shape and texts.
+  const platform::GameObject* outlined_ = nullptr;
+  Color outlineInk_{};
   Color Ink(Color c) const { return assist_.highContrast ? HighContrast(c) : c; }
   // The object's transform from its parent's, with reduced motion at rest; `opacity` fades.
   Affine LocalDrawn(const platform::GameObject& o, float& opacity) const;

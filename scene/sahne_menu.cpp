@@ -71,9 +71,9 @@ GameObject& MenuKur(GameObject& root, Oyun& oyun, Sahne& s) {
     Shape(nPlay, Look::Shape::Polygon, 0, 0, kBeyaz, 3).points = Play(26);
     Bind(normal, "OyunaBasla", [&oyun](const std::u16string&) { oyun.OyunaBasla(); });
 
-    GameObject& hizli = Pill(menu, "HizliOyun", 0, 78, 410, 74, kTuruncu, u"HIZLI OYUN", 27);
+    GameObject& hizli = Pill(menu, "HizliOyun", 0, 78, 410, 74, kTuruncuDugme, u"HIZLI OYUN", 27, kTuruncuYazi);
     hizli.Find("yazi")->localPosition = {18, 10, 0};
-    Caption(hizli, "aciklama", 18, -19, u"7 soru · 2,5 dakika", 18, {1, 0.92f, 0.84f, 1});
+    Caption(hizli, "aciklama", 18, -19, u"7 soru · 2,5 dakika", 18, kTuruncuYazi);
     GameObject& hIkon = Obj(hizli, "ikon", -160, 0);
     Shape(hIkon, Look::Shape::Circle, 54, 54, Koyu(kTuruncu, 0.78f), 27);
     GameObject& hPlay = Obj(hIkon, "ok", 0, 0);
@@ -82,10 +82,10 @@ GameObject& MenuKur(GameObject& root, Oyun& oyun, Sahne& s) {
 
     // The daily puzzle: its number and shape, or once played its result and the time to the
     // next one.
-    GameObject& gunluk = Pill(menu, "GunlukOyun", 0, -4, 410, 74, kMavi, u"GÜNÜN BULMACASI", 24);
+    GameObject& gunluk = Pill(menu, "GunlukOyun", 0, -4, 410, 74, kMavi, u"GÜNÜN BULMACASI", 24, kMaviYazi);
     gunluk.Find("yazi")->localPosition = {18, 10, 0};
     GameObject& gAciklama =
-        Caption(gunluk, "aciklama", 18, -19, u"#1 · 7 soru · 2,5 dakika", 18, {0.88f, 0.93f, 1, 1});
+        Caption(gunluk, "aciklama", 18, -19, u"#1 · 7 soru · 2,5 dakika", 18, kMaviYazi);
     oyun.txGunlukAciklama = gAciklama.label.get();
     GameObject& gIkon = Obj(gunluk, "ikon", -160, 0);
     Shape(gIkon, Look::Shape::Hexagon, 50, 56, Koyu(kMavi, 0.7f), 6);

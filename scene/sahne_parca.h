@@ -40,6 +40,15 @@ inline constexpr Color kYesil{0.20f, 0.74f, 0.45f, 1};
 inline constexpr Color kKirmizi{0.91f, 0.31f, 0.35f, 1};
 inline constexpr Color kBeyaz{1, 1, 1, 1};
 inline constexpr Color kKoyu{0.12f, 0.11f, 0.17f, 1};          // text on honey and on white
+// Text on the orange and the blue buttons: white on them reads at 2.1:1 and 2.6:1, these at
+// 6.6:1 and 5.9:1; the high-contrast palette turns them black on its orange, white on its blue.
+inline constexpr Color kTuruncuYazi{0.25f, 0.07f, 0.0f, 1};
+// The fast game's button: the orange to the eye (a step of blue apart), so that the
+// high-contrast palette can give it a lighter orange of its own, under which black text reads at
+// 4.5:1 also to deuteranopes and protanopes (white or black on the palette's darker orange,
+// which carries white signs elsewhere, fails one of them).
+inline constexpr Color kTuruncuDugme{0.98f, 0.53f, 0.196f, 1};
+inline constexpr Color kMaviYazi{0.0f, 0.0f, 0.35f, 1};
 inline constexpr Color kSoluk{0.70f, 0.75f, 0.90f, 1};         // quiet text
 inline constexpr Color kKarartma{0.03f, 0.04f, 0.09f, 0.80f};  // dims what lies under a panel
 inline constexpr Color kHucreKenar{0.80f, 0.82f, 0.90f, 1};    // edge of an answer slot
