@@ -1,5 +1,6 @@
 // The texts the browser's live region says, through a whole fast game whose clock runs out:
-// every 30 s mark, each of the last 10 seconds, the word that got no points, the end.
+// every 30 s mark, each of the last 10 seconds, the word that got no points, the end and its
+// result row in words.
 #include "web/live_region.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ TEST(LiveRegion, SaysTheClockItsLastSecondsAndTheEndOfAGameNobodyAnswered) {
       "Kalan süre 1:30", "Kalan süre 1:00", "Kalan süre 0:30"};
   for (int s = 10; s >= 1; --s) expected.push_back(std::to_string(s) + " saniye");
   expected.push_back("Süre bitti. Cevap: " + word);
-  expected.push_back("Oyun bitti. Puan: 0.");
+  expected.push_back("Oyun bitti. Puan: 0. Sonuçlar: yok, yok, yok, yok, yok, yok, yok.");
   EXPECT_EQ(said, expected);
 }
 

@@ -236,7 +236,19 @@ std::vector<std::u16string> LiveRegion::Look(platform::Engine& engine, const Oyu
     std::u16string text = u"Oyun bitti. Puan: " + Decimal(Oyun::iPuan) + u".";
     platform::GameObject* kupa = engine.Find("goKupa");
     if (kupa && kupa->ActiveInHierarchy()) text += u" Yeni rekor!";
-    out.push_back(text);
+    // The result row, mark by mark, in words: its squares differ by colour and shape only.
+    const size_t count = Oyun::gunlukMu || Oyun::harfArti == 1.0f ? 7 : 14;
+    std::u16string row;
+    for (size_t i = 0; i < count; ++i) {
+      const char m = i < Oyun::isaretler.size() ? Oyun::isaretler[i] : '-';
+      row += (row.empty() ? u" Sonuçlar: " : u", ") +
+             std::u16string(m == 'D'   ? u"doğru"
+                            : m == 'Y' ? u"yardımla doğru"
+                            : m == 'K' ? u"yanlış"
+                            : m == 'P' ? u"pas"
+                                       : u"yok");
+    }
+    out.push_back(text + row + u".");
   }
   return out;
 }

@@ -539,7 +539,9 @@ test("a normal game heard word by word: panels, switches, jokers, a wrong check,
     await page.keyboard.press("F4");
   await waitFor(21);
   s = await state();
-  await heard(new RegExp(`^Oyun bitti\\. Puan: ${s.iPuan}\\.`), k);
+  // The result row in words: passes but the seventh, whose needle ran out.
+  const row = [..."PPPPPPKPPPPPPP"].map((m) => (m === "P" ? "pas" : "yanlış")).join(", ");
+  await heard(new RegExp(`^Oyun bitti\\. Puan: ${s.iPuan}\\. Sonuçlar: ${row}\\.$`), k);
   k = (await spoken()).length;
   await key("Escape");
   // Back at the menu a house card may come first: said, and the menu only once it has gone.
@@ -554,5 +556,25 @@ test("a normal game heard word by word: panels, switches, jokers, a wrong check,
     await key("Enter");
   }
   await heard(/^Ana menü$/, k, 10000);
+  assert.deepEqual(pageErrors, []);
+});
+
+test("the daily by keys: each question, each right answer with the score after it, the row in words", async () => {
+  await open();
+  let k = (await spoken()).length;
+  await key("3");
+  for (let q = 1; q <= 7; q++) {
+    await waitFor([10, 21], 20000);
+    if ((await state()).oyunDurumu === 21) break;
+    const s = await state();
+    await heard(new RegExp(`^Soru ${q}/7, ${[...s.sKelime].length} harf\\. İpucu: `), k);
+    await answer();
+    const t = await state();
+    await heard(new RegExp(`^Doğru, ${t.iKelimePuan} puan\\. Puan: ${t.iPuan}$`), k);
+  }
+  await waitFor(21, 20000);
+  const end = await state();
+  const said = await heard(/^Oyun bitti\. Puan: /, k, 10000);
+  assert.match(said, new RegExp(`^Oyun bitti\\. Puan: ${end.iPuan}\\..* Sonuçlar: (doğru, ){6}doğru\\.$`));
   assert.deepEqual(pageErrors, []);
 });
