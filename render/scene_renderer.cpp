@@ -395,11 +395,13 @@ void SceneRenderer::Draw(platform::Engine& engine, Canvas& canvas, int windowWid
   ++depth_;
   for (GameObject* c : children) DrawObject(*c, toPixels_, 1.0f);
   --depth_;
-  // A button's ring goes under whatever overlay is on top: it belongs to the scene.
+  // A button's ring and the keys' badges go under whatever overlay is on top: they belong to
+  // the scene (they were drawn over the share notice's text).
   if (assist_.focus && !assist_.focusOnOverlayClose) DrawRing(ShapeBox(*assist_.focus));
+  DrawKeyboardAids();
   if (const platform::Overlay* top = engine.overlays().Top())
     DrawOverlay(*top, engine.GetClock().RealTime());
-  DrawKeyboardAids();
+  if (assist_.focusOnOverlayClose && !overlays_.empty()) DrawRing(OverlayStop(assist_.overlayStop));
   canvas.PopClip();
 }
 
@@ -858,7 +860,6 @@ void SceneRenderer::DrawKeyboardAids() {
     st.color = Ink(kText);
     canvas_->DrawText(u"Oyundan çık? Esc: evet", c, st);
   }
-  if (assist_.focusOnOverlayClose && !overlays_.empty()) DrawRing(OverlayStop(assist_.overlayStop));
   // The hints last, so that the ring never hides the key of the button it is on.
   hintBadges_.clear();
   for (const auto& [object, key] : assist_.keyHints) {

@@ -86,7 +86,17 @@ class RecordingCanvas : public render::Canvas {
   void FillRoundRect(const render::Box& box, float, platform::Color c) override {
     fills.push_back({box, {}, c});
   }
-  void StrokeRoundRect(const render::Box&, float, float, platform::Color) override {}
+  // The strokes of rounded boxes (the focus ring's), with the number of fills drawn before.
+  struct Stroke {
+    render::Box box;
+    float width;
+    platform::Color color;
+    size_t after;
+  };
+  std::vector<Stroke> strokes;
+  void StrokeRoundRect(const render::Box& box, float, float width, platform::Color c) override {
+    strokes.push_back({box, width, c, fills.size()});
+  }
   void FillCircle(render::Point c, float r, platform::Color color) override {
     fills.push_back({{c.x - r, c.y - r, 2 * r, 2 * r}, {}, color});
   }
@@ -138,6 +148,10 @@ class AccessTest : public DesktopTest {
     Draw();
   }
   Ayarlar& Switches() { return *Ayarlar::Bul(driver.engine()); }
+  std::string Focus() {
+    platform::GameObject* o = app.keyboard().Focused(driver.engine(), app.picture());
+    return o ? platform::UniquePath(driver.engine().Root(), *o) : "";
+  }
   // Draws the current screen into a recording canvas with the app's keyboard state.
   RecordingCanvas Record(bool highContrast) {
     render::SceneRenderer renderer;
@@ -457,6 +471,46 @@ TEST_F(AccessTest, TheSwitchesAreSavedAndAnEditedValueReadsAsOff) {
 }
 
 // ---- pictures ----
+
+// The ring stays whole inside the frame (the music switch stands at its edge), and a button's
+// ring goes under a notice on top rather than through its text.
+TEST_F(AccessTest, TheRingStaysInsideTheFrameAndUnderANotice) {
+  Run({"seed 5", "set-int destek 2", "start", "tick 40", "press @OyunaBasla"});
+  ASSERT_TRUE(TickUntil(10));
+  Ticks(20);
+  auto ring = [](const RecordingCanvas& c) {
+    std::vector<RecordingCanvas::Stroke> out;
+    for (const auto& st : c.strokes)  // the ring's light line between its dark ones
+      if (st.color.r == 1 && st.color.g == 1 && st.color.b == 1 && st.color.a == 1 && st.width > 3)
+        out.push_back(st);
+    return out;
+  };
+  Draw();
+  for (int i = 0; i < 30 && Focus() != "goOyun_Ust/MuzikButon"; ++i) Key(SDLK_TAB);
+  ASSERT_EQ(Focus(), "goOyun_Ust/MuzikButon");
+  std::vector<RecordingCanvas::Stroke> r = ring(Record(false));
+  ASSERT_EQ(r.size(), 1u);
+  const float half = r[0].width / 2;
+  EXPECT_GE(r[0].box.x - half, 0);
+  EXPECT_GE(r[0].box.y - half, 0);
+  EXPECT_LE(r[0].box.x + r[0].box.w + half, kWidth);
+  EXPECT_LE(r[0].box.y + r[0].box.h + half, kHeight);
+  // A notice over the board: the ring is drawn before the notice's card.
+  platform::Overlay notice;
+  notice.kind = platform::Overlay::Kind::Notice;
+  notice.title = u"Paylaş";
+  notice.lines = {u"Paylaşım metni panoya kopyalandı:"};
+  notice.blocksGame = false;
+  driver.engine().overlays().Push(notice);
+  RecordingCanvas c = Record(false);
+  r = ring(c);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_LT(r[0].after, c.fills.size() - 1) << "the notice's card comes after the ring";
+  bool noticeAfterRing = false;
+  for (size_t i = r[0].after; i < c.fills.size(); ++i)
+    noticeAfterRing = noticeAfterRing || (c.fills[i].box.w > kWidth * 0.5f && c.fills[i].color.a > 0.9f);
+  EXPECT_TRUE(noticeAfterRing);
+}
 
 TEST_F(AccessTest, PicturesOfTheRingBothPalettesAndEscsQuestion) {
   Run({"seed 5", "set-int destek 2", "start", "tick 40"});
