@@ -509,6 +509,55 @@ TEST_F(KeyboardTest, ANormalGameEveryJokerAndEveryPanelByKeyboardAlone) {
   ASSERT_TRUE(TickUntil(1));
 }
 
+// After HARF AL the cursor has already passed the hinted slot; a player who types the whole word,
+// the hinted letter included, must still get the word right, and one who types only the missing
+// letters too, unless the word reads both ways (then the whole word wins).
+TEST_F(KeyboardTest, TypingTheWholeWordOverAHintedLetter) {
+  Run({"seed 11", "set-int destek 2", "start", "tick 40"});
+  bool first = false, middle = false, last = false, elsewhere = false, missingOnly = false;
+  for (int game = 0; game < 4 && !(first && middle && last && elsewhere && missingOnly); ++game) {
+    Press(SDLK_1);
+    int question = 0;
+    while (NextQuestion(*this) == 10) {
+      ++question;
+      const std::u16string word = Oyun::sKelime;
+      const size_t L = word.size();
+      const int32_t before = Oyun::iPuan;
+      Press(SDLK_F1);
+      size_t hint = L;
+      for (size_t i = 0; i < L; ++i)
+        if (!Oyun::sCevap[i].empty() && Oyun::iCevapVerenPetek[i] < 0) hint = i;
+      ASSERT_LT(hint, L) << "the letter hint wrote no slot";
+      Press(SDLK_RETURN);
+      for (int i = 0; i < 100 && Oyun::oyunDurumu != 12; ++i) Run({"tick"});
+      Run({"tick 2"});
+      // Every other question, the missing letters alone, where they read only one way.
+      const bool whole = question % 2 == 1 || hint + 1 >= L || word[hint + 1] == word[hint];
+      std::string text;
+      for (size_t i = 0; i < L; ++i)
+        if (whole || i != hint) text += Typed(word[i]);
+      Text(text);
+      ASSERT_TRUE(TickUntil(16));
+      EXPECT_EQ(Oyun::iPuan - before, static_cast<int32_t>(L) * 100 - 100)
+          << platform::ToUtf8(word) << ", hinted slot " << hint << (whole ? ", typed whole" : "");
+      if (!whole) {
+        missingOnly = true;
+        continue;
+      }
+      first = first || hint == 0;
+      last = last || hint == L - 1;
+      middle = middle || (hint > 0 && hint < L - 1);
+      elsewhere = elsewhere || word.find(word[hint]) != hint || word.rfind(word[hint]) != hint;
+    }
+    ASSERT_EQ(Oyun::oyunDurumu, 21);
+    Press(SDLK_ESCAPE);
+    ASSERT_TRUE(TickUntil(1));
+    Run({"tick 40"});
+  }
+  EXPECT_TRUE(first && middle && last && elsewhere && missingOnly)
+      << first << middle << last << elsewhere << missingOnly;
+}
+
 TEST_F(KeyboardTest, AFastGameStartedByTabAndLeftByEscEsc) {
   Run({"seed 9", "set-int destek 2", "start", "tick 40"});
   ASSERT_TRUE(TabTo("HizliOyun"));
