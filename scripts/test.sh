@@ -20,7 +20,9 @@ sh scripts/em_check.sh "$build"
 # The desktop game as a Debian package, unpacked and run as an installed program.
 sh scripts/package_test.sh "$build"
 # The browser version, built with the same generated question table, tested in Chromium.
-sh web/build.sh "$build"
+# The shipped site and the test build beside it (with the test hook the browser scripts read the
+# game through); the browser test checks that the shipped one has none of it.
+sh web/build.sh "$build" --test
 node "$build/web/wasm/web_unit_tests.js"
 # The browser driver and the accessibility checker, in one install so that neither removes the
 # other.
@@ -29,15 +31,15 @@ if [ ! -d "$build/web/node/node_modules/playwright-core" ] ||
   mkdir -p "$build/web/node"
   npm install --prefix "$build/web/node" --no-audit --no-fund playwright-core@1.66.1 axe-core@4.14.1
 fi
-DORVANTI_WEB_SITE="$build/web/site" DORVANTI_WEB_OUT="$build/web/test" \
+DORVANTI_WEB_SITE="$build/web/site-test" DORVANTI_WEB_OUT="$build/web/test" \
   DORVANTI_NODE_MODULES="$build/web/node" node web/tests/browser_test.mjs
-DORVANTI_WEB_SITE="$build/web/site" DORVANTI_WEB_OUT="$build/web/test" \
+DORVANTI_WEB_SITE="$build/web/site-test" DORVANTI_WEB_OUT="$build/web/test" \
   DORVANTI_NODE_MODULES="$build/web/node" node web/tests/access_test.mjs
 # Dailies played in the browser replay natively, and natively recorded ones in the browser.
-DORVANTI_WEB_SITE="$build/web/site" DORVANTI_WEB_OUT="$build/web/test" \
+DORVANTI_WEB_SITE="$build/web/site-test" DORVANTI_WEB_OUT="$build/web/test" \
   DORVANTI_NODE_MODULES="$build/web/node" DORVANTI_HEADLESS="$build/dorvanti-headless" \
   node web/tests/replay_test.mjs
 # The online board's server on a Redis of its own, serving the site just built.
 sh scripts/server_test.sh "$build"
-DORVANTI_NODE_MODULES="$build/web/node" node web/bench/bench.mjs "$build/web/site" 1
+DORVANTI_NODE_MODULES="$build/web/node" node web/bench/bench.mjs "$build/web/site-test" 1
 echo "all tests passed"

@@ -228,7 +228,7 @@ TEST(DesktopCommandLine, PlaysInAWindowOnTheSavedStockAndCounter) {
   EXPECT_EQ(errText.find("runtime error"), std::string::npos) << errText;
 
   platform::SqlitePreferenceStore prefs(store);
-  desktop::DesktopDevice device(false);
+  desktop::DesktopDevice device(false, false);
   if (device.NetworkReachable()) {
     // Production ran on from the saved counter and paid one joker onto the saved seven.
     EXPECT_EQ(kayit::OlcekCoz(prefs.GetInt(kayit::kYardim, 0)), 8) << errText;
@@ -256,6 +256,7 @@ TEST(DesktopCommandLine, BadInputGetsAClearMessageAndAnExitCode) {
       {{"--screenshot", dir + "/x.png"}, 2, "--screenshot needs --script"},
       {{"--size", "12"}, 2, "--size needs"},
       {{"--bogus"}, 2, "unknown option"},
+      {{"--log", "verbose"}, 2, "--log needs info or error"},
       {{"--store", dir + "/no_display.sqlite", "--quit-after", "20"}, 1, "no display"},
   };
   for (const Case& c : cases) {

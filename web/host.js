@@ -392,9 +392,13 @@
   // Its log keeps the line as an error; the console shows it as a warning, so that an error
   // there always means something went wrong.
   const HANDLED = /ad failed to load an ad with error/;
+  // Info lines name each drawn answer, so the console shows them only on a page opened with
+  // ?log=info; the log keeps them all.
+  const SHOW_INFO = new URLSearchParams(location.search).get("log") === "info";
   function log(error, line) {
     logLines.push((error ? "[error] " : "[info] ") + line);
     if (logLines.length > 500) logLines.shift();
+    if (!error && !SHOW_INFO) return;
     (!error ? console.log : HANDLED.test(line) ? console.warn : console.error)("[dorvanti] " + line);
   }
   function openUrl(url) {
@@ -763,6 +767,8 @@
   retry.addEventListener("click", load);
   load();
 
+  // <test-build> (web/build.sh leaves this part out of the shipped page, whose module has no
+  // such exports: the state names the open question's answer.)
   // For the browser tests: the game's state as the headless driver prints it, and where the
   // scene's objects were drawn, in page coordinates.
   function text(ptr) {
@@ -819,4 +825,5 @@
       }
     },
   };
+  // </test-build>
 })();

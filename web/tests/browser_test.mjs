@@ -2,17 +2,19 @@
 // server, and the tests play through the same taps and keys a player would use, reading the
 // game's state through the page's test hook. Screenshots go to DORVANTI_WEB_OUT.
 //
-//   DORVANTI_WEB_SITE=build/web/site DORVANTI_WEB_OUT=build/web/test \
+//   DORVANTI_WEB_SITE=build/web/site-test DORVANTI_WEB_OUT=build/web/test \
 //   DORVANTI_NODE_MODULES=build/web/node node web/tests/browser_test.mjs
 import assert from "node:assert/strict";
-import { mkdirSync, rmSync } from "node:fs";
+import { mkdirSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
 
 import { serve } from "../serve.mjs";
 import { launch } from "./browser.mjs";
 
-const site = resolve(process.env.DORVANTI_WEB_SITE || "build/web/site");
+// The page's test build (web/build.sh --test), and the site as shipped beside it.
+const site = resolve(process.env.DORVANTI_WEB_SITE || "build/web/site-test");
+const shipped = resolve(process.env.DORVANTI_WEB_SHIPPED || site.replace(/-test$/, ""));
 const out = resolve(process.env.DORVANTI_WEB_OUT || "build/web/test");
 let server, url, browser, page, cdp;
 let SHARE_TEXT;  // the page's own address: its origin and path
@@ -223,6 +225,59 @@ test("keys of a Turkish keyboard type letters, delete them and stop the clock", 
   const done = await state();
   assert.equal(done.sCevap.slice(0, word.length).join(""), s.sKelime);
   assert.equal(done.iPuan, scoreBefore + 100 * word.length);
+});
+
+// After HARF AL the cursor has already passed the hinted slot: the whole word typed, the hinted
+// letter included, must still be right, with the hint at the first, a middle and the last slot.
+test("a word typed whole over a hinted letter is right wherever the hint is", async (t) => {
+  const p = await pageOfItsOwn(t);
+  const keys = await p.context().newCDPSession(p);
+  t.after(() => keys.detach().catch(() => {}));  // gone with its page
+  // No support offer between the games.
+  await p.addInitScript(() => localStorage.setItem("destek", "i2"));
+  await p.goto(url);
+  await p.waitForFunction(() => window.dorvantiTest && dorvantiTest.started(), null, { timeout: 15000 });
+  const st = () => p.evaluate(() => dorvantiTest.state());
+  const until = (want, timeout) => p.waitForFunction((w) => w.includes(dorvantiTest.state().oyunDurumu),
+                                                     [].concat(want), { timeout, polling: 30 });
+  const type = async (letter) => {
+    const l = letter.toLocaleLowerCase("tr");
+    await keys.send("Input.dispatchKeyEvent", { type: "keyDown", key: l, text: l, unmodifiedText: l });
+    await keys.send("Input.dispatchKeyEvent", { type: "keyUp", key: l });
+  };
+  const seen = new Set();
+  for (let game = 0; game < 5 && seen.size < 4; game++) {
+    await until(1, 15000);
+    await p.waitForFunction(() => dorvantiTest.web().overlays.length === 0, null, { timeout: 8000 });
+    await p.waitForTimeout(300);
+    await p.keyboard.press("2");  // a fast game
+    for (;;) {
+      await until([10, 20, 21], 20000);
+      const s = await st();
+      if (s.oyunDurumu !== 10) break;
+      const word = [...s.sKelime];
+      await p.waitForTimeout(100);
+      await p.keyboard.press("F1");  // HARF AL
+      await p.waitForFunction(() => dorvantiTest.state().iKelimePuan < dorvantiTest.state().sKelime.length * 100,
+                              null, { timeout: 3000 });
+      const hinted = await st();
+      const hint = hinted.sCevap.findIndex((x, i) => i < word.length && x !== "" && hinted.iCevapVerenPetek[i] < 0);
+      assert.ok(hint >= 0, "the letter hint wrote no slot");
+      await p.keyboard.press("Enter");
+      await until(12, 5000);
+      for (const letter of word) await type(letter);
+      await until(16, 10000);
+      const done = await st();
+      assert.equal(done.iPuan - s.iPuan, word.length * 100 - 100,
+                   `${s.sKelime}, hinted slot ${hint}: ${done.sCevap.join("")}`);
+      seen.add(hint === 0 ? "first" : hint === word.length - 1 ? "last" : "middle");
+      if (word.indexOf(word[hint]) !== hint || word.lastIndexOf(word[hint]) !== hint) seen.add("elsewhere");
+    }
+    await until(21, 15000);
+    await p.waitForTimeout(1200);
+    await p.keyboard.press("Escape");  // the game-over panel's ANA MENÜ
+  }
+  assert.deepEqual([...seen].sort(), ["elsewhere", "first", "last", "middle"]);
 });
 
 test("a finished game's record and the joker stocks survive a reload", async () => {
@@ -651,4 +706,65 @@ test("on a 360 × 640 phone every text is readable and every button takes a fing
   const slot = game.taps.find((x) => /\/slots\/0$/.test(x.path));
   assert.ok(slot && Math.abs(slot.w - 34) < 0.5, `a slot takes ${slot && slot.w} px`);
   await p.screenshot({ path: join(out, "20-phone-question.png") });
+});
+
+// What the test hook reads the game's state through; the shipped site must carry none of it.
+const HOOK = ["dorvantiTest", "dorvanti_state", "dorvanti_daily_state", "dorvanti_daily_log",
+              "dorvanti_replay"];
+const hookIn = (dir) => readdirSync(dir, { recursive: true, withFileTypes: true })
+  .filter((d) => d.isFile())
+  .flatMap((d) => {
+    const body = readFileSync(join(d.path ?? d.parentPath, d.name), "latin1");
+    return HOOK.filter((h) => body.includes(h)).map((h) => `${d.name}: ${h}`);
+  });
+
+test("the shipped site has no test hook and no answer reaches the console while its question is open", async (t) => {
+  assert.notEqual(shipped, site);
+  assert.deepEqual(hookIn(shipped), []);
+  assert.ok(hookIn(site).length >= HOOK.length, "the test build has its hook");
+
+  const served = await serve(shipped);
+  t.after(() => served.server.close());
+  // One question of a game, as a player plays it: its console lines and the live region's
+  // texts in the order they came, up to the answer the live region says after a pass.
+  const play = async (query) => {
+    const p = await pageOfItsOwn(t);
+    await p.addInitScript(() => {
+      window.seen = [];
+      for (const kind of ["log", "info", "warn", "error", "debug"]) {
+        const was = console[kind].bind(console);
+        console[kind] = (...a) => {
+          window.seen.push({ console: a.join(" ") });
+          was(...a);
+        };
+      }
+      addEventListener("DOMContentLoaded", () => {
+        const live = document.getElementById("live");
+        new MutationObserver(() => window.seen.push({ live: live.textContent }))
+          .observe(live, { childList: true, characterData: true, subtree: true });
+      });
+    });
+    await p.goto(served.url + query);
+    await p.waitForFunction(() => window.dorvantiFirstFrame !== undefined, null, { timeout: 15000 });
+    assert.equal(await p.evaluate(() => typeof window.dorvantiTest), "undefined");
+    await p.waitForTimeout(1500);
+    await p.keyboard.press("1");
+    await p.waitForFunction(() => window.seen.some((x) => /^Soru 1\//.test(x.live || "")), null,
+                            { timeout: 15000 });
+    await p.waitForTimeout(500);
+    await p.keyboard.press("F4");  // pass: the question ends and its answer is said
+    await p.waitForFunction(() => window.seen.some((x) => /Cevap: /.test(x.live || "")), null,
+                            { timeout: 10000 });
+    const seen = await p.evaluate(() => window.seen);
+    const end = seen.findIndex((x) => /Cevap: /.test(x.live || ""));
+    const answer = seen[end].live.match(/Cevap: (\S+)/)[1].replace(/\.$/, "");
+    return { answer, before: seen.slice(0, end).filter((x) => x.console).map((x) => x.console) };
+  };
+  const quiet = await play("");
+  assert.ok(quiet.answer.length >= 4, quiet.answer);
+  assert.deepEqual(quiet.before.filter((l) => l.includes(quiet.answer)), [], "the answer reached the console");
+  assert.deepEqual(quiet.before.filter((l) => /cikan\d/.test(l)), [], "the drawn row reached the console");
+  // Asked for, the info lines are there, the drawn word's with them.
+  const told = await play("?log=info");
+  assert.ok(told.before.some((l) => l === "[dorvanti] " + told.answer), told.before.join("\n"));
 });
