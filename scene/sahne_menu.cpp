@@ -114,6 +114,9 @@ GameObject& MenuKur(GameObject& root, Oyun& oyun, Sahne& s) {
     tmH.look->bold = true;
     GameObject& tmHS = Obj(rekorlar, "tmHizliKSure", 117, -43);
     oyun.tmHizliKSure = Mesh(tmHS, u"1:00", kEnAzYazi, kSoluk);
+    // A starting record nobody has beaten is a target to beat, not a record of the player's.
+    oyun.goHedefNormal = &Caption(rekorlar, "hedefNormal", -117, -24, u"", 20, kBal, true);
+    oyun.goHedefHizli = &Caption(rekorlar, "hedefHizli", 117, -24, u"", 20, kBal, true);
     GameObject& oynRek = Obj(rekorlar, "goOynRek", 146, 50);
     Shape(oynRek, Look::Shape::RoundRect, 168, 32, kYesil, 16);
     Shadow(oynRek, 3);

@@ -3,6 +3,7 @@
 // games, jokers and panels with no pointer at all.
 #ifdef DORVANTI_DESKTOP_APP
 #include <functional>
+#include <tuple>
 
 #include "desktop_fixture.h"
 #include "engine/text.h"
@@ -560,6 +561,14 @@ TEST_F(KeyboardTest, TypingTheWholeWordOverAHintedLetter) {
 
 TEST_F(KeyboardTest, AFastGameStartedByTabAndLeftByEscEsc) {
   Run({"seed 9", "set-int destek 2", "start", "tick 40"});
+  // Nobody has beaten the starting records yet: the menu calls them targets.
+  for (auto [target, record, text] :
+       {std::tuple{"hedefNormal", "tmNormalRekor", u"HEDEF 2000 · 2:00"},
+        std::tuple{"hedefHizli", "tmHizliRekor", u"HEDEF 1000 · 1:00"}}) {
+    EXPECT_TRUE(Shown(std::string("goMenu/rekorlar/") + target));
+    EXPECT_FALSE(Shown(std::string("goMenu/rekorlar/") + record));
+    EXPECT_EQ(Obj(std::string("goMenu/rekorlar/") + target).FindLabel()->text, text);
+  }
   ASSERT_TRUE(TabTo("HizliOyun"));
   Press(SDLK_RETURN);
   EXPECT_EQ(Oyun::harfArti, 1.0f);
@@ -583,6 +592,10 @@ TEST_F(KeyboardTest, AFastGameStartedByTabAndLeftByEscEsc) {
   Press(SDLK_ESCAPE);
   Press(SDLK_ESCAPE);
   ASSERT_TRUE(TickUntil(1));
+  // The fast game's record is the player's now; the normal one is still a target.
+  EXPECT_TRUE(Shown("goMenu/rekorlar/tmHizliRekor"));
+  EXPECT_FALSE(Shown("goMenu/rekorlar/hedefHizli"));
+  EXPECT_TRUE(Shown("goMenu/rekorlar/hedefNormal"));
 }
 
 TEST_F(KeyboardTest, TheFreeSwapAdAndTheSupportPanelByKeyboard) {

@@ -10,6 +10,7 @@
 #include "local/desktop_services.h"
 #include "local/prefs_sqlite.h"
 #include "services/hatirlat_mesaj.h"
+#include "services/play_servis.h"
 #include "servis_fixture.h"
 
 namespace {
@@ -142,6 +143,33 @@ TEST(MasaustuTablo, LeaderboardListsEachPlayersBestAsScoreAndTime) {
                                                u"1. Ayşe   0 puan, 0:07"};
     EXPECT_EQ(o->lines, lines);
   }
+}
+
+// The starting records are reported to the game's two boards as the ones to beat; nobody set
+// them, so the screen lists only the player's own scores.
+TEST(MasaustuTablo, TheStartingRecordsAreNoOnesScore) {
+  TempFile file("baslangic");
+  Calistirma c(file.path, kT0, {});
+  platform::SqliteGameServices& g = c.services.gameServices();
+  g.Authenticate(nullptr);
+  g.NameBoard(TabloKimlikleri::leaderboard_14_soru__en_iyiler, u"14 Soru");
+  g.NameBoard(TabloKimlikleri::leaderboard_7_soru__en_iyiler, u"7 Soru");
+  g.ReportScore(2000120, TabloKimlikleri::leaderboard_14_soru__en_iyiler, nullptr);
+  g.ReportScore(1000060, TabloKimlikleri::leaderboard_7_soru__en_iyiler, nullptr);
+  g.ShowLeaderboardUI();
+  ASSERT_NE(c.engine.overlays().Top(), nullptr);
+  EXPECT_EQ(c.engine.overlays().Top()->lines,
+            (std::vector<std::u16string>{u"14 Soru", u"Henüz skor yok", u"", u"7 Soru",
+                                         u"Henüz skor yok"}));
+  c.engine.overlays().Close(c.engine.overlays().Top()->id);
+  // Records the player set: a fast game's, and the normal one's starting score with more time
+  // left.
+  g.ReportScore(2400041, TabloKimlikleri::leaderboard_7_soru__en_iyiler, nullptr);
+  g.ReportScore(2000130, TabloKimlikleri::leaderboard_14_soru__en_iyiler, nullptr);
+  g.ShowLeaderboardUI();
+  EXPECT_EQ(c.engine.overlays().Top()->lines,
+            (std::vector<std::u16string>{u"14 Soru", u"1. Ayşe   2000 puan, 2:10", u"", u"7 Soru",
+                                         u"1. Ayşe   2400 puan, 0:41"}));
 }
 
 TEST(MasaustuTablo, StoreWithoutAFileStillKeepsScoresForTheRun) {

@@ -91,6 +91,8 @@ async function typeLetter(letter) {
   await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", key: letter });
 }
 
+const labelOf = (s, name) => Object.entries(s.labels).find(([k]) => k.split("/").pop() === name)?.[1];
+const shownEnds = (s, name) => s.shown.some((k) => k.split("/").pop() === name);
 const filled = (s) => s.sCevap.filter((x) => x !== "" && x !== " ").length;
 
 // Types letters `from` to `to` of the answer by tapping cells that show them.
@@ -139,6 +141,11 @@ test("the page draws the menu with the served font at the device's pixel ratio",
   await page.waitForTimeout(300);
   const s = await state();
   assert.ok(s.shown.includes("goMenu"));
+  // A first run: the starting records are targets to beat, not records the player set.
+  assert.equal(labelOf(s, "hedefNormal"), "HEDEF 2000 · 2:00");
+  assert.equal(labelOf(s, "hedefHizli"), "HEDEF 1000 · 1:00");
+  assert.ok(shownEnds(s, "hedefNormal") && shownEnds(s, "hedefHizli"));
+  assert.ok(!shownEnds(s, "tmNormalRekor") && !shownEnds(s, "tmHizliRekor"));
   assert.ok(await page.evaluate(() => document.fonts.check("700 20px DorvantiSans")));
   const size = await page.evaluate(() => {
     const c = document.getElementById("game");
@@ -403,6 +410,10 @@ test("the leaderboards list the reported record", async () => {
                              { timeout: 5000 });
   const board = (await web()).overlays.find((o) => o.kind === 2);
   assert.ok(board.lines.some((l) => l.includes(`${s.rekorHizli} puan`)), board.lines.join(" | "));
+  // Only scores the player made: the normal mode's starting record is no one's.
+  assert.ok(!board.lines.some((l) => l.includes("2000 puan, 2:00")), board.lines.join(" | "));
+  assert.equal(board.lines.filter((l) => l === "Henüz skor yok").length, 1, board.lines.join(" | "));
+  assert.ok(shownEnds(s, "tmHizliRekor") && !shownEnds(s, "hedefHizli") && shownEnds(s, "hedefNormal"));
   await shot("08-leaderboards.png");
   await page.keyboard.press("Escape");
   await page.waitForFunction(() => dorvantiTest.web().overlays.length === 0, null, { timeout: 3000 });
