@@ -3,10 +3,11 @@
 #include "game/oyun.h"
 #include "scene/sahne.h"
 #include "scene/sahne_parca.h"
+#include "services/paylas.h"
 
 namespace sahne {
 
-void BilgiPaneliKur(GameObject& root, Oyun& oyun, bool webAdresiVar) {
+void BilgiPaneliKur(GameObject& root, Oyun& oyun, Paylas* paylas, bool webAdresiVar) {
   // ---- info panel with the links ----
   // The whole height of the frame but a margin: the rules and the keys are read at a phone's
   // readable size, so the panel takes the room they need.
@@ -36,30 +37,22 @@ void BilgiPaneliKur(GameObject& root, Oyun& oyun, bool webAdresiVar) {
                             u"F4 pas; F5 ses, F6 müzik.",
                             17, kBeyaz, false, 450);
     m.look->height = 444;
-    // Where the build knows the game's web address, its pages follow the text; the switches
-    // come after them, or take their place.
+    // A computer has no other games of ours and no store to rate in: the game is shared (with
+    // its address, or the name alone), and its own page is linked where the build knows it.
     const float linklerY = -98;
-    Caption(bilgi, "digerleri", 0, linklerY, u"Diğer oyunlarımız", 19, kSoluk, true)
-        .SetActive(webAdresiVar);
-    const struct {
-      const char* name;
-      const char16_t* caption;
-      const char16_t* key;
-    } links[] = {{"velmora", u"Velmora Oyunlar", u"velmora"},
-                 {"zibrano", u"Zibrano", u"zibrano"},
-                 {"quallet", u"Quallet", u"quallet"},
-                 {"tandepo", u"Tandepo", u"tandepo"},
-                 {"florbesi", u"Florbesi", u"florbesi"},
-                 {"dorvanti", u"Dorvanti'yi puanla ★", u"dorvanti"}};
-    for (int i = 0; i < 6; ++i) {
-      float x = i % 2 ? 114.0f : -114.0f, y = linklerY - 38 - static_cast<float>(i / 2) * 66.0f;
-      GameObject& b = Pill(bilgi, links[i].name, x, y, 214, 54, kKart, links[i].caption, 17);
-      Edge(*b.look, kKartKenar, 2);
-      Bind(
-          b, "VelmoraOyunlar", [&oyun](const std::u16string& a) { oyun.VelmoraOyunlar(a); },
-          links[i].key);
-      b.SetActive(webAdresiVar);
-    }
+    GameObject& paylasB =
+        Pill(bilgi, "paylas", -114, linklerY - 38, 214, 54, kKart, u"Dorvanti'yi paylaş ↗", 17);
+    Edge(*paylasB.look, kKartKenar, 2);
+    Bind(paylasB, "PaylasButon", [paylas](const std::u16string&) {
+      if (paylas) paylas->PaylasButon();
+    });
+    GameObject& sayfa =
+        Pill(bilgi, "dorvanti", 114, linklerY - 38, 214, 54, kKart, u"Oyunun sayfası", 17);
+    Edge(*sayfa.look, kKartKenar, 2);
+    Bind(
+        sayfa, "VelmoraOyunlar", [&oyun](const std::u16string& a) { oyun.VelmoraOyunlar(a); },
+        u"dorvanti");
+    sayfa.SetActive(webAdresiVar);
     // The display switches, saved; the keys above and the switches below are what a player who
     // cannot rely on a mouse, on colour or on motion looks for first.
     GameObject& ayarObj = Obj(root, "goAyarlar", 0, 0);
@@ -73,7 +66,7 @@ void BilgiPaneliKur(GameObject& root, Oyun& oyun, bool webAdresiVar) {
     } switches[] = {
         {"YuksekKontrast", "KontrastButon", -114, &Ayarlar::KontrastButon, &ayar.kontrastYazi},
         {"HareketiAzalt", "HareketButon", 114, &Ayarlar::HareketButon, &ayar.hareketYazi}};
-    const float ayarY = webAdresiVar ? linklerY - 38 - 3 * 66.0f : linklerY - 38;
+    const float ayarY = linklerY - 38 - 66.0f;
     for (const auto& sw : switches) {
       GameObject& b = Pill(bilgi, sw.name, sw.x, ayarY, 214, 54, kKart, u"", 17);
       Edge(*b.look, kBal, 2);

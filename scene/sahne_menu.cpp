@@ -11,7 +11,7 @@
 
 namespace sahne {
 
-GameObject& MenuKur(GameObject& root, Oyun& oyun, Sahne& s) {
+GameObject& MenuKur(GameObject& root, Oyun& oyun, Sahne& s, bool cikis) {
   // ---- menu ----
   // No background of its own: the menu's cards float on the camera's honeycomb, so the few
   // units it stops short of its slide target show nothing.
@@ -173,28 +173,31 @@ GameObject& MenuKur(GameObject& root, Oyun& oyun, Sahne& s) {
     kazan.SetActive(false);
     oyun.goDegistirKazanBtn = &kazan;
 
-    // Bottom row: switches, info, boards, share, quit.
+    // Bottom row: switches, info, boards, share, quit; without quit the five close up.
     const float y = -392;
-    GameObject& ses = Round(menu, "SesButon", -200, y, 27, kKart, u"♪", 24);
+    const float adim = cikis ? 80 : 100;
+    auto x = [adim](int i) { return -200.0f + adim * static_cast<float>(i); };
+    GameObject& ses = Round(menu, "SesButon", x(0), y, 27, kKart, u"♪", 24);
     Bind(ses, "SesButon", [&oyun](const std::u16string&) { oyun.SesButon(); });
     oyun.goSesKapali = &OffMark(ses, "goSesKapali", 27);
-    GameObject& muzik = Round(menu, "MuzikButon", -120, y, 27, kKart, u"♫", 24);
+    GameObject& muzik = Round(menu, "MuzikButon", x(1), y, 27, kKart, u"♫", 24);
     Bind(muzik, "MuzikButon", [&oyun](const std::u16string&) { oyun.MuzikButon(); });
     oyun.goMuzikKapali = &OffMark(muzik, "goMuzikKapali", 27);
-    GameObject& bilgi = Round(menu, "BilgiButon", -40, y, 27, kKart, u"i", 26);
+    GameObject& bilgi = Round(menu, "BilgiButon", x(2), y, 27, kKart, u"i", 26);
     Bind(bilgi, "BilgiButon", [&oyun](const std::u16string&) { oyun.BilgiButon(); });
-    GameObject& tablo = Round(menu, "RekorGoster", 40, y, 27, kKart, u"★", 24);
+    GameObject& tablo = Round(menu, "RekorGoster", x(3), y, 27, kKart, u"★", 24);
     PlayServis* ps = s.playServis;
     Bind(tablo, "RekorGoster", [ps](const std::u16string&) { ps->RekorGoster(); });
-    GameObject& paylas = Round(menu, "PaylasButon", 120, y, 27, kKart, u"↗", 24);
+    GameObject& paylas = Round(menu, "PaylasButon", x(4), y, 27, kKart, u"↗", 24);
     Paylas* pay = s.paylas;
     Bind(paylas, "PaylasButon", [pay](const std::u16string&) { pay->PaylasButon(); });
-    GameObject& kapat = Round(menu, "Kapat", 200, y, 27, Koyu(kKirmizi, 0.85f), u"✕", 22);
-    Bind(kapat, "Kapat", [&oyun](const std::u16string&) { oyun.Kapat(); });
+    if (cikis) {
+      GameObject& kapat = Round(menu, "Kapat", x(5), y, 27, Koyu(kKirmizi, 0.85f), u"✕", 22);
+      Bind(kapat, "Kapat", [&oyun](const std::u16string&) { oyun.Kapat(); });
+    }
     const char16_t* captions[] = {u"Ses", u"Müzik", u"Bilgi", u"Sıralama", u"Paylaş", u"Çıkış"};
-    for (int i = 0; i < 6; ++i)
-      Caption(menu, "etiket" + std::to_string(i), -200.0f + 80.0f * static_cast<float>(i), y - 46,
-              captions[i], kEnAzYazi, kSoluk);
+    for (int i = 0; i < (cikis ? 6 : 5); ++i)
+      Caption(menu, "etiket" + std::to_string(i), x(i), y - 46, captions[i], kEnAzYazi, kSoluk);
   }
   return menu;
 }

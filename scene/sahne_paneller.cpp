@@ -73,7 +73,7 @@ void OyunBittiKur(GameObject& root, Oyun& oyun, Paylas* paylas) {
   bitti.SetActive(false);
 }
 
-void DestekKur(GameObject& root, Oyun& oyun) {
+void DestekKur(GameObject& root, Oyun& oyun, Paylas* paylas) {
   // ---- support offer ----
   GameObject& destek = ModalPanel(root, "goDestek", 480, 600, 50);
   oyun.goDestek = &destek;
@@ -83,13 +83,20 @@ void DestekKur(GameObject& root, Oyun& oyun) {
     Text(kalp, u"♥", 54, kBeyaz);
     Caption(destek, "baslik", 0, 136, u"Tebrikler, rekor!", 32, kBal, true);
     Caption(destek, "mesaj", 0, 52,
-            u"Dorvanti'yi beğendiysen mağazada puan verip bir yorum yazar mısın? "
-            u"Teşekkür olarak 2 yardım jokeri senin!",
+            u"Dorvanti'yi beğendiysen bir arkadaşına anlatır mısın? DESTEK OL oyunu "
+            u"paylaşır; teşekkür olarak 2 yardım jokeri senin!",
             19, kBeyaz, false, 410);
     GameObject& ol =
         Pill(destek, "DestekOl", 0, -60, 390, 70, kYesil, u"DESTEK OL (+2 Yardım)", 22);
+    // A computer has no store to rate the game in: the support is telling a friend, through the
+    // same share as the menu's (the text with the game's address, or the text alone).
     Bind(
-        ol, "DestekButon", [&oyun](const std::u16string& a) { oyun.DestekButon(a); }, u"destek ol");
+        ol, "DestekButon",
+        [&oyun, paylas](const std::u16string& a) {
+          if (paylas) paylas->PaylasButon();
+          oyun.DestekButon(a);
+        },
+        u"destek ol");
     GameObject& sonra =
         Pill(destek, "SonraHatirlat", 0, -150, 390, 60, kKart, u"Sonra hatırlat", 20);
     Edge(*sonra.look, kKartKenar, 2);

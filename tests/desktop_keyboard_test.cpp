@@ -293,8 +293,7 @@ const OrderCase kOrders[] = {
       "goDegistir", "goPas"}},
     {"InfoPanel",
      kInfo,
-     {"velmora", "zibrano", "quallet", "tandepo", "florbesi", "dorvanti", "YuksekKontrast",
-      "HareketiAzalt", "goBilgiPanel/Kapat"}},
+     {"paylas", "dorvanti", "YuksekKontrast", "HareketiAzalt", "goBilgiPanel/Kapat"}},
 };
 
 TEST_P(FocusOrderTable, TabFollowsReadingOrder) {

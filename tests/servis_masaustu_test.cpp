@@ -232,23 +232,32 @@ TEST_F(SimuleReklamTest, AnswersAfterItsDelayWithItsFillRate) {
   EXPECT_TRUE(closed);
 }
 
+// In turn, but never the card of the mode just played.
 TEST_F(SimuleReklamTest, InterstitialSlotsShowTheGamesOwnCardsInTurn) {
-  platform::SimulatedAdNetwork net({0.1, 1.0, 5, 3});
-  std::vector<std::u16string> titles;
-  for (int i = 0; i < 4; ++i) {
-    std::shared_ptr<platform::InterstitialAd> ad;
-    net.LoadInterstitial("unit-7", {}, [&ad](auto a, const platform::AdError*) { ad = a; });
-    Seconds(0.2);
-    ASSERT_NE(ad, nullptr);
-    ad->Show();
-    const platform::Overlay* o = engine.overlays().Top();
-    ASSERT_NE(o, nullptr);
-    titles.push_back(o->title);
-    engine.overlays().Close(o->id);
+  const std::u16string fast = u"Hızlı oyunu denedin mi?", normal = u"14 soruluk büyük yarış",
+                       boards = u"Rekorların sıralamada";
+  struct Case {
+    float harfArti;
+    std::vector<std::u16string> want;
+  } cases[] = {{0.5f, {fast, boards, fast, boards}}, {1.0f, {normal, boards, normal, boards}}};
+  for (const Case& c : cases) {
+    Oyun::harfArti = c.harfArti;
+    platform::SimulatedAdNetwork net({0.1, 1.0, 5, 3});
+    std::vector<std::u16string> titles;
+    for (int i = 0; i < 4; ++i) {
+      std::shared_ptr<platform::InterstitialAd> ad;
+      net.LoadInterstitial("unit-7", {}, [&ad](auto a, const platform::AdError*) { ad = a; });
+      Seconds(0.2);
+      ASSERT_NE(ad, nullptr);
+      ad->Show();
+      const platform::Overlay* o = engine.overlays().Top();
+      ASSERT_NE(o, nullptr);
+      titles.push_back(o->title);
+      engine.overlays().Close(o->id);
+    }
+    EXPECT_EQ(titles, c.want) << c.harfArti;
   }
-  const std::vector<std::u16string> want = {u"Hızlı oyunu denedin mi?", u"14 soruluk büyük yarış",
-                                            u"Rekorların sıralamada", u"Hızlı oyunu denedin mi?"};
-  EXPECT_EQ(titles, want);
+  Oyun::harfArti = 0.5f;
 }
 
 TEST_F(SimuleReklamTest, RewardedAdRewardsAfterItsCountdownThenCloses) {

@@ -419,7 +419,7 @@ test("the leaderboards list the reported record", async () => {
   await page.waitForFunction(() => dorvantiTest.web().overlays.length === 0, null, { timeout: 3000 });
 });
 
-test("the game's links open its own page in a new tab, and quitting says how to leave", async () => {
+test("the game's links open its own page in a new tab, and there is no quit button", async () => {
   await tap("goMenu/BilgiButon");
   await page.waitForTimeout(600);  // the info panel opens
   await shot("09-info.png");
@@ -437,14 +437,17 @@ test("the game's links open its own page in a new tab, and quitting says how to 
     await page.waitForTimeout(600);
   }
 
-  await tap("goMenu/Kapat");
-  await page.waitForFunction(() => dorvantiTest.web().overlays.some((o) => o.kind === 3), null,
-                             { timeout: 3000 });
-  const notice = (await web()).overlays.find((o) => o.kind === 3);
-  assert.match(notice.lines.join(" "), /sekmeyi kapat/);
-  assert.equal((await state()).oyunDurumu, 1);
-  await page.keyboard.press("Escape");  // an open notice takes the menu key as its close button
-  await page.waitForFunction(() => dorvantiTest.web().overlays.length === 0, null, { timeout: 3000 });
+  // A page cannot close its tab: no quit button, and the row of round buttons closes up.
+  const menu = await state();
+  assert.equal(await page.evaluate(() => dorvantiTest.centre("goMenu/Kapat")), null);
+  assert.ok(!Object.values(menu.labels).includes("Çıkış"), "a quit caption is shown");
+  const row = await page.evaluate(() => ["goMenu/SesButon", "goMenu/MuzikButon", "goMenu/BilgiButon",
+                                         "goMenu/RekorGoster", "goMenu/PaylasButon"]
+    .map((p) => dorvantiTest.centre(p).x));
+  const gaps = row.slice(1).map((x, i) => x - row[i]);
+  assert.ok(gaps.every((g) => Math.abs(g - gaps[0]) < 1.5), `uneven gaps ${gaps}`);
+  const canvas = await page.evaluate(() => document.getElementById("game").getBoundingClientRect());
+  assert.ok(Math.abs((row[0] + row[4]) / 2 - (canvas.left + canvas.width / 2)) < 2, "the row is off-centre");
 });
 
 test("a landscape window shows the portrait picture with bands and still takes taps", async () => {
