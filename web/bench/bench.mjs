@@ -247,6 +247,13 @@ try {
     const m = median(menu.map((x) => x[key])), f = median(floor.map((x) => x[key]));
     return `${m.toFixed(1)} % against ${f.toFixed(1)} % (${(m / Math.max(f, 0.01)).toFixed(2)} x)`;
   };
+  // A smoke run (fewer than 3 runs) shows that the measure works; its one figure says nothing
+  // of the aim, so the aim is judged only over a real run.
+  const aim = (key, most) => {
+    if (runs < 3) return " (smoke run: no aim judged)";
+    const r = median(menu.map((x) => x[key])) / Math.max(median(floor.map((x) => x[key])), 0.01);
+    return ` (aim <= ${most.toFixed(2)} x, ${r <= most ? "met" : "NOT met"})`;
+  };
 
   let scores = null;
   if (process.env.DORVANTI_LIGHTHOUSE) {
@@ -272,8 +279,8 @@ try {
                 `${(median(warm) / Math.max(median(floorFirst), 1)).toFixed(2)} x that`);
     console.log(`the menu standing 5 s${reducedMotion ? " (reduced motion)" : ""} against the ` +
                 `floor page, medians of ${runs}, % of one core:`);
-    console.log(`  renderer process: ${ratio("renderer")} (aim <= 1.50 x)`);
-    console.log(`  GPU process:      ${ratio("gpu")} (aim <= 1.50 x)`);
+    console.log(`  renderer process: ${ratio("renderer")}${aim("renderer", 1.5)}`);
+    console.log(`  GPU process:      ${ratio("gpu")}${aim("gpu", 1.5)}`);
     console.log(`  main thread busy: ${ratio("main")}`);
     const row = (x) => `${x.renderer.toFixed(1)}/${x.gpu.toFixed(1)}/${x.main.toFixed(1)}`;
     console.log(`  menu runs (renderer/GPU/main): ${menu.map(row).join(" ")}`);
