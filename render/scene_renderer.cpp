@@ -461,6 +461,22 @@ Affine SceneRenderer::LocalDrawn(const GameObject& o, float& opacity) const {
   return local;
 }
 
+// The window past the frame, in the dimming's colour: four bands around the frame, outside its
+// clip, so the frame itself is dimmed once.
+void SceneRenderer::DimPastFrame(Color c) {
+  const Box& f = frame_.box;
+  const Box& w = window_;
+  if (f.Empty() || c.a <= 0) return;
+  canvas_->PopClip();
+  const Box bands[] = {{w.x, w.y, f.x - w.x, w.h},
+                       {f.x + f.w, w.y, w.x + w.w - f.x - f.w, w.h},
+                       {f.x, w.y, f.w, f.y - w.y},
+                       {f.x, f.y + f.h, f.w, w.y + w.h - f.y - f.h}};
+  for (const Box& b : bands)
+    if (b.w > 0.5f && b.h > 0.5f) canvas_->FillRoundRect(b, 0, c);
+  canvas_->PushClip(f);
+}
+
 void SceneRenderer::DrawOwnShape(GameObject& o, const Affine& m, float opacity) {
   if (!o.look || o.look->shape == Look::Shape::None) return;
   if (o.camera) return;  // its colour already fills the whole window
@@ -468,6 +484,7 @@ void SceneRenderer::DrawOwnShape(GameObject& o, const Affine& m, float opacity) 
   Color fill = Ink(l.fill);
   if (l.useImageColor && o.image) fill = Times(fill, Ink(o.image->color));
   fill = Faded(fill, opacity);
+  if (l.dimsWindow) DimPastFrame(fill);
   if (l.tileX > 0 && l.tileY > 0) {
     DrawPattern(o, m, fill);
     return;
@@ -643,6 +660,7 @@ void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
   }
 
   canvas_->FillRoundRect(frame_.box, 0, Ink(kDim));
+  DimPastFrame(Ink(kDim));
   const bool ad = ov.kind == platform::Overlay::Kind::Interstitial ||
                   ov.kind == platform::Overlay::Kind::Rewarded;
   const bool board = ov.kind == platform::Overlay::Kind::Leaderboard;

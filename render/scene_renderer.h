@@ -138,6 +138,7 @@ class SceneRenderer {
   };
   void DrawObject(platform::GameObject& o, const Affine& parent, float opacity);
   void DrawOwnShape(platform::GameObject& o, const Affine& m, float opacity);
+  void DimPastFrame(Color c);
   void DrawPattern(const platform::GameObject& o, const Affine& m, Color fill);
   void DrawOwnText(platform::GameObject& o, const Affine& m, float opacity);
   void DrawOverlay(const platform::Overlay& overlay, double now);

@@ -413,6 +413,15 @@ TEST_F(EveryScreen, BesideTheFrameTheWindowShowsTheGamesBackground) {
   };
   EXPECT_GT(share(argb(0.078f, 0.094f, 0.19f)), 0.05) << "the night blue";
   EXPECT_GT(share(argb(0.098f, 0.118f, 0.232f)), 0.3) << "the honeycomb on it";
+  // A panel dims the whole window, the bands beside the frame as much as the frame's edge.
+  auto at = [&](int x, int y) { return px[static_cast<size_t>(y) * (s->pitch / 4) + x]; };
+  auto green = [](uint32_t c) { return (c >> 8) & 0xFF; };
+  const uint32_t bright = at(20, 20);
+  Run({"press @BilgiButon", "tick 20"});
+  app.Invalidate();
+  app.Draw(s);
+  EXPECT_LT(green(at(20, 20)), green(bright) / 2) << "the band beside the frame is not dimmed";
+  EXPECT_EQ(green(at(20, 20)), green(at(1280 / 2 - 200, 4))) << "band and frame dimmed alike";
   SDL_FreeSurface(s);
   app.Resize(kWidth, kHeight);
 }

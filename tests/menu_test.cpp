@@ -205,7 +205,9 @@ TEST_F(MenuTest, SupportAnswerKeepsTheGameOverPanelOfTheGameJustPlayed) {
 // Each statement of the info panel against what the game does.
 TEST_F(MenuTest, InfoPanelStatesTheRulesTheGamePlaysBy) {
   Run({"start"});
-  const std::u16string metin = label("goBilgiPanel/metin");
+  std::u16string metin;
+  for (const char* section : {"metin", "puan", "jokerler", "sure", "klavye"})
+    metin += label(std::string("goBilgiPanel/") + section) + u" ";
   struct Kural {
     const char16_t* ifade;
     std::vector<std::string> adimlar;  // from the menu of a fresh offline run
