@@ -159,10 +159,11 @@ GameObject& MenuKur(GameObject& root, Oyun& oyun, Sahne& s, bool cikis) {
     oyun.txMenuYardimSure = Text(sure, u"40:00", 26, kBeyaz);
     sure.look->bold = true;
     Caption(jokerler, "uretimEtiket", 162, 6, u"sonraki jokere", kEnAzYazi, kSoluk);
-    GameObject& internet = Obj(jokerler, "txInternet", 90, -38);
+    // Both words whole inside the card, clear of its edge.
+    GameObject& internet = Obj(jokerler, "txInternet", 78, -38);
     oyun.txInternet = Text(internet, u"İNTERNET\nVAR", kEnAzYazi, kSoluk);
     internet.look->bold = true;
-    GameObject& uretim = Obj(jokerler, "txUretim", 186, -38);
+    GameObject& uretim = Obj(jokerler, "txUretim", 174, -38);
     oyun.txUretim = Text(uretim, u"ÜRETİM\nBAŞLADI", kEnAzYazi, kSoluk);
     uretim.look->bold = true;
 

@@ -331,10 +331,23 @@ class EveryScreen : public DesktopScreens {
           << error;
       const auto* p = static_cast<const uint32_t*>(s->pixels);
       ExpectNotBlank(std::vector<uint32_t>(p, p + static_cast<size_t>(w) * h), size + " " + name);
+      // Keys never cover a notice, nor each other.
+      const auto& badges = app.picture().HintBadges();
+      sawBadges = sawBadges || !badges.empty();
+      for (size_t i = 0; i < badges.size(); ++i) {
+        for (const render::Box& notice : app.picture().OverlayAreas())
+          EXPECT_FALSE(notice.Overlaps(badges[i].second)) << size << " " << name << ": "
+                                                          << badges[i].first->name;
+        for (size_t j = i + 1; j < badges.size(); ++j)
+          EXPECT_FALSE(badges[i].second.Overlaps(badges[j].second))
+              << size << " " << name << ": " << badges[i].first->name << " and "
+              << badges[j].first->name;
+      }
       SDL_FreeSurface(s);
     }
     app.Resize(kWidth, kHeight);
   }
+  bool sawBadges = false;
 };
 
 TEST_F(EveryScreen, AtPhoneAndLandscapeSizes) {
@@ -388,6 +401,76 @@ TEST_F(EveryScreen, AtPhoneAndLandscapeSizes) {
   const uint64_t boardId = overlays.Push(board);
   BothSizes("leaderboard");
   overlays.Close(boardId);
+
+  // The daily: its result (its badge, its marks with their signs and legend) and its card
+  // shared in a notice, drawn as the row's own marks.
+  Run({"press GunlukOyun"});
+  for (int q = 0; q < 7; ++q) {
+    for (int i = 0; i < 20000 && Oyun::oyunDurumu != 10 && Oyun::oyunDurumu != 21; ++i)
+      Run({"tick"});
+    if (Oyun::oyunDurumu != 10) break;
+    Run({"tick 2"});
+    if (q == 2) {
+      Run({"press goPas"});  // passed
+      continue;
+    }
+    if (q == 1) Run({"press goHarfAl"});  // right with a hint
+    Run({"press goDur"});
+    ASSERT_TRUE(TickUntil(12));
+    if (q == 3) continue;  // the needle runs out
+    for (size_t i = 0; i < Oyun::sKelime.size(); ++i)
+      if (Oyun::sCevap[i].empty()) {
+        Letter(Oyun::sKelime[i]);
+        Ticks(5);
+      }
+  }
+  ASSERT_TRUE(TickUntil(21, 20000));
+  Ticks(100);
+  BothSizes("daily_result");
+  // The driver's bridge is a fake: the notice the desktop's clipboard bridge shows, with the
+  // card's own text.
+  platform::Overlay shared;
+  shared.title = u"Dorvanti";
+  shared.blocksGame = false;
+  shared.lines = {u"Paylaşım metni panoya kopyalandı:"};
+  std::u16string line;
+  for (char16_t c : driver.sahne().oyun->SonucKarti() + u"\nhttps://dorvanti.example/oyna/") {
+    if (c != u'\n') {
+      line += c;
+      continue;
+    }
+    shared.lines.push_back(line);
+    line.clear();
+  }
+  shared.lines.push_back(line);
+  const uint64_t sharedId = overlays.Push(shared);
+  BothSizes("daily_share_notice");
+  overlays.Close(sharedId);
+  Run({"press goOyunBitti/MenuButon"});
+  ASSERT_TRUE(TickUntil(1));
+  Ticks(40);
+  Run({"press rekorlar"});
+  Ticks(10);
+  BothSizes("statistics");
+  Run({"press @IstatistikKapat"});
+  Ticks(10);
+  // Once a key has been used the buttons show their keys; a notice over them hides theirs.
+  SDL_Event tab{};
+  tab.type = SDL_KEYDOWN;
+  tab.key.keysym.sym = SDLK_TAB;
+  Draw();
+  Send(tab);
+  Ticks(2);
+  BothSizes("menu_keys");
+  const uint64_t noticeId = overlays.Push(shared);
+  Ticks(2);
+  BothSizes("menu_share_notice_keys");
+  EXPECT_TRUE(sawBadges) << "no key badges were drawn";
+  overlays.Close(noticeId);
+  Run({"press NormalOyun"});
+  ASSERT_TRUE(TickUntil(10));
+  Ticks(30);
+  BothSizes("question_keys");
 }
 TEST_F(EveryScreen, BesideTheFrameTheWindowShowsTheGamesBackground) {
   Run({"start"});

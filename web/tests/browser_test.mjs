@@ -441,13 +441,22 @@ test("the game's links open its own page in a new tab, and there is no quit butt
   const menu = await state();
   assert.equal(await page.evaluate(() => dorvantiTest.centre("goMenu/Kapat")), null);
   assert.ok(!Object.values(menu.labels).includes("Çıkış"), "a quit caption is shown");
-  const row = await page.evaluate(() => ["goMenu/SesButon", "goMenu/MuzikButon", "goMenu/BilgiButon",
-                                         "goMenu/RekorGoster", "goMenu/PaylasButon"]
+  const rowNow = () => page.evaluate(() => ["goMenu/SesButon", "goMenu/MuzikButon", "goMenu/BilgiButon",
+                                            "goMenu/RekorGoster", "goMenu/PaylasButon"]
     .map((p) => dorvantiTest.centre(p).x));
+  // Once the menu stands (it may still be sliding in).
+  let row = await rowNow();
+  for (let i = 0; i < 20; i++) {
+    await page.waitForTimeout(150);
+    const next = await rowNow();
+    if (next.every((x, k) => Math.abs(x - row[k]) < 0.5)) break;
+    row = next;
+  }
   const gaps = row.slice(1).map((x, i) => x - row[i]);
   assert.ok(gaps.every((g) => Math.abs(g - gaps[0]) < 1.5), `uneven gaps ${gaps}`);
   const canvas = await page.evaluate(() => document.getElementById("game").getBoundingClientRect());
-  assert.ok(Math.abs((row[0] + row[4]) / 2 - (canvas.left + canvas.width / 2)) < 2, "the row is off-centre");
+  assert.ok(Math.abs((row[0] + row[4]) / 2 - (canvas.left + canvas.width / 2)) < 2,
+            `the row is off-centre: ${row} in ${canvas.left}+${canvas.width}`);
 });
 
 test("a landscape window shows the portrait picture with bands and still takes taps", async () => {
