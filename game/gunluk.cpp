@@ -139,10 +139,12 @@ std::u16string IsaretKutulari(const std::string& isaretler, size_t adet) {
 const IsaretGorunumu& Gorunum(char isaret) {
   static constexpr platform::Color kKoyu{0.12f, 0.11f, 0.17f, 1}, kBeyaz{1, 1, 1, 1},
       kAcik{0.70f, 0.75f, 0.90f, 1};
+  // Signs in white on green and red, as the game's buttons of those colours have their words
+  // (the high-contrast palette darkens both under white), dark on honey.
   static const IsaretGorunumu dogru{{0.20f, 0.74f, 0.45f, 1}, {0.20f, 0.74f, 0.45f, 1}, u"✓",
-                                    kKoyu, u"doğru"},
+                                    kBeyaz, u"doğru"},
       yardimli{{1.0f, 0.77f, 0.22f, 1}, {1.0f, 0.77f, 0.22f, 1}, u"?", kKoyu, u"yardımla"},
-      yanlis{{0.91f, 0.31f, 0.35f, 1}, {0.91f, 0.31f, 0.35f, 1}, u"✕", kKoyu, u"yanlış"},
+      yanlis{{0.91f, 0.31f, 0.35f, 1}, {0.91f, 0.31f, 0.35f, 1}, u"✕", kBeyaz, u"yanlış"},
       pas{{0.05f, 0.06f, 0.10f, 1}, kAcik, u"»", kBeyaz, u"pas"},
       yok{{0.85f, 0.87f, 0.93f, 1}, {0.85f, 0.87f, 0.93f, 1}, u"", kKoyu, u""};
   switch (static_cast<Isaret>(isaret)) {

@@ -24,6 +24,7 @@ constexpr Color kDim{0.02f, 0.03f, 0.06f, 0.72f};
 constexpr Color kCard{0.13f, 0.16f, 0.29f, 1};
 constexpr Color kCardEdge{1.0f, 0.76f, 0.20f, 1};
 constexpr Color kRow{0.18f, 0.22f, 0.38f, 1};
+constexpr Color kRowAlt{0.155f, 0.19f, 0.335f, 1};  // every other row: a band of its own
 constexpr Color kAccent{1.0f, 0.76f, 0.20f, 1};
 constexpr Color kInk{0.10f, 0.10f, 0.16f, 1};
 constexpr Color kText{1, 1, 1, 1};
@@ -786,10 +787,31 @@ void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
     const float step = ov.lines.empty()
                            ? 60
                            : std::clamp(room / static_cast<float>(ov.lines.size()), 36.0f, 60.0f);
+    // Each row of a list has its band, alternating from the list's first row; a list's title
+    // (a line that opens the page or follows a gap and ranks no one) is a header without one,
+    // and a gap between lists is space only.
+    auto ranked = [](const std::u16string& l) {
+      size_t k = 0;
+      while (k < l.size() && l[k] >= u'0' && l[k] <= u'9') ++k;
+      return k > 0 && k + 1 < l.size() && l[k] == u'.' && l[k + 1] == u' ';
+    };
+    int band = 0;
     for (size_t i = 0; i < ov.lines.size() && y > -top + 110; ++i) {
-      Box row = box(0, y, 430, step - 6);
-      canvas_->FillRoundRect(row, 14 * s, Ink(i % 2 ? kCard : kRow));
-      text(ov.lines[i], 0, y, step < 50 ? 18 : 20, kText, false, 410);
+      const std::u16string& line = ov.lines[i];
+      if (line.empty()) {
+        y -= step / 2;
+        continue;
+      }
+      const bool header = (i == 0 || ov.lines[i - 1].empty()) && !ranked(line) &&
+                          i + 1 < ov.lines.size() && !ov.lines[i + 1].empty();
+      if (header) {
+        text(line, 0, y, step < 50 ? 19 : 21, kAccent, true, 410);
+        band = 0;
+      } else {
+        Box row = box(0, y, 430, step - 6);
+        canvas_->FillRoundRect(row, 14 * s, Ink(band++ % 2 ? kRowAlt : kRow));
+        text(line, 0, y, step < 50 ? 18 : 20, kText, false, 410);
+      }
       y -= step;
     }
     Box close = box(0, -top + 60, 260, 68);

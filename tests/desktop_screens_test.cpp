@@ -18,6 +18,7 @@
 #include "desktop_fixture.h"
 #include "engine/text.h"
 #include "game/kayit.h"
+#include "local/leaderboard_screen.h"
 #include "local/prefs_sqlite.h"
 
 extern char** environ;
@@ -394,11 +395,11 @@ TEST_F(EveryScreen, AtPhoneAndLandscapeSizes) {
   const uint64_t cardId = overlays.Push(card);
   BothSizes("house_card");
   overlays.Close(cardId);
-  platform::Overlay board;
-  board.kind = platform::Overlay::Kind::Leaderboard;
-  board.title = u"Hızlı oyun · 7 soru";
-  board.lines = {u"1. Oyuncu  4900 puan, 0:40"};
-  const uint64_t boardId = overlays.Push(board);
+  // The local boards as their screen lists them: a mode with two scores, one with none.
+  const uint64_t boardId = overlays.Push(platform::LeaderboardOverlay(
+      std::vector<platform::BoardListing>{
+          {"DRV14SORUENIYILER0", u"14 Soru", {{u"Oyuncu", 5400073}, {u"Ayşe", 3100012}}},
+          {"DRV7SORUENIYILER00", u"7 Soru", {}}}));
   BothSizes("leaderboard");
   overlays.Close(boardId);
 
