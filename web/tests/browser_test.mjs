@@ -791,3 +791,83 @@ test("the shipped site has no test hook and no answer reaches the console while 
   const told = await play("?log=info");
   assert.ok(told.before.some((l) => l === "[dorvanti] " + told.answer), told.before.join("\n"));
 });
+
+// Every screen at a phone's 360 × 640 and a landscape desktop's 1280 × 720, played by keys, for
+// looking at: screens-WxH-*.png in DORVANTI_WEB_OUT.
+test("every screen at a phone's and a landscape window's size", async (t) => {
+  for (const [width, height] of [[360, 640], [1280, 720]]) {
+    const p = await pageOfItsOwn(t, { width, height, scale: 1 });
+    await p.addInitScript(() => localStorage.setItem("destek", "i2"));
+    await p.goto(url);
+    await p.waitForFunction(() => window.dorvantiTest && dorvantiTest.started(), null, { timeout: 15000 });
+    const st = () => p.evaluate(() => dorvantiTest.state());
+    const until = (want, timeout = 15000) =>
+      p.waitForFunction((w) => w.includes(dorvantiTest.state().oyunDurumu), [].concat(want),
+                        { timeout, polling: 30 });
+    // A notice goes by itself; a house card after a game closes by Esc once its countdown ends.
+    const quiet = async (name) => {
+      for (let i = 0; i < 40; i++) {
+        const open = await p.evaluate(() => dorvantiTest.web().overlays);
+        if (open.length === 0) return;
+        if (name && open.some((o) => o.kind !== 3)) await snap(name);
+        name = null;
+        await p.keyboard.press("Escape");
+        await p.waitForTimeout(500);
+      }
+      assert.fail("an overlay stays open");
+    };
+    const snap = async (name) => {
+      await p.waitForTimeout(700);
+      await p.screenshot({ path: join(out, `screens-${width}x${height}-${name}.png`) });
+    };
+    await until(1);
+    await quiet();
+    await snap("menu");
+    await p.keyboard.press("Tab");  // the key badges show from the first key on
+    await snap("menu-keys");
+    for (const [key, name] of [["F1", "info"], ["s", "statistics"], ["l", "leaderboards"]]) {
+      await p.keyboard.press(key);
+      await snap(name);
+      await p.keyboard.press("Escape");
+      await p.waitForTimeout(300);
+    }
+    await p.keyboard.press("p");
+    await snap("share-notice");
+    await quiet();
+    // A fast game: a question, a hint, answering, a word's result, then passes to the end.
+    await p.keyboard.press("2");
+    await until(10);
+    await snap("question");
+    await p.keyboard.press("F1");
+    await p.keyboard.press("Enter");
+    await until(12);
+    await snap("answering");
+    for (;;) {
+      await until([10, 12, 20, 21], 20000);
+      const s = await st();
+      if (s.oyunDurumu >= 20) break;
+      await p.keyboard.press("F4");
+      await p.waitForTimeout(100);
+    }
+    await until(21, 20000);
+    await snap("game-over");
+    await p.keyboard.press("Escape");
+    await until(1);
+    await quiet("house-card");
+    // The daily, passed through, its result and its card shared.
+    await p.keyboard.press("3");
+    for (;;) {
+      await until([10, 12, 20, 21], 20000);
+      if ((await st()).oyunDurumu >= 20) break;
+      await p.keyboard.press("F4");
+      await p.waitForTimeout(100);
+    }
+    await until(21, 20000);
+    await snap("daily-result");
+    const c = await p.evaluate(() => dorvantiTest.centre("SonucPaylas"));
+    assert.ok(c, "the result's share button is not drawn");
+    await p.mouse.click(c.x, c.y);
+    await p.waitForFunction(() => dorvantiTest.web().overlays.length > 0, null, { timeout: 5000 });
+    await snap("daily-share-notice");
+  }
+});
