@@ -113,6 +113,17 @@ async function tapAnswer(from = 0, to = Infinity) {
   }
 }
 
+// Closes what lies over the game: a notice goes by itself, a house card after a game closes by Esc
+// once its countdown has run.
+async function closeOverlays(p) {
+  for (let i = 0; i < 40; i++) {
+    if ((await p.evaluate(() => dorvantiTest.web().overlays.length)) === 0) return;
+    await p.keyboard.press("Escape");
+    await p.waitForTimeout(500);
+  }
+  assert.fail("an overlay stays open");
+}
+
 // Counts the colours of the canvas, to tell a drawn picture from a blank one.
 const colours = () => page.evaluate(() => {
   const c = document.getElementById("game");
@@ -319,7 +330,7 @@ test("a word typed whole over a hinted letter is right wherever the hint is", as
   const seen = new Set();
   for (let game = 0; game < 5 && seen.size < 4; game++) {
     await until(1, 15000);
-    await p.waitForFunction(() => dorvantiTest.web().overlays.length === 0, null, { timeout: 8000 });
+    await closeOverlays(p);
     await p.waitForTimeout(300);
     await p.keyboard.press("2");  // a fast game
     for (;;) {
@@ -518,9 +529,9 @@ test("the game's links open its own page in a new tab, and there is no quit butt
   }
   const gaps = row.slice(1).map((x, i) => x - row[i]);
   assert.ok(gaps.every((g) => Math.abs(g - gaps[0]) < 1.5), `uneven gaps ${gaps}`);
-  const canvas = await page.evaluate(() => document.getElementById("game").getBoundingClientRect());
-  assert.ok(Math.abs((row[0] + row[4]) / 2 - (canvas.left + canvas.width / 2)) < 2,
-            `the row is off-centre: ${row} in ${canvas.left}+${canvas.width}`);
+  // Centred on the menu as its big buttons are.
+  const middle = (await page.evaluate(() => dorvantiTest.centre("NormalOyun"))).x;
+  assert.ok(Math.abs((row[0] + row[4]) / 2 - middle) < 2, `the row is off-centre: ${row} about ${middle}`);
 });
 
 test("a landscape window shows the portrait picture with bands and still takes taps", async () => {
