@@ -149,7 +149,10 @@ bool TypingQueue::Type(platform::Engine& engine, char16_t letter) {
     confirmedHints_ &= (1u << open) - 1;
     size_t first = open;  // the hints the cursor has just passed over
     while (first > 0 && HintedSlot(row, first - 1)) --first;
-    for (size_t i = first; i < open; ++i) {
+    // Only where the cursor stands: a slot the player chose by a tap takes the letter itself.
+    const auto cursor = static_cast<size_t>(std::max(0, Oyun::seciliHarf));
+    const bool atRun = d == 13 || (cursor >= first && cursor <= open);
+    for (size_t i = first; atRun && i < open; ++i) {
       if (confirmedHints_ & (1u << i)) continue;
       if (Oyun::sCevap[i].size() == 1 &&
           platform::TurkishUpper(Oyun::sCevap[i][0]) == platform::TurkishUpper(letter)) {
