@@ -227,6 +227,9 @@ TEST(DesktopCommandLine, PlaysInAWindowOnTheSavedStockAndCounter) {
   waitpid(xvfb, nullptr, 0);
   EXPECT_EQ(rc, 0) << errText;
   EXPECT_EQ(errText.find("runtime error"), std::string::npos) << errText;
+  // A player's terminal shows error lines only (the start-up's info lines, the reminders among
+  // them, need --log info).
+  EXPECT_EQ(errText.find("[info]"), std::string::npos) << errText;
 
   platform::SqlitePreferenceStore prefs(store);
   desktop::DesktopDevice device(false, false);
