@@ -26,7 +26,9 @@
 #include "engine/text.h"
 #include "game/kayit.h"
 #include "game/oyun.h"
+#include "local/desktop_services.h"
 #include "local/prefs_sqlite.h"
+#include "platform/notifications.h"
 
 namespace fs = std::filesystem;
 using kayit::M;
@@ -448,6 +450,126 @@ INSTANTIATE_TEST_SUITE_P(
                            " INSERT OR REPLACE INTO prefs VALUES ('x', 0, 1, '')",
                            false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Another program holding the file's write lock in a process of its own until released.
+class Holder {
+ public:
+  Holder(const std::string& path, const char* sql) {
+    int ready[2], release[2];
+    if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ready[0]);
+      ::close(release[1]);
+      sqlite3* db = nullptr;
+      sqlite3_open(path.c_str(), &db);
+      char c = sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK ? 'y' : 'n';
+      (void)!::write(ready[1], &c, 1);
+      (void)!::read(release[0], &c, 1);
+      sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+      sqlite3_close(db);
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    release_ = release[1];
+    char c = 0;
+    held_ = ::read(ready[0], &c, 1) == 1 && c == 'y';
+    ::close(ready[0]);
+  }
+  ~Holder() { Release(); }
+  bool held() const { return held_; }
+  void Release() {
+    if (pid_ <= 0) return;
+    (void)!::write(release_, "x", 1);
+    ::close(release_);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int release_ = -1;
+  bool held_ = false;
+};
+
+double Seconds(const std::function<void()>& f) {
+  const auto t0 = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+TEST_F(FaultTest, AfterTheFirstWaitNoSaveWaitsAndEverySaveLandsOnceTheLockGoes) {
+  // A whole game's saves (each answer, the end, the record) with the file free, as the floor.
+  MakePlayersFile(path);
+  const std::string free = dir + "/free.sqlite";
+  MakePlayersFile(free);
+  double floor = 0;
+  {
+    GameRun r;
+    ASSERT_TRUE(r.Steps({"store " + free, "start"}));
+    floor = Seconds([&] { ASSERT_TRUE(r.Steps({"play perfect normal 1"})); });
+  }
+  GameRun r;
+  ASSERT_TRUE(r.Steps({"store " + path, "start", "tick 10"}));
+  Holder lock(path, "BEGIN EXCLUSIVE; INSERT OR REPLACE INTO prefs VALUES ('x', 0, 1, '')");
+  ASSERT_TRUE(lock.held());
+  // The first save finds the lock and waits its quarter second once.
+  const double first = Seconds([&] { ASSERT_TRUE(r.Steps({"press goMenu/SesButon"})); });
+  EXPECT_GE(first, SqlitePreferenceStore::kWaitMs / 1000.0 * 0.9);
+  // The game's two dozen saves after it wait for nothing: a wait each would add 6 s. Half a
+  // wait is the margin for a loaded machine.
+  const double game = Seconds([&] { ASSERT_TRUE(r.Steps({"play perfect normal 1"})); });
+  EXPECT_LT(game, floor + SqlitePreferenceStore::kWaitMs / 1000.0 / 2)
+      << "floor " << floor << " s";
+  EXPECT_EQ(r.driver.sahne().oyun->rekorNormal, 9800);
+  EXPECT_GT(r.store().Waiting(), 0u);
+  EXPECT_EQ(r.Count("saves are waiting for it"), 1);
+  EXPECT_EQ(r.Count("cannot save"), 0);
+
+  lock.Release();
+  ASSERT_TRUE(r.Steps({"press goOyunBitti/MenuButon", "press @DestekButon destek olma"}));
+  EXPECT_EQ(r.store().Waiting(), 0u);
+  SqlitePreferenceStore s(path);
+  EXPECT_EQ(s.GetInt("RkN", 0), 9800);
+  EXPECT_EQ(s.GetInt("ssa", 0), 9800 * M);
+  EXPECT_EQ(s.GetInt("sss", -1), 1);
+  EXPECT_EQ(s.GetInt("destek", -1), 2);
+  EXPECT_EQ(s.GetString("istat", u"").rfind(u"1|1,9800,9800,14|", 0), 0u);
+}
+
+TEST_F(FaultTest, TheLeaderboardAndTheRemindersFollowTheSameRuleUnderALock) {
+  MakePlayersFile(path);
+  auto store = std::make_unique<SqlitePreferenceStore>(path);
+  auto services = std::make_unique<platform::DesktopServices>(*store, nullptr);
+  platform::SqliteGameServices& g = services->gameServices();
+  g.Authenticate(nullptr);
+  g.ReportScore(100, "A", nullptr);
+  Holder lock(path, "BEGIN EXCLUSIVE; INSERT OR REPLACE INTO prefs VALUES ('x', 0, 1, '')");
+  ASSERT_TRUE(lock.held());
+  store->SetInt("sss", 1);  // the one wait
+  bool kept = false;
+  const double reports = Seconds([&] {
+    for (int i = 1; i <= 8; ++i) g.ReportScore(100 + i, "A", [&](bool ok) { kept = ok; });
+    platform::Notification n;
+    n.title = n.text = n.ticker = u"Dorvanti";
+    services->notifications().CancelAll();
+    services->notifications().Schedule(3600, n);
+  });
+  EXPECT_TRUE(kept);
+  EXPECT_LT(reports, SqlitePreferenceStore::kWaitMs / 1000.0);
+  lock.Release();
+  store->SetInt("sss", 0);
+  EXPECT_EQ(store->Waiting(), 0u);
+  services.reset();
+  store.reset();
+  SqlitePreferenceStore again(path);
+  platform::DesktopServices after(again, nullptr);
+  ASSERT_FALSE(after.gameServices().Best("A").empty());
+  EXPECT_EQ(after.gameServices().Best("A")[0].value, 108);
+  EXPECT_EQ(after.notifications().Pending().size(), 1u);
+  EXPECT_EQ(again.GetInt("sss", -1), 0);
+}
 
 // ---- things that are not a store file ------------------------------------------------------
 
