@@ -6,6 +6,7 @@
 // dailies at once, one per thread).
 #pragma once
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <tuple>
@@ -182,6 +183,11 @@ class Oyun {
 
   // ---- operations ----
   void DegistirArttir();
+  // A joker stock changed against its stored count as it is now (another copy of the game may
+  // have spent or won one since), in one update; the new count. A count below 0 reads as 0.
+  static int32_t StokDegistir(const char* anahtar, int32_t (*degistir)(int32_t));
+  // The mode's record as stored now, checked as at start-up, into rekorNormal or rekorHizli.
+  void RekorOku(bool hizli);
   void GunlukOyunaBasla();
   // The statistics panel, drawn from the stored figures each time it opens.
   void IstatistikGoster();

@@ -441,7 +441,16 @@ bool SqlitePreferenceStore::Decode(sqlite3_stmt* s, int first, const std::string
   } else if (sqlite3_column_type(s, first) == SQLITE_INTEGER && kind == kText &&
              sqlite3_column_type(s, first + 2) == SQLITE_TEXT) {
     auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, first + 2));
-    out = FromUtf8(std::string_view(t, static_cast<size_t>(sqlite3_column_bytes(s, first + 2))));
+    const std::string_view raw(t, static_cast<size_t>(sqlite3_column_bytes(s, first + 2)));
+    if (IsUtf8(raw)) {
+      out = FromUtf8(raw);
+      return true;
+    }
+    // Bytes no game writes: read as the text of their escapes, so a copy kept aside (the
+    // unreadable statistics) still holds what they were, not U+FFFD in their place.
+    out = FromUtf8(EscapeInvalidUtf8(raw));
+    if (badLogged_.insert(key).second)
+      Fail("preference " + Quoted(key) + " holds text that is not UTF-8; its bytes read as \\xNN");
     return true;
   }
   // An edited file: reading such a value as something else would make up a value no game

@@ -26,6 +26,7 @@
 #include "engine/text.h"
 #include "game/kayit.h"
 #include "game/oyun.h"
+#include "json_reader.h"
 #include "local/desktop_services.h"
 #include "local/prefs_sqlite.h"
 #include "platform/notifications.h"
@@ -750,6 +751,33 @@ TEST_F(FaultTest, ValuesOfTheWrongKindReadAsTheDefaultAndTextsRoundTripWhole) {
   EXPECT_EQ(again.GetString("nul", u""), withNul);
 }
 
+TEST_F(FaultTest, BytesThatAreNotUtf8AreEscapedInTheDumpAndInTheCopyKeptAside) {
+  MakeFile(path,
+           "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
+           " ival INTEGER, sval TEXT); PRAGMA user_version = 1;"
+           "INSERT INTO prefs VALUES (CAST(x'6bff' AS TEXT), 0, 5, ''),"
+           " ('istat', 1, 0, CAST(x'317cfffe41' AS TEXT))");
+  GameRun r;
+  ASSERT_TRUE(r.Steps({"store " + path, "start", "play perfect normal 1", "dump"}));
+  const std::string out = r.out.str();
+  EXPECT_TRUE(platform::IsUtf8(out));
+  const size_t at = out.rfind("\"prefs\"");
+  ASSERT_NE(at, std::string::npos);
+  const size_t from = out.rfind('\n', at) == std::string::npos ? 0 : out.rfind('\n', at) + 1;
+  const std::string line = out.substr(from, out.find('\n', at) - from);
+  auto dump = platform::JsonReader(line).Read();
+  ASSERT_TRUE(dump) << line;
+  const platform::Json* prefs = dump->Get("prefs");
+  ASSERT_TRUE(prefs);
+  EXPECT_TRUE(prefs->Get("k\\xff")) << line;
+  // The unreadable figures are kept aside with what their bytes were; new ones replace them.
+  SqlitePreferenceStore s(path);
+  EXPECT_EQ(s.GetString("istatBozuk", u""), u"1|\\xff\\xfeA");
+  EXPECT_EQ(s.GetString("istat", u"").rfind(u"1|1,9800,9800,14|", 0), 0u);
+  EXPECT_EQ(r.Count("'istat' holds text that is not UTF-8"), 1);
+  EXPECT_EQ(r.Count("unreadable (1|\\\\xff\\\\xfeA)"), 1);  // its backslashes escaped
+}
+
 TEST_F(FaultTest, TheStoreItsJournalsAndItsDamagedCopiesAreThePlayersAlone) {
   const mode_t old = ::umask(022);
   auto mode = [](const std::string& p) {
@@ -787,6 +815,8 @@ TEST(LogSafeTest, StoredTextCannotForgeALineOrReachTheTerminal) {
       {std::string(400, 'x'), std::string(300, 'x') + "... (400 bytes)"},
       // Cut on a whole letter: ş is two bytes.
       {std::string(299, 'x') + "şş", std::string(299, 'x') + "... (303 bytes)"},
+      // Bytes that are not UTF-8 are named, not passed on.
+      {"a\xff\xc3(ş\xed\xa0\x80", "a\\xff\\xc3(ş\\xed\\xa0\\x80"},
   };
   for (const Case& c : cases) EXPECT_EQ(platform::LogSafe(c.in), c.out) << c.in;
 }
