@@ -24,6 +24,7 @@
 
 #include "driver/driver.h"
 #include "engine/text.h"
+#include "game/istatistik.h"
 #include "game/kayit.h"
 #include "game/oyun.h"
 #include "json_reader.h"
@@ -570,6 +571,89 @@ TEST_F(FaultTest, TheLeaderboardAndTheRemindersFollowTheSameRuleUnderALock) {
   EXPECT_EQ(after.gameServices().Best("A")[0].value, 108);
   EXPECT_EQ(after.notifications().Pending().size(), 1u);
   EXPECT_EQ(again.GetInt("sss", -1), 0);
+}
+
+// ---- two copies of the game on one file ------------------------------------------------------
+
+TEST_F(FaultTest, TwoCopiesOnOneFileKeepEveryGamesFiguresStocksAndRecords) {
+  MakePlayersFile(path);
+  constexpr int kGames = 40;
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  std::vector<pid_t> copies;
+  for (const char* mode : {"normal", "fast"}) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(go[1]);
+      char c;
+      (void)!::read(go[0], &c, 1);
+      // Offline, so that no production award comes between; each record's prize is counted.
+      GameRun r;
+      if (!r.Steps({"store " + path, "online 0", "start"})) ::_exit(3);
+      int records = 0;
+      for (int i = 0; i < kGames; ++i) {
+        if (!r.Steps({"play perfect " + std::string(mode) + " 1"})) ::_exit(4);
+        records += r.driver.engine().Find("goKupa")->ActiveSelf();
+        if (!r.Steps({"press goOyunBitti/MenuButon"})) ::_exit(5);
+        if (r.driver.engine().Find("goDestek")->ActiveSelf() &&
+            !r.Steps({"press @DestekButon destek olma"}))
+          ::_exit(6);
+      }
+      ::_exit(100 + records);
+    }
+    copies.push_back(pid);
+  }
+  ::close(go[0]);
+  ::close(go[1]);  // both start at once
+  int records = 0;
+  for (pid_t pid : copies) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) > 100) << status;
+    records += WEXITSTATUS(status) - 100;
+  }
+  SqlitePreferenceStore s(path);
+  istatistik::Istatistik ist;
+  ASSERT_TRUE(istatistik::Istatistik::Oku(s.GetString("istat", u""), ist))
+      << platform::ToUtf8(s.GetString("istat", u""));
+  EXPECT_EQ(ist.normal.oyun, kGames);
+  EXPECT_EQ(ist.hizli.oyun, kGames);
+  EXPECT_EQ(ist.normal.toplam, int64_t{kGames} * 9800);
+  // Every record won one joker of each kind, on top of the player's three.
+  EXPECT_EQ(s.GetInt("RkN", 0), 9800);
+  EXPECT_EQ(s.GetInt("RkH", 0), 4900);
+  EXPECT_EQ(s.GetInt("yarS", 0), (3 + records) * M) << records << " records";
+  EXPECT_EQ(s.GetInt("degS", 0), (3 + records) * M);
+}
+
+TEST_F(FaultTest, ARecordAnotherCopyMadeIsNeitherLoweredNorPaidTwice) {
+  MakePlayersFile(path);
+  GameRun first;
+  ASSERT_TRUE(first.Steps({"store " + path, "online 0", "start"}));
+  ASSERT_EQ(first.driver.sahne().oyun->rekorNormal, 2500);
+  // Another copy (a process of its own: the game's state is per process) plays meanwhile:
+  // 9800 with the whole 5:00 left, and its prize.
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    GameRun other;
+    ::_exit(other.Steps({"store " + path, "online 0", "start", "play perfect normal 1"}) ? 0 : 3);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // This one, which loaded 2500, plays the same game: a tie, no record, no second prize.
+  ASSERT_TRUE(first.Steps({"play perfect normal 1"})) << first.err.str();
+  Oyun& o = *first.driver.sahne().oyun;
+  EXPECT_EQ(o.rekorNormal, 9800);  // the file's, now shown
+  EXPECT_FALSE(first.driver.engine().Find("goKupa")->ActiveSelf());
+  SqlitePreferenceStore s(path);
+  EXPECT_EQ(s.GetInt("RkN", 0), 9800);
+  EXPECT_EQ(s.GetInt("SrN", 0), 300 * M);
+  EXPECT_EQ(s.GetInt("yarS", 0), 4 * M);
+  EXPECT_EQ(s.GetInt("degS", 0), 4 * M);
+  istatistik::Istatistik ist;
+  ASSERT_TRUE(istatistik::Istatistik::Oku(s.GetString("istat", u""), ist));
+  EXPECT_EQ(ist.normal.oyun, 2);
 }
 
 // ---- things that are not a store file ------------------------------------------------------
