@@ -910,16 +910,36 @@ TEST_F(FaultTest, AStoredHistoryIsLoggedEscapedAndCut) {
   ASSERT_TRUE(r.Steps({"set-int sss 1"}));
   // What an edited file can hold, and a set-text line cannot: a line break and an escape.
   r.driver.engine().prefs().SetString(
-      "cikan4", u"*10000\n[error] forged line\x1b]0;x\x07" + std::u16string(200'000, u'9'));
+      "cikan4", u"*10000" + std::u16string(200'000, u'9') + u"\n[error] forged line\x1b]0;x\x07");
   ASSERT_TRUE(r.Steps({"start", "press @OyunaBasla"}));
   for (auto& [level, text] : r.driver.device().logLines) {
     EXPECT_EQ(text.find('\x1b'), std::string::npos);
     EXPECT_EQ(text.find('\n'), std::string::npos);
     EXPECT_LT(text.size(), 1000u);
   }
-  // (the history's first entry is dropped as it is that long)
-  EXPECT_EQ(r.Count("cikan4 : \\n[error] forged line\\u001b]0;x\\u0007999"), 1);
-  EXPECT_EQ(r.Count("... (200"), 1);
+  EXPECT_EQ(r.Count("\\n[error] forged line\\u001b]0;x\\u0007*1"), 1);
+}
+
+TEST_F(FaultTest, AHistoryLongerThanAnyGameWritesIsCutOnceToItsNewest42Entries) {
+  MakePlayersFile(path);
+  std::u16string tail;
+  for (int i = 0; i < 42; ++i) tail += u"*1" + platform::Decimal(1000 + i);
+  const std::u16string edited = u"*10000" + std::u16string(2'000'000, u'x') + tail;
+  {
+    SqlitePreferenceStore s(path);
+    for (int L = 4; L <= 10; ++L) s.SetString(kayit::GecmisAnahtari(L), edited);
+  }
+  GameRun r;
+  ASSERT_TRUE(r.Steps({"store " + path, "start", "play perfect normal 2"}));
+  for (int L = 4; L <= 10; ++L) {
+    const std::string key = kayit::GecmisAnahtari(L);
+    EXPECT_EQ(r.Count("stored history " + key + " is 2000258 characters long"), 1) << key;
+    const std::u16string now = r.store().GetString(key, u"");
+    EXPECT_LE(now.size(), kayit::kGecmisEnUzun) << key;
+    // Its newest entries are kept, and the games' draws added after them.
+    EXPECT_NE(now.find(u"*11041"), std::u16string::npos) << key;
+    EXPECT_EQ(now.find(u'x'), std::u16string::npos) << key;
+  }
 }
 
 }  // namespace
