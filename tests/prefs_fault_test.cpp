@@ -349,6 +349,39 @@ INSTANTIATE_TEST_SUITE_P(Disks, FullDiskTest, ::testing::Values(true, false), []
   return std::string(info.param ? "AtStartUp" : "DuringTheRun");
 });
 
+TEST_F(FaultTest, ADailyWhoseTryCannotBeStoredSaysSoAndIsPlayedAsPractice) {
+  const std::string disk = dir + "/disk";
+  if (!Mount(disk, "512k")) GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+  const std::string file = disk + "/prefs.sqlite";
+  MakePlayersFile(file);
+  {
+    GameRun r;
+    ASSERT_TRUE(r.Steps({"store " + file, "start"}));
+    Fill(disk);  // full until the game closes
+    ASSERT_TRUE(r.Steps({"press @GunlukOyunaBasla"}));
+    // Said before the first question, which waits behind it.
+    const platform::Overlay* o = r.driver.engine().overlays().Top();
+    ASSERT_NE(o, nullptr);
+    ASSERT_EQ(o->lines.size(), 1u);
+    EXPECT_EQ(o->lines[0], u"Bu deneme kaydedilemiyor; alıştırma olarak oynanır");
+    EXPECT_TRUE(o->blocksGame);
+    EXPECT_FALSE(Oyun::gunlukSayili);
+    r.driver.engine().overlays().Close(o->id);
+    ASSERT_TRUE(r.Steps({"tick 100", "press @PasButon", "tick 300", "press @MenuButon"}));
+    EXPECT_EQ(r.Count("played as practice"), 1);
+  }
+  Unfill(disk);
+  // The next start still has the day's try.
+  SqlitePreferenceStore s(file);
+  EXPECT_EQ(s.GetInt("gSon", 0), 0);
+  EXPECT_EQ(s.GetString("gSonuc", u""), u"");
+  GameRun again;
+  ASSERT_TRUE(again.Steps({"store " + file, "start", "press @GunlukOyunaBasla"}));
+  EXPECT_TRUE(Oyun::gunlukSayili);
+  EXPECT_EQ(again.driver.engine().overlays().Top(), nullptr);
+  EXPECT_EQ(again.store().GetInt("gSon", 0), 357);
+}
+
 TEST_F(FaultTest, AReadOnlyFolderIsReadAndLeftAsItIs) {
   const std::string disk = dir + "/disk";
   if (!Mount(disk, "512k")) GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
@@ -697,6 +730,135 @@ TEST_F(FaultTest, AFifoOrADeviceIsLeftAloneAndNamedOnTheCommandLineIsAnError) {
 }
 
 // ---- older files, edited files, the format ----------------------------------------------------
+
+// ---- files that stayed unwritable after the fault was gone -----------------------------------
+
+TEST_F(FaultTest, JournalsMadeWhileTheFileWasReadOnlyDoNotKeepSavesOutOnceItIsWritable) {
+  // Root ignores file modes, so the game runs as an unprivileged user, as a player would.
+  if (std::system("command -v setpriv > /dev/null") != 0) GTEST_SKIP() << "no setpriv";
+  MakePlayersFile(path);
+  ASSERT_EQ(::chown(dir.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0400), 0);
+  std::ofstream(dir + "/script.txt") << "store " << path << "\nstart\npress goMenu/SesButon\n";
+  auto run = [&](const std::string& err) {
+    const std::string cmd = "setpriv --reuid=65534 --regid=65534 --clear-groups '" +
+                            std::string(DORVANTI_HEADLESS) + "' '" + dir + "/script.txt' > /dev/null 2> '" +
+                            dir + "/" + err + "'";
+    return std::system(cmd.c_str());
+  };
+  ASSERT_EQ(run("readonly.txt"), 0);
+  const std::string refused = ReadAll(dir + "/readonly.txt");
+  // SQLite's own reason, not the text left after the rollback.
+  EXPECT_NE(refused.find("cannot save preference 'sss' to " + path +
+                         " (attempt to write a readonly database)"),
+            std::string::npos)
+      << refused;
+  EXPECT_EQ(refused.find("not an error"), std::string::npos) << refused;
+  struct stat st;
+  ASSERT_EQ(::stat((path + "-shm").c_str(), &st), 0) << "the read-only run left no -shm";
+  EXPECT_EQ(st.st_mode & 0777, 0400u);
+
+  ASSERT_EQ(::chmod(path.c_str(), 0600), 0);  // the player mends the file's mode
+  ASSERT_EQ(run("writable.txt"), 0);
+  EXPECT_EQ(ReadAll(dir + "/writable.txt").find("cannot save"), std::string::npos)
+      << ReadAll(dir + "/writable.txt");
+  SqlitePreferenceStore s(path);
+  EXPECT_EQ(s.GetInt("sss", 0), 1);
+  EXPECT_EQ(s.GetInt("RkN", 0), 2500);
+}
+
+struct Shape {
+  const char* name;
+  const char* sql;   // the hand-made table
+  bool keepsCopy;    // something of it cannot be carried over and stays in a copy table
+  const char* copy;  // a query on that copy, answering 1
+};
+
+class ShapeTest : public FaultTest, public ::testing::WithParamInterface<Shape> {};
+
+TEST_P(ShapeTest, IsBroughtToTodaysShapeKeepingEveryValueAndSavesLand) {
+  MakeFile(path, GetParam().sql);
+  GameRun r;
+  ASSERT_TRUE(r.Steps({"store " + path, "start", "press goMenu/SesButon"}));
+  EXPECT_EQ(r.driver.sahne().oyun->rekorNormal, 2500);
+  EXPECT_EQ(Oyun::iYardim, 3);
+  EXPECT_EQ(r.store().Waiting(), 0u);
+  EXPECT_EQ(r.Count("cannot"), 0);
+  EXPECT_EQ(r.Count("damaged"), 0);
+  EXPECT_EQ(r.Count("kept as table prefs_kept"), GetParam().keepsCopy ? 1 : 0);
+  sqlite3* db = r.store().Handle();
+  EXPECT_EQ(Pragma(db, "SELECT count(*) FROM pragma_table_info('prefs')"), 4);
+  EXPECT_EQ(Pragma(db, "SELECT pk FROM pragma_table_info('prefs') WHERE name = 'key'"), 1);
+  EXPECT_EQ(Pragma(db, "PRAGMA user_version"), 1);
+  if (GetParam().keepsCopy) EXPECT_EQ(Pragma(db, GetParam().copy), 1);
+  EXPECT_TRUE(Aside(dir).empty());
+  ASSERT_TRUE(r.Steps({"play perfect normal 1"}));
+  SqlitePreferenceStore s(path);
+  EXPECT_EQ(s.GetInt("sss", 0), 1);
+  EXPECT_EQ(s.GetInt("RkN", 0), 9800);
+}
+
+#define PLAYERS_ROWS                                                                     \
+  " VALUES ('RkN', 0, 2500, ''), ('ssa', 0, 3632500, ''), ('SrN', 0, 145300, ''),"     \
+  " ('yarS', 0, 4359, ''), ('degS', 0, 4359, '')"
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ShapeTest,
+    ::testing::Values(
+        // Format 1 without the key's primary key: no save could land ("SQL logic error").
+        Shape{"FormatOneWithoutAKey",
+              "CREATE TABLE prefs (key TEXT, kind INTEGER, ival INTEGER, sval TEXT);"
+              "INSERT INTO prefs (key, kind, ival, sval)" PLAYERS_ROWS ";"
+              "PRAGMA user_version = 1",
+              false, ""},
+        // Format 0 with a row of no kind: the migration stopped at "constraint failed".
+        Shape{"FormatZeroWithARowOfNoKind",
+              "CREATE TABLE prefs (key TEXT, kind INTEGER, ival INTEGER, sval TEXT);"
+              "INSERT INTO prefs (key, kind, ival, sval)" PLAYERS_ROWS ", ('eski', NULL, 5, '')",
+              true, "SELECT count(*) FROM prefs_kept WHERE key = 'eski' AND ival = 5"},
+        // A column no game made, NOT NULL without a default: every insert failed.
+        Shape{"AnExtraNotNullColumn",
+              "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
+              " ival INTEGER, sval TEXT, sahibi TEXT NOT NULL);"
+              "INSERT INTO prefs (key, kind, ival, sval, sahibi)"
+              " SELECT column1, column2, column3, column4, 'baska'"
+              " FROM (" PLAYERS_ROWS ");"
+              "PRAGMA user_version = 1",
+              true, "SELECT count(*) = 5 FROM prefs_kept WHERE sahibi = 'baska'"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FaultTest, ALinkToNothingIsLeftAloneSaidInTheLogAndAnErrorOnTheCommandLine) {
+  const std::string link = dir + "/prefs.sqlite";
+  ASSERT_EQ(::symlink((dir + "/gone/prefs.sqlite").c_str(), link.c_str()), 0);
+  std::vector<std::string> log;
+  {
+    SqlitePreferenceStore s(link, [&](const std::string& m) { log.push_back(m); });
+    EXPECT_TRUE(s.NotAFile());
+    s.SetInt("RkN", 2600);
+    EXPECT_EQ(s.GetInt("RkN", 0), 2600);  // kept in memory
+  }
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("is a symbolic link to nothing"), std::string::npos) << log[0];
+  EXPECT_FALSE(fs::exists(dir + "/gone"));
+  EXPECT_TRUE(fs::is_symlink(link));
+
+  std::ofstream(dir + "/script.txt") << "store " << link << "\nstart\n";
+  const std::string cmd = "timeout 20 '" + std::string(DORVANTI_HEADLESS) + "' '" + dir +
+                          "/script.txt' 2> '" + dir + "/err.txt'";
+  EXPECT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 1);
+  EXPECT_NE(ReadAll(dir + "/err.txt").find("line 1: store " + link + " is a symbolic link to nothing"),
+            std::string::npos)
+      << ReadAll(dir + "/err.txt");
+#ifdef DORVANTI_DESKTOP_APP
+  const std::string app = "timeout 20 '" + std::string(DORVANTI_DESKTOP_APP) + "' --store '" +
+                          link + "' --quit-after 1 2> '" + dir + "/app.txt'";
+  EXPECT_EQ(WEXITSTATUS(std::system(app.c_str())), 1);
+  EXPECT_NE(ReadAll(dir + "/app.txt").find("--store " + link + " is a symbolic link to nothing"),
+            std::string::npos)
+      << ReadAll(dir + "/app.txt");
+#endif
+}
 
 TEST_F(FaultTest, TheFirstFormatsFileLoadsWithEveryValueAndIsMigratedForward) {
   // Made by the game before the format had a version; every later version must load it.
