@@ -126,6 +126,7 @@ void Oyun::GunlukHazirla() {
   gunlukNo = std::max(1, gunluk::BulmacaNo(e.device().Today()));
   gunlukSayili = gunlukNo > p.GetInt(kayit::kGunlukSon, 0);
   gunlukKapandi = false;
+  gunlukKaydiBekleniyor = false;
   gunlukZar.Seed(gunluk::Tohum(gunlukNo));
   gosterZar.Seed(~gunluk::Tohum(gunlukNo));
   gunlukKayit.Baslat(gunlukNo);
@@ -144,9 +145,9 @@ void Oyun::GunlukHazirla() {
   if (!gunlukSayili) return;
   // The try is used up as its first question comes up: a quit or a kill from here on gives
   // no second one. The day's streak counts from now, in the same write.
-  const int32_t eskiSon = p.GetInt(kayit::kGunlukSon, 0);
-  const std::u16string eskiSonuc = p.GetString(kayit::kGunlukSonuc, u"");
-  const std::u16string eskiIstat = p.GetString(kayit::kIstatistik, u"");
+  gunlukEskiSon = p.GetInt(kayit::kGunlukSon, 0);
+  gunlukEskiSonuc = p.GetString(kayit::kGunlukSonuc, u"");
+  gunlukEskiIstat = p.GetString(kayit::kIstatistik, u"");
   p.Update([&] {
     bool bozuk = false;
     istatistik::Istatistik ist = IstatistikOku(p, &bozuk);
@@ -156,28 +157,40 @@ void Oyun::GunlukHazirla() {
                 SonucYaz({gunlukNo, 0, static_cast<int32_t>(gunluk::kSure), "", false}));
     IstatistikYaz(p, ist, bozuk);
   });
-  if (p.SaveState() == platform::PreferenceStore::Saved::Refused) {
-    // A try whose start is not on disk would be scored again at the next start (a disk full
-    // until exit): it is played as practice, and the spent try is taken back, so that it
-    // cannot land later with a result this game never writes.
-    {
-      platform::PreferenceGroup geriAl(p);
-      p.SetInt(kayit::kGunlukSon, eskiSon);
-      p.SetString(kayit::kGunlukSonuc, eskiSonuc);
-      p.SetString(kayit::kIstatistik, eskiIstat);
-    }
-    gunlukSayili = false;
-    if (txGunlukEtiket) txGunlukEtiket->text = u"ALIŞTIRMA";
-    platform::Overlay o;
-    o.kind = platform::Overlay::Kind::Notice;
-    o.title = u"#" + Decimal(gunlukNo);
-    o.lines = {u"Bu deneme kaydedilemiyor; alıştırma olarak oynanır"};
-    o.closeLabel = u"Tamam";
-    e.overlays().Push(std::move(o));
-    e.LogError(u"the daily's try could not be stored; it is played as practice");
-    return;
+  switch (p.SaveState()) {
+    case platform::PreferenceStore::Saved::Refused:
+      GunlukKaydedilemedi();
+      return;
+    case platform::PreferenceStore::Saved::Waiting:
+      gunlukKaydiBekleniyor = true;
+      break;
+    case platform::PreferenceStore::Saved::Landed:
+      break;
   }
   if (CevrimiciKapisi::gunlukBasladi && !yenidenOynatma) CevrimiciKapisi::gunlukBasladi(gunlukNo);
+}
+
+void Oyun::GunlukKaydedilemedi() {
+  // A try whose start is not on disk would be scored again at the next start (a disk full
+  // until exit): it is played as practice, and the spent try is taken back, so that it cannot
+  // land later with a result this game never writes.
+  Engine& e = Engine::Current();
+  platform::PreferenceStore& p = e.prefs();
+  {
+    platform::PreferenceGroup geriAl(p);
+    p.SetInt(kayit::kGunlukSon, gunlukEskiSon);
+    p.SetString(kayit::kGunlukSonuc, gunlukEskiSonuc);
+    p.SetString(kayit::kIstatistik, gunlukEskiIstat);
+  }
+  gunlukSayili = false;
+  if (txGunlukEtiket) txGunlukEtiket->text = u"ALIŞTIRMA";
+  platform::Overlay o;
+  o.kind = platform::Overlay::Kind::Notice;
+  o.title = u"#" + Decimal(gunlukNo);
+  o.lines = {u"Bu deneme kaydedilemiyor; alıştırma olarak oynanır"};
+  o.closeLabel = u"Tamam";
+  e.overlays().Push(std::move(o));
+  e.LogError(u"the daily's try could not be stored; it is played as practice");
 }
 
 void Oyun::SoruSonucu(char isaret) {

@@ -248,6 +248,13 @@ class Oyun {
   void IstatistikEkle(bool hizli, int32_t puan);
   bool gunlukStokta = false;
   bool gunlukKapandi = false;
+  // The scored try's start is still being written (the browser's store writes after the set
+  // returns): the first question waits for it. What it replaced, to take it back if refused.
+  bool gunlukKaydiBekleniyor = false;
+  int32_t gunlukEskiSon = 0;
+  std::u16string gunlukEskiSonuc, gunlukEskiIstat;
+  // The try's start could not be stored: said, taken back, and played as practice.
+  void GunlukKaydedilemedi();
   int32_t saklananYardim = 0, saklananDegistir = 0;
   // Finds the buttons of yeniOyunDugmeleri and menuDugmeleri.
   void DugmeleriBul();
