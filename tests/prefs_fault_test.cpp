@@ -414,6 +414,15 @@ class LockTest : public FaultTest, public ::testing::WithParamInterface<Lock> {}
 
 TEST_P(LockTest, NoLoadOrSaveWaitsLongAndTheSavesLandWhenItGoes) {
   MakePlayersFile(path);
+  // The same start-up on a free file, as the floor.
+  const std::string free = dir + "/free.sqlite";
+  MakePlayersFile(free);
+  auto floorStart = std::chrono::steady_clock::now();
+  {
+    GameRun r;
+    ASSERT_TRUE(r.Steps({"store " + free, "start"}));
+  }
+  const auto floor = std::chrono::steady_clock::now() - floorStart;
   auto run = std::make_unique<GameRun>();
   const auto t0 = std::chrono::steady_clock::now();
   if (GetParam().midRun) {
@@ -452,8 +461,13 @@ TEST_P(LockTest, NoLoadOrSaveWaitsLongAndTheSavesLandWhenItGoes) {
   ASSERT_TRUE(run->Steps(
       {"press goMenu/SesButon", "press goMenu/MuzikButon", "press @OyunaBasla", "tick 200"}));
   const auto pressed = std::chrono::steady_clock::now() - t1;
-  // Each wait is bounded by a quarter second; the margin is for a loaded machine.
+  // Each wait is bounded by a quarter second; the margin is for a loaded machine. Start-up
+  // waits once at most: a second wait would add another quarter second.
   EXPECT_LT(started, std::chrono::seconds(3));
+  if (!GetParam().midRun)
+    EXPECT_LT(started, floor + std::chrono::milliseconds(SqlitePreferenceStore::kWaitMs * 3 / 2))
+        << std::chrono::duration<double>(started).count() << " s, floor "
+        << std::chrono::duration<double>(floor).count() << " s";
   EXPECT_LT(pressed, std::chrono::seconds(3));
   EXPECT_EQ(run->store().GetInt("sss", 0), 1);
   EXPECT_EQ(run->Count("damaged"), 0);
