@@ -182,11 +182,14 @@ void SqlitePreferenceStore::MendJournals() {
     if (::chmod(journal.c_str(), main.st_mode & 0777) == 0 &&
         ::access(journal.c_str(), R_OK | W_OK) == 0)
       continue;
+    if (journalsSaid_) continue;
+    journalsSaid_ = true;
+    // Not removed: a write-ahead log may hold the latest saves.
     char mode[8];
     std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
     Fail("preference journal " + LogSafe(journal) + " cannot be written (mode " + mode +
          ", owner " + std::to_string(st.st_uid) + ") and keeps every save out; give it the " +
-         "file's owner and mode, or remove it while the game is closed");
+         "owner and mode of " + LogSafe(path_) + " (chown, chmod 600) while the game is closed");
   }
 }
 

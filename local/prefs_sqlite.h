@@ -116,6 +116,7 @@ class SqlitePreferenceStore : public PreferenceStore {
   bool locked_ = false;
   bool inUpdate_ = false;  // a transaction of Update's is open on the handle
   bool migrationSaid_ = false;
+  bool journalsSaid_ = false;
   bool waitingSaid_ = false;
   bool readsWait_ = false;
   int group_ = 0;
