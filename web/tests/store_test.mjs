@@ -307,3 +307,35 @@ test("a browser without IndexedDB says so once and plays on in memory", async (t
   await p.waitForFunction(() => dorvantiTest.state().oyunDurumu === 10, null, { timeout: 15000 });
   // The daily cannot keep its try here: it says so and is practice.
 });
+
+// ---- a daily whose try cannot be kept --------------------------------------------------------
+
+test("a daily whose spent try the browser refuses says so before its first question", async (t) => {
+  const b = await launch();
+  t.after(async () => {
+    await b.context.close();
+    rmSync(b.profile, { recursive: true, force: true });
+  });
+  const p = b.page;
+  // The browser takes every write but the day's try (a quota that runs out just then).
+  await p.addInitScript(() => {
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (value, key) {
+      if (key === "gSon") throw new DOMException("full", "QuotaExceededError");
+      return put.call(this, value, key);
+    };
+  });
+  await p.goto(url);
+  await started(p);
+  await p.keyboard.press("3");  // the menu's key for the daily
+  await p.waitForFunction(() => dorvantiTest.web().overlays.some((o) =>
+    o.lines.includes("Bu deneme kaydedilemiyor; alıştırma olarak oynanır")), null, { timeout: 10000 });
+  const s = await state(p);
+  assert.equal(s.gunlukSayili, false, "played as practice");
+  assert.equal(s.fSure, 150, "the first question's clock waits behind the notice");
+  const log = await p.evaluate(() => dorvantiTest.log());
+  assert.ok(log.some((l) => l.includes("the browser refused to save")), log.join("\n"));
+  assert.ok(log.some((l) => l.includes("played as practice")), log.join("\n"));
+  // The try is taken back: no later write can land it spent.
+  assert.notEqual(await p.evaluate(() => dorvantiTest.stored("gSon")), "i" + s.gunlukNo);
+});
