@@ -52,6 +52,10 @@ done_part "browser tests in Chromium"
 DORVANTI_WEB_SITE="$build/web/site-test" DORVANTI_WEB_OUT="$build/web/test" \
   DORVANTI_NODE_MODULES="$build/web/node" node web/tests/access_test.mjs
 done_part "keyboard-only and axe-core tests in Chromium"
+# The saved data through whole-browser kills, an older page's data, two tabs, no IndexedDB.
+DORVANTI_WEB_SITE="$build/web/site-test" DORVANTI_NODE_MODULES="$build/web/node" \
+  node web/tests/store_test.mjs
+done_part "saved data in the browser: kills, an older page's data, two tabs"
 # Dailies played in the browser replay natively, and natively recorded ones in the browser.
 DORVANTI_WEB_SITE="$build/web/site-test" DORVANTI_WEB_OUT="$build/web/test" \
   DORVANTI_NODE_MODULES="$build/web/node" DORVANTI_HEADLESS="$build/dorvanti-headless" \
