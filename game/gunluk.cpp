@@ -141,12 +141,14 @@ const IsaretGorunumu& Gorunum(char isaret) {
       kAcik{0.70f, 0.75f, 0.90f, 1};
   // Signs in white on green and red, as the game's buttons of those colours have their words
   // (the high-contrast palette darkens both under white), dark on honey.
-  static const IsaretGorunumu dogru{{0.20f, 0.74f, 0.45f, 1}, {0.20f, 0.74f, 0.45f, 1}, u"✓",
-                                    kBeyaz, u"doğru"},
-      yardimli{{1.0f, 0.77f, 0.22f, 1}, {1.0f, 0.77f, 0.22f, 1}, u"?", kKoyu, u"yardımla"},
-      yanlis{{0.91f, 0.31f, 0.35f, 1}, {0.91f, 0.31f, 0.35f, 1}, u"✕", kBeyaz, u"yanlış"},
+  // Every mark has a light edge: the high-contrast palette's green and red stand at 2.7:1
+  // against its black panel, and to a deuteranope right and wrong are one khaki; the edge keeps
+  // each mark at 3:1 or more against the panel in both palettes, and the sign tells them apart.
+  static const IsaretGorunumu dogru{{0.20f, 0.74f, 0.45f, 1}, kAcik, u"✓", kBeyaz, u"doğru"},
+      yardimli{{1.0f, 0.77f, 0.22f, 1}, kAcik, u"?", kKoyu, u"yardımla"},
+      yanlis{{0.91f, 0.31f, 0.35f, 1}, kAcik, u"✕", kBeyaz, u"yanlış"},
       pas{{0.05f, 0.06f, 0.10f, 1}, kAcik, u"»", kBeyaz, u"pas"},
-      yok{{0.85f, 0.87f, 0.93f, 1}, {0.85f, 0.87f, 0.93f, 1}, u"", kKoyu, u""};
+      yok{{0.85f, 0.87f, 0.93f, 1}, kAcik, u"", kKoyu, u""};
   switch (static_cast<Isaret>(isaret)) {
     case Isaret::Dogru:
       return dogru;

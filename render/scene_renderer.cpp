@@ -397,13 +397,13 @@ void SceneRenderer::Draw(platform::Engine& engine, Canvas& canvas, int windowWid
   ++depth_;
   for (GameObject* c : children) DrawObject(*c, toPixels_, 1.0f);
   --depth_;
-  // A button's ring and the keys' badges go under whatever overlay is on top: they belong to
-  // the scene (they were drawn over the share notice's text).
+  // A button's ring goes under whatever overlay is on top: it belongs to the scene (it was
+  // drawn over the share notice's text).
   if (assist_.focus && !assist_.focusOnOverlayClose) DrawRing(ShapeBox(*assist_.focus));
-  DrawKeyboardAids();
   if (const platform::Overlay* top = engine.overlays().Top())
     DrawOverlay(*top, engine.GetClock().RealTime());
   if (assist_.focusOnOverlayClose && !overlays_.empty()) DrawRing(OverlayStop(assist_.overlayStop));
+  DrawKeyboardAids();
   canvas.PopClip();
 }
 

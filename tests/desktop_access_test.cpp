@@ -239,6 +239,20 @@ TEST_F(AccessTest, RightWrongAndHintedSlotsCarryATickACrossAndADot) {
   Shot("slot_marks_high_contrast");
 }
 
+// Each mark of the result row stands apart from the panel at 3:1 or more by its fill or its
+// edge, in both palettes (its sign and the legend's word tell the marks apart).
+TEST(ResultRow, EveryMarkStandsApartFromThePanelInBothPalettes) {
+  const platform::Color panel{0.13f, 0.155f, 0.29f, 1};
+  for (bool hc : {false, true}) {
+    auto ink = [&](platform::Color c) { return hc ? render::HighContrast(c) : c; };
+    for (char m : std::string("DYKP-")) {
+      const gunluk::IsaretGorunumu& g = gunluk::Gorunum(m);
+      const double r = std::max(Contrast(ink(g.renk), ink(panel)), Contrast(ink(g.kenar), ink(panel)));
+      EXPECT_GE(r, 3.0) << m << (hc ? " in high contrast" : "");
+    }
+  }
+}
+
 // A shared card's mark squares are emoji no system font may have: the notice draws them as the
 // result row's own marks, one hexagon each in its colour, and the copied text keeps them.
 TEST_F(AccessTest, TheSharedCardsMarksAreDrawnAsTheGamesOwnMarks) {
