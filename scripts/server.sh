@@ -7,7 +7,7 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 sh scripts/deps.sh build-essential cmake pkg-config libsqlite3-dev emscripten python3-fonttools \
-  fonts-dejavu-core libcpp-httplib-dev libhiredis-dev nlohmann-json3-dev redis-server libssl-dev
+  fonts-dejavu-core libcpp-httplib-dev libhiredis-dev nlohmann-json3-dev redis-server libssl-dev libboost-dev
 build=$root/build-server
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DDORVANTI_TESTS=OFF -DDORVANTI_BENCH=OFF \
   -DDORVANTI_DESKTOP=OFF

@@ -6,7 +6,8 @@ cd "$root"
 sh scripts/deps.sh build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
   libsqlite3-dev libsdl2-dev libsdl2-ttf-dev libpng-dev fonts-dejavu-core xvfb \
   emscripten nodejs npm chromium python3-fonttools \
-  libcpp-httplib-dev libhiredis-dev nlohmann-json3-dev redis-server libssl-dev
+  libcpp-httplib-dev libhiredis-dev nlohmann-json3-dev redis-server libssl-dev libboost-dev \
+  redis-sentinel nginx systemd
 build=$root/build-test
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DDORVANTI_SANITIZE=ON
 cmake --build "$build" -j"$(nproc)"

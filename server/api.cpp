@@ -5,12 +5,14 @@
 #include <ctime>
 #include <iostream>
 #include <mutex>
-#include <regex>
 #include <nlohmann/json.hpp>
+#include <regex>
 
 #include "crypto.h"
 #include "driver/replay.h"
 #include "game/gunluk.h"
+#include "log.h"
+#include "metrics.h"
 #include "names.h"
 #include "redis.h"
 
@@ -44,11 +46,20 @@ std::string Dump(const json& j) {
   return j.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-// One line per event worth a look; never a secret, never a whole request.
+// One line per event worth a look ("EVENT key=value…"); never a secret, never a whole request.
 void Log(const std::string& line) {
-  static std::mutex m;
-  std::lock_guard<std::mutex> lock(m);
-  std::cerr << line << std::endl;
+  auto space = line.find(' ');
+  std::string event = line.substr(0, space);
+  LogEvent(event == "internal_error" ? Level::Error : Level::Warn, event,
+           space == std::string::npos ? "" : line.substr(space + 1));
+}
+
+// The replay, timed for the metrics.
+replay::Result TimedReplay(const std::string& log, const replay::Limits& limits) {
+  auto t0 = std::chrono::steady_clock::now();
+  replay::Result r = replay::RunJson(log, limits);
+  metrics::Replay(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  return r;
 }
 
 struct Context {
@@ -360,7 +371,7 @@ Answer Submit(Context& c) {
   if (logPuzzle == log->end() || !logPuzzle->is_number_integer() ||
       logPuzzle->get<int64_t>() != puzzle)
     Refuse(422, "bad_log", "Oyun kaydı bu bulmacanın değil.");
-  replay::Result played = replay::RunJson(Dump(*log), {c.o.maxTicks, c.o.maxPresses});
+  replay::Result played = TimedReplay(Dump(*log), {c.o.maxTicks, c.o.maxPresses});
   if (!played.ok) Refuse(422, "bad_log", "Oyun kaydı yeniden oynatılamadı.", played.error);
   int64_t value = int64_t{played.score} * 1000 + played.secondsLeft;
   if (value <= -kValueBound || value >= kValueBound)
@@ -469,12 +480,7 @@ std::string ErrorBody(const std::string& code, const std::string& message,
 }
 
 Response Json(int status, std::string body) {
-  Response res;
-  res.status = status;
-  res.set_header("Content-Type", kJsonType);
-  res.set_header("Cache-Control", "no-store");
-  res.body = std::move(body);
-  return res;
+  return Uncached(status, std::move(body), kJsonType);
 }
 
 Response Answered(const Options& o, const Request& req, Answer (*handler)(Context&)) {
@@ -486,11 +492,14 @@ Response Answered(const Options& o, const Request& req, Answer (*handler)(Contex
   } catch (const Refused& r) {
     a = {r.status, ErrorBody(r.code, r.message, r.detail)};
     limited = r.status == 429;
+    metrics::Refusal(r.code);
   } catch (const StoreDown& e) {
+    metrics::Refusal("store_unavailable");
     Log(std::string("store_unavailable ") + e.what());
     a = {503, ErrorBody("store_unavailable",
                         "Kayıt deposuna şu an ulaşılamıyor; biraz sonra yeniden deneyin.")};
   } catch (const std::exception& e) {
+    metrics::Refusal("internal_error");
     Log(std::string("internal_error ") + req.method + " " + req.path + ": " + e.what());
     a = {500, ErrorBody("internal_error", "Sunucuda beklenmeyen bir hata oluştu.")};
   }
@@ -502,6 +511,7 @@ Response Answered(const Options& o, const Request& req, Answer (*handler)(Contex
 // Every route of the API, in one table.
 struct ApiRoute {
   const char* method;
+  const char* name;
   std::regex path;
   Answer (*handler)(Context&);
 };
@@ -509,13 +519,13 @@ struct ApiRoute {
 const std::vector<ApiRoute>& Routes() {
   static const std::vector<ApiRoute> routes = [] {
     std::vector<ApiRoute> r;
-    r.push_back({"POST", std::regex("/api/players"), CreatePlayer});
-    r.push_back({"PUT", std::regex("/api/players/me"), Rename});
-    r.push_back({"GET", std::regex("/api/players/me/history"), History});
-    r.push_back({"POST", std::regex("/api/daily/start"), Start});
-    r.push_back({"POST", std::regex("/api/daily/submit"), Submit});
-    r.push_back({"GET", std::regex(R"(/api/daily/(\d+)/top)"), Top});
-    r.push_back({"GET", std::regex(R"(/api/daily/(\d+)/me)"), Mine});
+    r.push_back({"POST", "/api/players", std::regex("/api/players"), CreatePlayer});
+    r.push_back({"PUT", "/api/players/me", std::regex("/api/players/me"), Rename});
+    r.push_back({"GET", "/api/players/me/history", std::regex("/api/players/me/history"), History});
+    r.push_back({"POST", "/api/daily/start", std::regex("/api/daily/start"), Start});
+    r.push_back({"POST", "/api/daily/submit", std::regex("/api/daily/submit"), Submit});
+    r.push_back({"GET", "/api/daily/N/top", std::regex(R"(/api/daily/(\d+)/top)"), Top});
+    r.push_back({"GET", "/api/daily/N/me", std::regex(R"(/api/daily/(\d+)/me)"), Mine});
     return r;
   }();
   return routes;
@@ -532,7 +542,9 @@ Response HandleApi(Request req, const Options& o) {
     std::smatch m;
     if (req.method != route.method || !std::regex_match(req.path, m, route.path)) continue;
     req.captures.assign(m.begin(), m.end());
-    return Answered(o, req, route.handler);
+    Response res = Answered(o, req, route.handler);
+    res.route = route.name;
+    return res;
   }
   return ErrorResponse(404);
 }

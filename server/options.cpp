@@ -17,9 +17,17 @@ Serves the browser game and the online daily board's API (/api/), keeping every 
                            (default 127.0.0.1:6379)
   --redis-timeout-ms N     connect and command timeout for Redis (default 1000)
   --site DIR               the browser game's site folder, served at / (default: none)
-  --threads N              worker threads, each with its own Redis connection (default 64)
+  --metrics-listen HOST:PORT
+                           serve GET /metrics (Prometheus' text format) there, apart from
+                           the site and the API (default: none; port 0 picks a free one)
+  --threads N              worker threads for the API, each with its own Redis connection
+                           (default 0: one per core)
+  --io-threads N           threads reading and writing connections (default 2)
   --keep-alive-max N       requests on one kept-alive connection (default 100)
   --keep-alive-timeout S   seconds an idle kept-alive connection stays open (default 5)
+  --header-timeout S       seconds a request's header may take to arrive (default 10)
+  --request-timeout S      seconds its body may take, and its answer's write (default 30)
+  --drain-seconds S        on SIGTERM, how long requests in flight may take (default 10)
   --max-body BYTES         largest request body (default 65536); larger gets 413
   --max-ticks N            longest game a replay runs, in ticks of 0.02 s (default 60000)
   --max-presses N          most presses a replay takes (default 4000)
@@ -80,9 +88,14 @@ Options ParseOptions(const std::vector<std::string>& args, std::string& out, std
       {"--redis", textOpt(o.redis)},
       {"--redis-timeout-ms", intOpt(o.redisTimeoutMs, 1, 60000)},
       {"--site", textOpt(o.site)},
-      {"--threads", intOpt(o.threads, 1, 1024)},
+      {"--metrics-listen", textOpt(o.metricsListen)},
+      {"--threads", intOpt(o.threads, 0, 1024)},
+      {"--io-threads", intOpt(o.ioThreads, 1, 64)},
+      {"--header-timeout", intOpt(o.headerTimeoutSeconds, 1, 3600)},
+      {"--request-timeout", intOpt(o.requestTimeoutSeconds, 1, 3600)},
+      {"--drain-seconds", secondsOpt(o.drainSeconds)},
       {"--keep-alive-max", intOpt(o.keepAliveMax, 1, 1000000)},
-      {"--keep-alive-timeout", intOpt(o.keepAliveSeconds, 0, 3600)},
+      {"--keep-alive-timeout", intOpt(o.keepAliveSeconds, 1, 3600)},
       {"--max-body", intOpt(o.maxBody, 1024, 64 * 1024 * 1024)},
       {"--max-ticks", intOpt(o.maxTicks, 1, 10000000)},
       {"--max-presses", intOpt(o.maxPresses, 1, 1000000)},

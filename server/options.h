@@ -12,10 +12,15 @@ struct Options {
   int port = 8080;  // 0: any free port; the chosen one is printed on standard output
   std::string redis = "127.0.0.1:6379";  // HOST:PORT, or the path of a unix socket
   int redisTimeoutMs = 1000;
-  std::string site;  // the browser game's folder, served at /; none: the API alone
-  int threads = 64;  // a kept-alive connection holds its thread while it stays open
+  std::string site;           // the browser game's folder, served at /; none: the API alone
+  std::string metricsListen;  // HOST:PORT of the Prometheus listener; none: no metrics
+  int threads = 0;            // workers for the API's handlers (replays, Redis); 0: one per core
+  int ioThreads = 2;          // threads reading and writing the connections
   int keepAliveMax = 100;
-  int keepAliveSeconds = 5;
+  int keepAliveSeconds = 5;        // an idle kept-alive connection is closed after this
+  int headerTimeoutSeconds = 10;   // a request's header, from its connection or first byte
+  int requestTimeoutSeconds = 30;  // a request's body, and writing its answer
+  double drainSeconds = 10;        // how long SIGTERM waits for the requests in flight
 
   // Limits (the handlers' checks compare against these and nothing else).
   size_t maxBody = 64 * 1024;

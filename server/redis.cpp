@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "crypto.h"
+#include "metrics.h"
 
 namespace server {
 namespace {
@@ -77,6 +78,7 @@ void Redis::Connect() {
   if (!c || c->err) {
     std::string why = c ? c->errstr : "out of memory";
     if (c) redisFree(c);
+    metrics::RedisError();
     throw StoreDown("cannot connect to Redis at " + g_where + ": " + why);
   }
   redisSetTimeout(c, tv);
@@ -114,6 +116,7 @@ std::vector<Reply> Redis::Send(const std::vector<Command>& commands) {
       std::string why = context_->errstr;
       // The rest of the pipeline's replies would arrive out of step: start afresh.
       Drop();
+      metrics::RedisError();
       throw StoreDown("lost Redis at " + g_where + ": " + why);
     }
     auto* r = static_cast<redisReply*>(raw);
