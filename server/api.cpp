@@ -1,6 +1,7 @@
 #include "api.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <ctime>
 #include <iostream>
@@ -103,15 +104,6 @@ int32_t TodaysPuzzle(int64_t nowMs) {
   return gunluk::BulmacaNo(platform::LocalDate{tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900});
 }
 
-std::string UtcDay(int64_t nowMs) {
-  std::time_t t = static_cast<std::time_t>(nowMs / 1000);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char buf[16];
-  std::strftime(buf, sizeof buf, "%Y%m%d", &tm);
-  return buf;
-}
-
 // ---- the keys ----
 std::string PlayerKey(const std::string& p) {
   return "dv:player:" + p;
@@ -133,14 +125,27 @@ std::string SubmissionKey(int32_t n, const std::string& p) {
 }
 
 // ---- the scripts: each one request's writes, all or none ----
-const Script kCount(R"(
-local out = {}
-for i, k in ipairs(KEYS) do
-  local n = redis.call('INCR', k)
-  if n == 1 then redis.call('EXPIRE', k, ARGV[i]) end
-  out[i] = n
+// A token bucket per key: `capacity` requests at once, refilled at capacity per period, so a
+// burst on each side of a minute's turn gets no double share. KEYS[1]: the bucket. ARGV:
+// capacity, period (ms), now (ms). Returns 1 and takes a token, or 0 when none is left. The
+// bucket expires once it would be full again.
+const Script kRateLimit(R"(
+local cap, period, now = tonumber(ARGV[1]), tonumber(ARGV[2]), tonumber(ARGV[3])
+local b = redis.call('HMGET', KEYS[1], 'tokens', 'at')
+local tokens, at = tonumber(b[1]), tonumber(b[2])
+if not tokens then tokens, at = cap, now end
+if now > at then
+  tokens = math.min(cap, tokens + (now - at) * cap / period)
+  at = now
 end
-return out)");
+local ok = 0
+if tokens >= 1 then
+  tokens = tokens - 1
+  ok = 1
+end
+redis.call('HSET', KEYS[1], 'tokens', string.format('%.6f', tokens), 'at', string.format('%.0f', at))
+redis.call('PEXPIRE', KEYS[1], math.ceil(period))
+return ok)");
 
 const Script kCreatePlayer(R"(
 if redis.call('EXISTS', KEYS[1]) == 1 then return 0 end
@@ -184,11 +189,17 @@ void CheckReply(const Reply& r) {
   Refuse(429, "rate_limited", "Çok sık istek gönderildi; biraz bekleyip yeniden deneyin.");
 }
 
-void LimitAddress(Context& c) {
-  std::string minute = std::to_string(c.nowMs / 60000);
-  Reply r = Redis::ForThread().Eval(kCount, {"dv:rl:a:" + c.address + ":" + minute}, {"120"});
+// Whether the bucket at `key` still has a request of `perPeriod` in it.
+bool WithinRate(const Context& c, const std::string& key, int perPeriod, int64_t periodMs) {
+  Reply r = Redis::ForThread().Eval(
+      kRateLimit, {key},
+      {std::to_string(perPeriod), std::to_string(periodMs), std::to_string(c.nowMs)});
   CheckReply(r);
-  if (r.elements.at(0).integer > c.o.perAddressPerMinute) RateLimited();
+  return r.integer == 1;
+}
+
+void LimitAddress(Context& c) {
+  if (!WithinRate(c, "dv:rl:a:" + c.address, c.o.perAddressPerMinute, 60000)) RateLimited();
 }
 
 void Authenticate(Context& c) {
@@ -205,10 +216,7 @@ void Authenticate(Context& c) {
   CheckReply(r);
   if (r.nil() || !SameSecret(r.str, Sha256Hex(secret))) unauthorized();
   c.player = player;
-  std::string minute = std::to_string(c.nowMs / 60000);
-  Reply n = Redis::ForThread().Eval(kCount, {"dv:rl:p:" + player + ":" + minute}, {"120"});
-  CheckReply(n);
-  if (n.elements.at(0).integer > c.o.perPlayerPerMinute) RateLimited();
+  if (!WithinRate(c, "dv:rl:p:" + player, c.o.perPlayerPerMinute, 60000)) RateLimited();
 }
 
 json ParseBody(const Context& c) {
@@ -302,10 +310,8 @@ Answer CreatePlayer(Context& c) {
   json body = ParseBody(c);
   std::string secret = HexField(body, "secret", 32);
   std::string name = NameField(body);
-  Reply n = Redis::ForThread().Eval(kCount, {"dv:rl:new:" + c.address + ":" + UtcDay(c.nowMs)},
-                                    {"172800"});
-  CheckReply(n);
-  if (n.elements.at(0).integer > c.o.playersPerAddressPerDay) RateLimited();
+  if (!WithinRate(c, "dv:rl:new:" + c.address, c.o.playersPerAddressPerDay, 86400000))
+    RateLimited();
   for (int attempt = 0; attempt < 4; ++attempt) {
     std::string id = RandomHex(8);
     Reply r = Redis::ForThread().Eval(kCreatePlayer, {PlayerKey(id)},
@@ -483,10 +489,23 @@ Response Json(int status, std::string body) {
   return Uncached(status, std::move(body), kJsonType);
 }
 
+// A body is read as JSON only when it says it is; parameters such as charset are allowed.
+void CheckJsonType(const Request& req) {
+  if (req.method != "POST" && req.method != "PUT") return;
+  std::string type = req.get_header_value("Content-Type");
+  type = type.substr(0, type.find(';'));
+  type.erase(0, type.find_first_not_of(" \t"));
+  type.erase(type.find_last_not_of(" \t") + 1);
+  for (char& ch : type) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (type != "application/json")
+    Refuse(415, "unsupported_media_type", "İstek gövdesi JSON olmalı (application/json).");
+}
+
 Response Answered(const Options& o, const Request& req, Answer (*handler)(Context&)) {
   Answer a;
   bool limited = false;
   try {
+    CheckJsonType(req);
     Context c{o, req, NowMs(o, req), Address(o, req), {}};
     a = handler(c);
   } catch (const Refused& r) {

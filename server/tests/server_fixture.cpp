@@ -67,8 +67,8 @@ Response Read(const httplib::Result& r) {
 }  // namespace
 
 Response Api::Post(const std::string& path, const std::string& body, const Player* who,
-                   int64_t clockMs) {
-  return Read(client_.Post(path, Headers(who, clockMs), body, "application/json"));
+                   int64_t clockMs, const std::string& type) {
+  return Read(client_.Post(path, Headers(who, clockMs), body, type.c_str()));
 }
 
 Response Api::Put(const std::string& path, const std::string& body, const Player* who) {

@@ -36,7 +36,7 @@ class Api {
  public:
   explicit Api(const std::string& url, std::string address = "10.0.0.1");
   Response Post(const std::string& path, const std::string& body, const Player* who = nullptr,
-                int64_t clockMs = 0);
+                int64_t clockMs = 0, const std::string& type = "application/json");
   Response Put(const std::string& path, const std::string& body, const Player* who);
   Response Get(const std::string& path, const Player* who = nullptr, int64_t clockMs = 0);
 
