@@ -145,7 +145,8 @@ if tokens >= 1 then
 end
 redis.call('HSET', KEYS[1], 'tokens', string.format('%.6f', tokens), 'at', string.format('%.0f', at))
 redis.call('PEXPIRE', KEYS[1], math.ceil(period))
-return ok)");
+return ok)",
+                        false);
 
 const Script kCreatePlayer(R"(
 if redis.call('EXISTS', KEYS[1]) == 1 then return 0 end
@@ -507,7 +508,10 @@ Response Answered(const Options& o, const Request& req, Answer (*handler)(Contex
   try {
     CheckJsonType(req);
     Context c{o, req, NowMs(o, req), Address(o, req), {}};
+    Redis::ForThread().ForgetWrites();
     a = handler(c);
+    // What a success reports stored must be on a replica before it is reported.
+    Redis::ForThread().ConfirmWrites(req.method != "GET" && a.first < 300);
   } catch (const Refused& r) {
     a = {r.status, ErrorBody(r.code, r.message, r.detail)};
     limited = r.status == 429;

@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
   server::LogEvent(server::Level::Info, "open_files",
                    "limit=" + (files < 0 ? std::string("unlimited") : std::to_string(files)));
   server::Redis::Configure(o.redis, o.redisTimeoutMs);
+  if (!o.redisSentinels.empty()) server::Redis::ConfigureSentinel(o.redisSentinels, o.redisMaster);
+  server::Redis::ConfigureWait(o.redisWaitReplicas, o.redisWaitMs);
 
   server::HttpServer http(o);
   std::string why;

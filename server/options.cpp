@@ -16,6 +16,12 @@ Serves the browser game and the online daily board's API (/api/), keeping every 
   --redis WHERE            Redis as HOST:PORT or the path of a unix socket
                            (default 127.0.0.1:6379)
   --redis-timeout-ms N     connect and command timeout for Redis (default 1000)
+  --redis-sentinel LIST    ask these Sentinels (HOST:PORT,HOST:PORT,...) for the main Redis,
+                           and again after a failover (needs --redis-master)
+  --redis-master NAME      the main's name in Sentinel
+  --redis-wait N           replicas a write must reach before it is acknowledged (WAIT N);
+                           default 1 with --redis-sentinel, otherwise 0
+  --redis-wait-ms N        how long to wait for them; longer answers 503 (default 100)
   --site DIR               the browser game's site folder, served at / (default: none)
   --metrics-listen HOST:PORT
                            serve GET /metrics (Prometheus' text format) there, apart from
@@ -87,6 +93,23 @@ Options ParseOptions(const std::vector<std::string>& args, std::string& out, std
       {"--port", intOpt(o.port, 0, 65535)},
       {"--redis", textOpt(o.redis)},
       {"--redis-timeout-ms", intOpt(o.redisTimeoutMs, 1, 60000)},
+      {"--redis-sentinel", std::function<bool(const std::string&)>([&o](const std::string& s) {
+         o.redisSentinels.clear();
+         size_t from = 0;
+         while (from <= s.size()) {
+           size_t comma = s.find(',', from);
+           std::string one =
+               s.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+           if (one.empty() || one.rfind(':') == std::string::npos) return false;
+           o.redisSentinels.push_back(one);
+           if (comma == std::string::npos) break;
+           from = comma + 1;
+         }
+         return !o.redisSentinels.empty();
+       })},
+      {"--redis-master", textOpt(o.redisMaster)},
+      {"--redis-wait", intOpt(o.redisWaitReplicas, 0, 100)},
+      {"--redis-wait-ms", intOpt(o.redisWaitMs, 1, 60000)},
       {"--site", textOpt(o.site)},
       {"--metrics-listen", textOpt(o.metricsListen)},
       {"--threads", intOpt(o.threads, 0, 1024)},
@@ -133,6 +156,12 @@ Options ParseOptions(const std::vector<std::string>& args, std::string& out, std
     }
     ++i;
   }
+  if (o.redisSentinels.empty() != o.redisMaster.empty()) {
+    err = "dorvanti-server: --redis-sentinel and --redis-master go together (see --help)\n";
+    exitCode = 2;
+    return o;
+  }
+  if (o.redisWaitReplicas < 0) o.redisWaitReplicas = o.redisSentinels.empty() ? 0 : 1;
   return o;
 }
 

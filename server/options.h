@@ -12,6 +12,11 @@ struct Options {
   int port = 8080;  // 0: any free port; the chosen one is printed on standard output
   std::string redis = "127.0.0.1:6379";  // HOST:PORT, or the path of a unix socket
   int redisTimeoutMs = 1000;
+  // Sentinel's HOST:PORT list and the main's name there; none: `redis` is the main.
+  std::vector<std::string> redisSentinels;
+  std::string redisMaster;
+  int redisWaitReplicas = -1;  // replicas a write must reach; -1: one with Sentinel, else none
+  int redisWaitMs = 100;
   std::string site;           // the browser game's folder, served at /; none: the API alone
   std::string metricsListen;  // HOST:PORT of the Prometheus listener; none: no metrics
   int threads = 0;            // workers for the API's handlers (replays, Redis); 0: one per core
