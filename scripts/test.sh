@@ -7,7 +7,7 @@ sh scripts/deps.sh build-essential cmake pkg-config libgtest-dev libgmock-dev li
   libsqlite3-dev libsdl2-dev libsdl2-ttf-dev libpng-dev fonts-dejavu-core xvfb \
   emscripten nodejs npm chromium python3-fonttools \
   libcpp-httplib-dev libhiredis-dev nlohmann-json3-dev redis-server libssl-dev libboost-dev \
-  redis-sentinel nginx systemd
+  redis-sentinel nginx systemd curl openssl
 build=$root/build-test
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DDORVANTI_SANITIZE=ON
 cmake --build "$build" -j"$(nproc)"
@@ -40,5 +40,6 @@ DORVANTI_WEB_SITE="$build/web/site" DORVANTI_WEB_OUT="$build/web/test" \
   node web/tests/replay_test.mjs
 # The online board's server on a Redis of its own, serving the site just built.
 sh scripts/server_test.sh "$build"
+sh scripts/server_package_test.sh "$build"
 DORVANTI_NODE_MODULES="$build/web/node" node web/bench/bench.mjs "$build/web/site" 1
 echo "all tests passed"
