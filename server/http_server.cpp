@@ -98,18 +98,23 @@ struct HttpServer::Impl {
   explicit Impl(const Options& o)
       : o(o),
         ioc(o.ioThreads),
-        acceptor(ioc),
-        metricsAcceptor(ioc),
+        control(net::make_strand(ioc)),
+        acceptor(control),
+        metricsAcceptor(control),
         workers(static_cast<size_t>(
             o.threads > 0 ? o.threads : std::max(1u, std::thread::hardware_concurrency()))),
-        signals(ioc, SIGTERM, SIGINT),
-        retryAccept(ioc),
-        drainTimer(ioc) {}
+        signals(control, SIGTERM, SIGINT),
+        retryAccept(control),
+        drainTimer(control) {}
 
   class Session;
 
   const Options& o;
   net::io_context ioc;
+  // The listeners, the signals and the timers of a stop are used from one strand: with more
+  // than one I/O thread, closing an acceptor while another thread takes a connection from it
+  // would be a race.
+  net::strand<net::io_context::executor_type> control;
   tcp::acceptor acceptor, metricsAcceptor;
   net::thread_pool workers;
   net::signal_set signals;
