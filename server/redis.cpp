@@ -79,7 +79,9 @@ std::string MainAddress() {
   }
   std::string found = AskSentinels();
   std::lock_guard<std::mutex> lock(g_mainMutex);
-  if (g_main != found) LogEvent(Level::Info, "redis_main", "address=" + found);
+  static std::string announced;
+  if (announced != found) LogEvent(Level::Info, "redis_main", "address=" + found);
+  announced = found;
   g_main = found;
   return found;
 }
