@@ -45,7 +45,7 @@ until redis-cli -p "$replica" info replication | grep -q master_link_status:up &
   sleep 0.1
 done
 
-printf 'date %s\nstart\nplay perfect daily 1\ndaily-log %s\nreplay %s\n' "$(date -u +%Y-%m-%d)" \
+printf 'date %s\nstart\nplay human daily 1\ndaily-log %s\nreplay %s\n' "$(date -u +%Y-%m-%d)" \
   "$tmp/log.json" "$tmp/log.json" | "$build/dorvanti-headless" > "$tmp/played.txt" 2>/dev/null
 python3 - "$tmp" <<'PY'
 import json, sys
@@ -64,5 +64,5 @@ echo "== $n submissions at 500/s, the main Redis killed 5 s in"
 "$build/bench/dorvanti_server_load" "$tmp/game.json" "$url1" --submissions "$n" --clients 64 \
   --rate 500 --resend --kill-at 5 "$(cat "$tmp/server-main.pid")" || true
 puzzle=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["log"]["puzzle"])' "$tmp/game.json")
-echo "new main: $(redis-cli -p "$replica" role | head -1); board holds $(redis-cli -p "$replica" zcard "dv:board:$puzzle") of $n"
+echo "new main: $(redis-cli -p "$replica" role | head -1); board holds $(redis-cli -p "$replica" zcard "dv:tboard:$puzzle") of $n"
 grep -h 'redis_main\|replica_missing' "$tmp/server1.err" | head -3

@@ -19,15 +19,4 @@ Response HandleApi(Request request, const Options& options);
 // bound, 404, 400 anything else it could not read).
 Response ErrorResponse(int status);
 
-// The ordering of a day's board: value = score * 1000 + secondsLeft, and among equal values the
-// earlier submission first. Both go into one sorted-set score, value * 2^28 + (2^28 - 1 - n)
-// where n counts the puzzle's submissions from 1; with |value| < 2^24 it stays below 2^52, so
-// a double holds it exactly.
-inline constexpr int64_t kOrderBits = 28;
-inline constexpr int64_t kValueBound = int64_t{1} << 24;
-struct BoardValue {
-  int32_t score, secondsLeft;
-};
-BoardValue DecodeBoardScore(int64_t composite);
-
 }  // namespace server

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <thread>
 
+#include "server/board.h"
 #include "server_fixture.h"
 
 namespace servertest {
@@ -188,7 +189,7 @@ TEST(ServerFailover, TheMainKilledUnderLoadLosesNoAcknowledgedScore) {
 
   int64_t now = RealNowMs();
   int32_t today = PuzzleOn(now);
-  Game g = RecordDaily("perfect", today);
+  Game g = RecordDaily("human", today);
   constexpr int kThreads = 4, kEach = 60;
   Api setup(s.url, "10.7.0.1");
   std::vector<std::pair<Player, std::string>> ready;
@@ -252,7 +253,7 @@ TEST(ServerFailover, TheMainKilledUnderLoadLosesNoAcknowledgedScore) {
   EXPECT_EQ(Ask(r.replicaPort, {"ROLE"}).rfind("master ", 0), 0u);
   int missing = 0;
   for (const std::string& id : acked)
-    if (Ask(r.replicaPort, {"ZSCORE", "dv:board:" + std::to_string(today), id}).empty()) ++missing;
+    if (Ask(r.replicaPort, {"ZSCORE", server::board::Key(today), id}).empty()) ++missing;
   EXPECT_EQ(missing, 0) << "acknowledged scores lost in the failover";
   // And the same server answers the board from it, with no restart.
   Response top = Api(s.url, "10.7.2.1").Get("/api/daily/" + std::to_string(today) + "/top");
