@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "server_fixture.h"
@@ -281,6 +282,47 @@ TEST(ServerHttp, SigtermFinishesWhatIsInFlightAndExitsZero) {
   close(busy);
   EXPECT_EQ(s.Stop(0, 5000), 0) << s.Log();
   EXPECT_NE(s.Log().find(" info stopped"), std::string::npos) << s.Log();
+}
+
+TEST(ServerHttp, TheSitesFilesGoOutWithTheirTypes) {
+  Api site(Env("DORVANTI_SERVER_URL"));
+  const std::string root = Env("DORVANTI_SITE");
+  struct Case {
+    const char* path;
+    const char* type;
+  };
+  // The page, its service worker and manifest, and the WebAssembly the browser compiles only
+  // when it comes as application/wasm.
+  for (const Case& c : std::vector<Case>{{"/", "text/html; charset=utf-8"},
+                                         {"/index.html", "text/html; charset=utf-8"},
+                                         {"/sw.js", "text/javascript; charset=utf-8"},
+                                         {"/manifest.webmanifest", "application/manifest+json"},
+                                         {"/dorvanti.wasm", "application/wasm"}}) {
+    SCOPED_TRACE(c.path);
+    std::string file = root + (std::string(c.path) == "/" ? "/index.html" : c.path);
+    if (!std::ifstream(file)) continue;  // a site of the tests' own has the page alone
+    int fd = Connect(PortOf(site.url));
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(SendAll(
+        fd, std::string("HEAD ") + c.path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+    std::string head = ReadAll(fd, 3000);
+    close(fd);
+    EXPECT_EQ(head.rfind("HTTP/1.1 200", 0), 0u) << head;
+    EXPECT_NE(head.find(std::string("Content-Type: ") + c.type + "\r\n"), std::string::npos)
+        << head;
+  }
+  // Nothing outside the folder, however the path is written.
+  for (const char* path : {"/../../../../etc/passwd", "/%2e%2e/%2e%2e/etc/passwd", "/nothing.js"}) {
+    SCOPED_TRACE(path);
+    int fd = Connect(PortOf(site.url));
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(SendAll(
+        fd, std::string("GET ") + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+    std::string answer = ReadAll(fd, 3000);
+    close(fd);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 404", 0), 0u) << answer.substr(0, 200);
+    EXPECT_EQ(answer.find("root:"), std::string::npos);
+  }
 }
 
 }  // namespace
