@@ -5,6 +5,7 @@
 
 #include "board/hareket.h"
 #include "engine/text.h"
+#include "game/gunluk.h"
 
 namespace render {
 
@@ -23,6 +24,7 @@ constexpr Color kDim{0.02f, 0.03f, 0.06f, 0.72f};
 constexpr Color kCard{0.13f, 0.16f, 0.29f, 1};
 constexpr Color kCardEdge{1.0f, 0.76f, 0.20f, 1};
 constexpr Color kRow{0.18f, 0.22f, 0.38f, 1};
+constexpr Color kRowAlt{0.155f, 0.19f, 0.335f, 1};  // every other row: a band of its own
 constexpr Color kAccent{1.0f, 0.76f, 0.20f, 1};
 constexpr Color kInk{0.10f, 0.10f, 0.16f, 1};
 constexpr Color kText{1, 1, 1, 1};
@@ -473,6 +475,59 @@ Affine SceneRenderer::LocalDrawn(const GameObject& o, float& opacity) const {
   return local;
 }
 
+namespace {
+// The marks of a line made only of a shared card's squares; empty for any other line.
+std::string MarksOf(const std::u16string& line) {
+  std::string marks;
+  for (size_t i = 0; i < line.size(); ++i) {
+    char32_t c = line[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < line.size())
+      c = 0x10000 + ((c - 0xD800) << 10) + (line[++i] - 0xDC00);
+    const char mark = gunluk::EmojidenIsaret(c);
+    if (!mark) return {};
+    marks += mark;
+  }
+  return marks;
+}
+}  // namespace
+
+void SceneRenderer::DrawMarkRow(const std::string& marks, Point centre, float height) {
+  const float pitch = height * 1.15f, r = height * 0.55f;
+  const float x0 = centre.x - pitch * static_cast<float>(marks.size() - 1) / 2;
+  TextStyle st;
+  st.size = height * 0.7f;
+  st.bold = true;
+  for (size_t i = 0; i < marks.size(); ++i) {
+    const gunluk::IsaretGorunumu& g = gunluk::Gorunum(marks[i]);
+    const Point c{x0 + pitch * static_cast<float>(i), centre.y};
+    std::vector<Point> hex;
+    for (int k = 0; k < 6; ++k) {
+      const float a = 3.14159265f / 6 + static_cast<float>(k) * 3.14159265f / 3;
+      hex.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+    }
+    canvas_->FillPolygon(hex, Ink(g.renk));
+    canvas_->StrokePolygon(hex, std::max(1.0f, height * 0.08f), Ink(g.kenar));
+    st.color = Ink(g.isaretRengi);
+    if (*g.isaret) Text(g.isaret, c, st);
+  }
+}
+
+// The window past the frame, in the dimming's colour: four bands around the frame, outside its
+// clip, so the frame itself is dimmed once.
+void SceneRenderer::DimPastFrame(Color c) {
+  const Box& f = frame_.box;
+  const Box& w = window_;
+  if (f.Empty() || c.a <= 0) return;
+  canvas_->PopClip();
+  const Box bands[] = {{w.x, w.y, f.x - w.x, w.h},
+                       {f.x + f.w, w.y, w.x + w.w - f.x - f.w, w.h},
+                       {f.x, w.y, f.w, f.y - w.y},
+                       {f.x, f.y + f.h, f.w, w.y + w.h - f.y - f.h}};
+  for (const Box& b : bands)
+    if (b.w > 0.5f && b.h > 0.5f) canvas_->FillRoundRect(b, 0, c);
+  canvas_->PushClip(f);
+}
+
 void SceneRenderer::DrawOwnShape(GameObject& o, const Affine& m, float opacity) {
   if (!o.look || o.look->shape == Look::Shape::None) return;
   if (o.camera) return;  // its colour already fills the whole window
@@ -480,6 +535,7 @@ void SceneRenderer::DrawOwnShape(GameObject& o, const Affine& m, float opacity) 
   Color fill = Ink(l.fill);
   if (l.useImageColor && o.image) fill = Times(fill, Ink(o.image->color));
   fill = Faded(fill, opacity);
+  if (l.dimsWindow) DimPastFrame(fill);
   if (l.tileX > 0 && l.tileY > 0) {
     DrawPattern(o, m, fill);
     return;
@@ -648,14 +704,25 @@ void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
     canvas_->FillRoundRect(area, 22 * s, Ink({0.06f, 0.07f, 0.12f, 0.94f}));
     canvas_->StrokeRoundRect(area, 22 * s, 2 * s, Ink(kCardEdge));
     text(ov.title, 0, ov.lines.empty() ? bottom + h / 2 : bottom + h - 32, 22, kAccent, true, 440);
-    std::u16string body;
-    for (auto& line : ov.lines) body += (body.empty() ? u"" : u"\n") + line;
-    if (!body.empty()) text(body, 0, bottom + 22 + bodyH / 2, 18, kText, false, 440);
+    // Line by line, top down; a line of a shared card's mark squares is drawn as the result
+    // row's own marks, which need no emoji font.
+    float y = bottom + 22 + bodyH;
+    for (const std::u16string& line : ov.lines) {
+      const float lineRows = 1.0f + static_cast<float>(line.size() / 44);
+      const float lineH = lineRows * 18 * 1.2f;
+      const std::string marks = MarksOf(line);
+      if (!marks.empty())
+        DrawMarkRow(marks, at(0, y - lineH / 2), 18 * 1.2f * s);
+      else if (!line.empty())
+        text(line, 0, y - lineH / 2, 18, kText, false, 440);
+      y -= lineH;
+    }
     overlays_.push_back({ov.id, area, area, closable});
     return;
   }
 
   canvas_->FillRoundRect(frame_.box, 0, Ink(kDim));
+  DimPastFrame(Ink(kDim));
   const bool ad = ov.kind == platform::Overlay::Kind::Interstitial ||
                   ov.kind == platform::Overlay::Kind::Rewarded;
   const bool board = ov.kind == platform::Overlay::Kind::Leaderboard;
@@ -733,10 +800,31 @@ void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
     const float step = ov.lines.empty()
                            ? 60
                            : std::clamp(room / static_cast<float>(ov.lines.size()), 36.0f, 60.0f);
+    // Each row of a list has its band, alternating from the list's first row; a list's title
+    // (a line that opens the page or follows a gap and ranks no one) is a header without one,
+    // and a gap between lists is space only.
+    auto ranked = [](const std::u16string& l) {
+      size_t k = 0;
+      while (k < l.size() && l[k] >= u'0' && l[k] <= u'9') ++k;
+      return k > 0 && k + 1 < l.size() && l[k] == u'.' && l[k + 1] == u' ';
+    };
+    int band = 0;
     for (size_t i = 0; i < ov.lines.size() && y > -top + 110; ++i) {
-      Box row = box(0, y, 430, step - 6);
-      canvas_->FillRoundRect(row, 14 * s, Ink(i % 2 ? kCard : kRow));
-      text(ov.lines[i], 0, y, step < 50 ? 18 : 20, kText, false, 410);
+      const std::u16string& line = ov.lines[i];
+      if (line.empty()) {
+        y -= step / 2;
+        continue;
+      }
+      const bool header = (i == 0 || ov.lines[i - 1].empty()) && !ranked(line) &&
+                          i + 1 < ov.lines.size() && !ov.lines[i + 1].empty();
+      if (header) {
+        text(line, 0, y, step < 50 ? 19 : 21, kAccent, true, 410);
+        band = 0;
+      } else {
+        Box row = box(0, y, 430, step - 6);
+        canvas_->FillRoundRect(row, 14 * s, Ink(band++ % 2 ? kRowAlt : kRow));
+        text(line, 0, y, step < 50 ? 18 : 20, kText, false, 410);
+      }
       y -= step;
     }
     Box close = box(0, -top + 60, 260, 68);
@@ -842,27 +930,46 @@ void SceneRenderer::DrawKeyboardAids() {
     // button, no button itself and much smaller than it, unlike its shadow) stays readable: the
     // key takes the first place that hides none, its button's right corner, its left one, or
     // above its middle.
+    // A button under a notice shows no key: a badge never covers the notice's text.
+    bool underNotice = false;
+    for (const OverlayArea& a : overlays_) underNotice = underNotice || a.area.Overlaps(b);
+    if (underNotice) continue;
+    const float gap = 6 * s;  // room kept around a count and between two keys
+    auto grown = [gap](const Box& x) { return Box{x.x - gap, x.y - gap, x.w + 2 * gap, x.h + 2 * gap}; };
     auto hidesACount = [&](const Box& at) {
       for (size_t i = 0; i < shapeCount_; ++i) {
         const GameObject* o = shapes_[i].object;
         const Box box = BoundsOf(shapes_[i].outline);
-        if (!o->button && o->Parent() && o->Parent()->button && box.Overlaps(at) &&
+        if (!o->button && o->Parent() && o->Parent()->button && grown(box).Overlaps(at) &&
             box.w * 1.5f < ShapeBox(*o->Parent()).w)
           return true;
       }
       return false;
     };
-    const Box places[] = {{b.Right() - w * 0.7f, b.y - h * 0.3f, w, h},
-                          {b.x - w * 0.3f, b.y - h * 0.3f, w, h},
-                          {b.x + (b.w - w) / 2, b.y - h * 0.8f, w, h}};
+    auto meetsAKey = [&](const Box& at) {
+      for (const auto& [other, placed] : hintBadges_)
+        if (grown(placed).Overlaps(at)) return true;
+      return false;
+    };
+    Box places[] = {{b.Right() - w * 0.7f, b.y - h * 0.3f, w, h},
+                    {b.x - w * 0.3f, b.y - h * 0.3f, w, h},
+                    {b.x + (b.w - w) / 2, b.y - h * 0.8f, w, h}};
+    // The whole key inside the frame, also for a button at its edge.
+    for (Box& at : places) at.x = std::clamp(at.x, frame_.box.x + 2 * s, frame_.box.Right() - w - 2 * s);
     Box badge = places[0];
+    bool placed = false;
     for (const Box& at : places)
-      if (!hidesACount(at)) {
+      if (!hidesACount(at) && !meetsAKey(at)) {
         badge = at;
+        placed = true;
         break;
       }
-    // The whole key inside the frame, also for a button at its edge.
-    badge.x = std::clamp(badge.x, frame_.box.x + 2 * s, frame_.box.Right() - w - 2 * s);
+    if (!placed)
+      for (const Box& at : places)
+        if (!hidesACount(at)) {
+          badge = at;
+          break;
+        }
     hintBadges_.push_back({object, badge});
     canvas_->FillRoundRect(badge, h / 2, Ink(kInk));
     canvas_->StrokeRoundRect(badge, h / 2, 1.5f * s, Ink(kText));

@@ -12,7 +12,9 @@ build=$(cd "$1" && pwd)
 . "$root/scripts/server_stack.sh"
 stack_start_redis
 
-site="$build/web/site"
+# The page's test build when there is one: the online test reads the game through its hook.
+site="$build/web/site-test"
+[ -f "$site/index.html" ] || site="$build/web/site"
 if [ ! -f "$site/index.html" ]; then
   site="$tmp/site"
   mkdir -p "$site"

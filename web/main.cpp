@@ -10,9 +10,11 @@
 #include <string>
 
 #include "board/hareket.h"
-#include "driver/driver_durum.h"
 #include "driver/json.h"
+#ifdef DORVANTI_TEST_BUILD
+#include "driver/driver_durum.h"
 #include "driver/replay.h"
+#endif
 #include "engine/input.h"
 #include "engine/text.h"
 #include "game/gunluk.h"
@@ -29,6 +31,7 @@
 #include "web/live_region.h"
 #include "web/online_fetch.h"
 #include "web/prefs_local_storage.h"
+#include "web/storage.h"
 #include "web/web_audio.h"
 #include "web/web_services.h"
 
@@ -77,6 +80,18 @@ struct App {
     engine.screenHeight = h;
     sahne = SahneKur(engine);
     engine.StartPending();
+    // A browser without a store this page can write (IndexedDB switched off, as in some
+    // private windows) is said once, on the screen; the visit plays on in memory.
+    if (web::StorageState() == web::StoreState::Refused) {
+      platform::Overlay o;
+      o.kind = platform::Overlay::Kind::Notice;
+      o.title = u"Dorvanti";
+      o.lines = {u"Bu tarayıcıda ilerleme kaydedilemiyor"};
+      o.closeLabel = u"Tamam";
+      o.blocksGame = false;
+      o.expiresAt = engine.GetClock().RealTime() + 8.0;
+      engine.overlays().Push(std::move(o));
+    }
     audio.Attach(engine);
     online.changed = [this] { engine.overlays().Refresh(); };
     online.Attach();
@@ -362,6 +377,10 @@ EMSCRIPTEN_KEEPALIVE int dorvanti_set_name(const char* utf8) {
   return kept ? 1 : 0;
 }
 
+// What the page's test hook reads: the game's state (the answer of the open question with it),
+// a daily's log and a replay of one. Only the test build of the page has them; the shipped
+// page gives a player no way to read the answer.
+#ifdef DORVANTI_TEST_BUILD
 // The headless driver's JSON of the game's state, for the page's test hook.
 EMSCRIPTEN_KEEPALIVE const char* dorvanti_state() {
   if (!g_app) return "null";
@@ -409,5 +428,7 @@ EMSCRIPTEN_KEEPALIVE int dorvanti_centre(const char* path, float* out) {
   out[1] = c->y;
   return 1;
 }
+
+#endif  // DORVANTI_TEST_BUILD
 
 }  // extern "C"
