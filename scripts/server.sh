@@ -28,7 +28,7 @@ holder() {
     head -n 1
 }
 sh scripts/deps.sh build-essential cmake pkg-config libsqlite3-dev emscripten python3-fonttools \
-  fonts-dejavu-core libcpp-httplib-dev libhiredis-dev nlohmann-json3-dev redis-server libssl-dev
+  fonts-dejavu-core libcpp-httplib-dev libhiredis-dev nlohmann-json3-dev redis-server libssl-dev libboost-dev
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DDORVANTI_TESTS=OFF -DDORVANTI_BENCH=OFF \
   -DDORVANTI_DESKTOP=OFF
 cmake --build "$build" --target dorvanti-server -j"$(nproc)"

@@ -30,6 +30,7 @@ export DORVANTI_SERVER_LOG="$tmp/server1.err" DORVANTI_SITE="$site"
 export DORVANTI_REDIS_SOCKET="$tmp/redis/redis.sock" DORVANTI_REDIS_CONF="$tmp/redis/redis.conf"
 export DORVANTI_REDIS_PIDFILE="$tmp/redis/redis.pid"
 "$build/server/dorvanti_server_tests"
+. "$root/scripts/server_nginx_test.sh"
 
 if [ -f "$root/web/tests/online_test.mjs" ]; then
   DORVANTI_NODE_MODULES="$build/web/node" DORVANTI_WEB_OUT="$build/web/test" \

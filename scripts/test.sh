@@ -16,7 +16,8 @@ done_part() {
 sh scripts/deps.sh build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
   libsqlite3-dev libsdl2-dev libsdl2-ttf-dev libpng-dev fonts-dejavu-core xvfb \
   emscripten nodejs npm chromium python3-fonttools \
-  libcpp-httplib-dev libhiredis-dev nlohmann-json3-dev redis-server libssl-dev
+  libcpp-httplib-dev libhiredis-dev nlohmann-json3-dev redis-server libssl-dev libboost-dev \
+  redis-sentinel nginx systemd curl openssl
 build=$root/build-test
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DDORVANTI_SANITIZE=ON
 cmake --build "$build" -j"$(nproc)"
@@ -67,6 +68,8 @@ done_part "dailies replayed between the browser and the native build"
 # The online board's server on a Redis of its own, serving the site just built.
 sh scripts/server_test.sh "$build"
 done_part "the board's server on Redis, and the online browser test"
+sh scripts/server_package_test.sh "$build"
+done_part "the server's Debian package, its unit checked and the installed program run"
 DORVANTI_NODE_MODULES="$build/web/node" node web/bench/bench.mjs "$build/web/site-test" 1
 done_part "the browser benchmark's smoke run (no aim judged)"
 total=$(( $(date +%s) - started ))

@@ -33,7 +33,7 @@ make_site() {
   rm -rf "$site"
   mkdir -p "$site/fonts" "$site/icons"
   cp "$module/dorvanti.js" "$module/dorvanti.wasm" "$site/"
-  $filter < "$root/web/host.js" > "$site/host.js"
+  cat "$root"/web/host/*.js | $filter > "$site/host.js"
   cp "$root/web/store_idb.js" "$root/web/manifest.webmanifest" "$site/"
   # The loading bar measures the module's bytes against its size, written into the page here.
   sed "s/data-bytes=\"0\"/data-bytes=\"$(wc -c < "$module/dorvanti.wasm" | tr -d ' ')\"/" \
