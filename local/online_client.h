@@ -53,6 +53,10 @@ class OnlineClient : public TodayBoard {
 
   // Called whenever what the tab shows changed (an answer came).
   std::function<void()> changed;
+  // Called once when the board refused a try because this build's bank is not the board's
+  // (409 bank_version): the browser fetches the new build. `outdated` stays set.
+  std::function<void()> newVersion;
+  bool outdated = false;
 
   // For the tests and the browser's test hook.
   bool Waiting() const;  // a submission waits in the store

@@ -189,8 +189,9 @@ TEST(GunlukKural, FromTheSwitchNoAnswerOrSwapRepeatsWithinAYearNorAFamilyWithinA
     std::map<std::u16string, int32_t> sonGun;
     for (int32_t no = bas; no < kGecisNo + kGun; ++no) {
       const std::u16string& w = gunler[no][static_cast<size_t>(L)];
-      if (no >= kGecisNo && sonGun.count(w))
+      if (no >= kGecisNo && sonGun.count(w)) {
         EXPECT_GT(no - sonGun[w], Y) << U8(w) << " on " << sonGun[w] << " and " << no;
+      }
       sonGun[w] = no;
     }
     for (int32_t no = kGecisNo; no < kGecisNo + kGun; ++no)

@@ -79,6 +79,7 @@ struct App {
     engine.StartPending();
     audio.Attach(engine);
     online.changed = [this] { engine.overlays().Refresh(); };
+    online.newVersion = [] { dorvanti_update(); };
     online.Attach();
     services.gameServices().SetTodayBoard(&online);
   }

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 
+#include "bank/soru.h"
 #include "game/gunluk.h"
 #include "server/crypto.h"
 
@@ -154,7 +155,8 @@ json SubmitBody(const Game& g, const std::string& token, int32_t puzzle,
           {"log", g.log},
           {"score", g.score},
           {"secondsLeft", g.secondsLeft},
-          {"submission", submission}};
+          {"submission", submission},
+          {"bank", Soru::BankaSurumu()}};
 }
 
 std::string NewSubmissionId() {
