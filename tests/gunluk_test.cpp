@@ -138,8 +138,19 @@ TEST(GunlukKural, PublishedPuzzlesKeepTheirWordsSwapsAndCluesWhateverTheBankGain
   // keeps what they were published with), and rows of every length are added at the end.
   std::vector<Soru::Satir> satirlar = Soru::bank();
   std::vector<std::pair<int32_t, Soru::Satir>> eski;
-  const int32_t degisen[] = {gunluk::GununSatiri(1, 4), gunluk::GununSatiri(200, 9),
-                             gunluk::YedekSatir(396, 10, 0)};
+  for (int32_t k = 0; k < Soru::kYayimlananSatir; ++k)
+    if (Soru::YayimlananKelime(k) != Soru::OrijinalKelime(k))
+      eski.push_back({k, {Soru::YayimlananKelime(k), Soru::YayimlananIpucu(k)}});
+  // A day's row of the first puzzles, one of the middle and a swap of the last, none of them
+  // replaced yet.
+  auto secilen = [](int32_t no, int32_t L, bool yedek) {
+    for (;; ++no) {
+      const int32_t k = yedek ? gunluk::YedekSatir(no, L, 0) : gunluk::GununSatiri(no, L);
+      if (Soru::YayimlananKelime(k) == Soru::OrijinalKelime(k)) return std::pair{no, k};
+    }
+  };
+  const auto [ilkGun, ilk] = secilen(1, 4, false);
+  const int32_t degisen[] = {ilk, secilen(200, 9, false).second, secilen(380, 10, true).second};
   for (int32_t k : degisen) {
     eski.push_back({k, satirlar[static_cast<size_t>(k)]});
     satirlar[static_cast<size_t>(k)] = {std::u16string(satirlar[static_cast<size_t>(k)][0].size(), u'Z'),
@@ -158,7 +169,7 @@ TEST(GunlukKural, PublishedPuzzlesKeepTheirWordsSwapsAndCluesWhateverTheBankGain
   EXPECT_EQ(gunluk::GunlukKelime(kGecisNo, degisen[0]), u"ZZZZ");
   // Without the kept words the same table would change those puzzles.
   Soru::TestTablosu(satirlar);
-  EXPECT_NE(BugunkuHali(1), Yayimlanan()[0]);
+  EXPECT_NE(BugunkuHali(ilkGun), Yayimlanan()[static_cast<size_t>(ilkGun - 1)]);
   Soru::Yenile();
 }
 
