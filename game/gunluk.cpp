@@ -36,8 +36,8 @@ const std::vector<int32_t>& Karistir(int32_t L, uint64_t tohum) {
   std::vector<int32_t>& satirlar = o.satirlar;
   // The table as it was published: later rows belong to the new schedule alone, and a row
   // replaced in place keeps its length, so this list is the same whatever the bank gains.
-  const auto n = static_cast<int32_t>(
-      std::min<int64_t>(Soru::SatirSayisi(), Soru::kYayimlananSatir));
+  const auto n =
+      static_cast<int32_t>(std::min<int64_t>(Soru::SatirSayisi(), Soru::kYayimlananSatir));
   for (int32_t k = 0; k < n; ++k)
     if (static_cast<int32_t>(Soru::YayimlananKelime(k).size()) == L) satirlar.push_back(k);
   platform::Random zar(tohum ^ (static_cast<uint64_t>(L) * 0x9E3779B97F4A7C15ull));
@@ -95,22 +95,25 @@ struct Plan {
 // Families: a word and the same word with -lık, -cı, -lı, -sız or -cılık in any of their forms,
 // a verb and its own -ma/-me noun, and the compounds on one first word (with that word).
 const char16_t* const kEkler[] = {
-    u"LIK",   u"LİK",   u"LUK",   u"LÜK",   u"CI",    u"Cİ",    u"CU",    u"CÜ",
-    u"ÇI",    u"Çİ",    u"ÇU",    u"ÇÜ",    u"LI",    u"Lİ",    u"LU",    u"LÜ",
-    u"SIZ",   u"SİZ",   u"SUZ",   u"SÜZ",   u"CILIK", u"CİLİK", u"CULUK", u"CÜLÜK",
-    u"ÇILIK", u"ÇİLİK", u"ÇULUK", u"ÇÜLÜK"};
+    u"LIK",   u"LİK",   u"LUK",   u"LÜK",   u"CI",    u"Cİ",    u"CU",    u"CÜ",   u"ÇI",  u"Çİ",
+    u"ÇU",    u"ÇÜ",    u"LI",    u"Lİ",    u"LU",    u"LÜ",    u"SIZ",   u"SİZ",  u"SUZ", u"SÜZ",
+    u"CILIK", u"CİLİK", u"CULUK", u"CÜLÜK", u"ÇILIK", u"ÇİLİK", u"ÇULUK", u"ÇÜLÜK"};
+
+// The place of a word in a sorted list, -1 when it is not there.
+int32_t Yeri(const std::vector<std::u16string>& kelimeler, const std::u16string& w) {
+  auto it = std::lower_bound(kelimeler.begin(), kelimeler.end(), w);
+  return it != kelimeler.end() && *it == w ? static_cast<int32_t>(it - kelimeler.begin()) : -1;
+}
 
 std::vector<int32_t> Aileler(const std::vector<std::u16string>& kelimeler) {
   std::vector<int32_t> ust(kelimeler.size());
   for (size_t i = 0; i < ust.size(); ++i) ust[i] = static_cast<int32_t>(i);
   auto bul = [&](int32_t i) {
-    while (ust[static_cast<size_t>(i)] != i) i = ust[static_cast<size_t>(i)] = ust[static_cast<size_t>(ust[static_cast<size_t>(i)])];
+    while (ust[static_cast<size_t>(i)] != i)
+      i = ust[static_cast<size_t>(i)] = ust[static_cast<size_t>(ust[static_cast<size_t>(i)])];
     return i;
   };
-  auto sira = [&](const std::u16string& w) -> int32_t {
-    auto it = std::lower_bound(kelimeler.begin(), kelimeler.end(), w);
-    return it != kelimeler.end() && *it == w ? static_cast<int32_t>(it - kelimeler.begin()) : -1;
-  };
+  auto sira = [&](const std::u16string& w) { return Yeri(kelimeler, w); };
   auto birlestir = [&](int32_t a, int32_t b) {
     if (a < 0 || b < 0) return;
     a = bul(a);
@@ -122,7 +125,8 @@ std::vector<int32_t> Aileler(const std::vector<std::u16string>& kelimeler) {
     const auto yi = static_cast<int32_t>(i);
     for (const char16_t* e : kEkler) {
       const std::u16string ek(e);
-      if (y.size() > ek.size() && y.ends_with(ek)) birlestir(yi, sira(y.substr(0, y.size() - ek.size())));
+      if (y.size() > ek.size() && y.ends_with(ek))
+        birlestir(yi, sira(y.substr(0, y.size() - ek.size())));
     }
     if (y.size() > 3 && (y.ends_with(u"MAK") || y.ends_with(u"MEK")))
       birlestir(yi, sira(y.substr(0, y.size() - 1)));
@@ -163,10 +167,7 @@ Plan Kur() {
       }
   }
   const std::vector<int32_t> aile = Aileler(kelimeler);
-  auto sira = [&](const std::u16string& w) -> int32_t {
-    auto it = std::lower_bound(kelimeler.begin(), kelimeler.end(), w);
-    return it != kelimeler.end() && *it == w ? static_cast<int32_t>(it - kelimeler.begin()) : -1;
-  };
+  auto sira = [&](const std::u16string& w) { return Yeri(kelimeler, w); };
   // The year before the switch under the published rule: each word's last day, and each
   // family's.
   std::vector<int32_t> sonGun(kelimeler.size(), 0), aileSonGun(kelimeler.size(), 0);
@@ -194,7 +195,8 @@ Plan Kur() {
       const int32_t g = sonGun[static_cast<size_t>(i)];
       return g == 0 ? INT32_MAX : g;
     };
-    std::stable_sort(q.begin(), q.end(), [&](int32_t a, int32_t b) { return anahtar(a) < anahtar(b); });
+    std::stable_sort(q.begin(), q.end(),
+                     [&](int32_t a, int32_t b) { return anahtar(a) < anahtar(b); });
   }
   // One period for every length, a year and a day and half the words the shortest list has
   // beyond that: the spare half lets a word whose family is close on its day wait a few days
@@ -216,7 +218,8 @@ Plan Kur() {
   // Day by day, every length: the first word of the queue whose last day is more than a year
   // back and no word of whose family is a day's word within kAileAraligi days, counted round
   // the period (the period repeats) and back into the year before the switch.
-  std::vector<std::vector<std::pair<int32_t, int32_t>>> aileGunleri(kelimeler.size());  // (day, period)
+  std::vector<std::vector<std::pair<int32_t, int32_t>>> aileGunleri(
+      kelimeler.size());  // (day, period)
   auto yakin = [&](int32_t a, int32_t gun, int32_t P) {
     if (gun < kAileAraligi && aileSonGun[static_cast<size_t>(a)] > 0 &&
         kGecisNo + gun - aileSonGun[static_cast<size_t>(a)] <= kAileAraligi)
@@ -320,7 +323,8 @@ const std::u16string& GunlukKelime(int32_t no, int32_t satir) {
 }
 
 const std::u16string& GunlukIpucu(int32_t no, int32_t satir) {
-  return no < kGecisNo ? Soru::YayimlananIpucu(satir) : Soru::bank().at(static_cast<size_t>(satir))[1];
+  return no < kGecisNo ? Soru::YayimlananIpucu(satir)
+                       : Soru::bank().at(static_cast<size_t>(satir))[1];
 }
 
 uint64_t Tohum(int32_t no) {

@@ -274,8 +274,8 @@ void OnlineClient::SendWaiting() {
   const std::string auth = Authorization();
   // A try kept from before this build was made with the older bank: its refusal says nothing
   // of this build.
-  const bool ours = Json::Parse(body).Text("bank") == Soru::BankaSurumu();
-  board_.Send({"POST", "/api/daily/submit", body, auth}, [this, id, auth, ours](const HttpAnswer& a) {
+  sendingOurs_ = Json::Parse(body).Text("bank") == Soru::BankaSurumu();
+  board_.Send({"POST", "/api/daily/submit", body, auth}, [this, id, auth](const HttpAnswer& a) {
     sending_ = false;
     if (!Answered(a.status)) {
       backoff_ = std::clamp(backoff_ * 2, kFirstRetry, kLastRetry);
@@ -289,7 +289,7 @@ void OnlineClient::SendWaiting() {
       lastRank = v.Int("rank");
       lastPlayers = v.Int("players");
     }
-    if (a.status == 409 && v.Text("error") == "bank_version" && ours && !outdated) {
+    if (a.status == 409 && v.Text("error") == "bank_version" && sendingOurs_ && !outdated) {
       outdated = true;
       if (newVersion) newVersion();
     }

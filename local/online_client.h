@@ -109,6 +109,8 @@ class OnlineClient : public TodayBoard {
   bool creating_ = false;
   std::vector<std::function<void(bool)>> afterCreate_;
   bool sending_ = false, nameInFlight_ = false;
+  // The submission on its way names this build's bank.
+  bool sendingOurs_ = false;
   double now_ = 0, nextTry_ = 0, backoff_ = 0;
   bool wasOnline_ = false;
 

@@ -350,8 +350,12 @@ TEST_F(BankTest, FamilyPairsStayUnderThreePercentOfEachLength) {
     EXPECT_LE(list.size(), perLength[n] * 3 / 100) << n << " letters: " << all;
   }
   // The rule sees what it is meant to: a verb and its noun, and -cılık.
-  const auto seen = FamilyPairs({{u"ARAŞTIRMA", u"x"}, {u"ARAŞTIRMAK", u"x"}, {u"BANKA", u"x"},
-                                 {u"BANKACILIK", u"x"}, {u"KİTAP", u"x"}, {u"KİTAPÇI", u"x"}});
+  const auto seen = FamilyPairs({{u"ARAŞTIRMA", u"x"},
+                                 {u"ARAŞTIRMAK", u"x"},
+                                 {u"BANKA", u"x"},
+                                 {u"BANKACILIK", u"x"},
+                                 {u"KİTAP", u"x"},
+                                 {u"KİTAPÇI", u"x"}});
   EXPECT_EQ(seen.at(10), (std::vector<std::string>{"araştırmak/araştırma", "bankacılık/banka"}));
   EXPECT_EQ(seen.at(7), (std::vector<std::string>{"kitapçı/kitap"}));
 }
@@ -375,13 +379,15 @@ TEST_F(BankTest, CompoundsOnOneFirstWordAreListedAndAtMostThreeALength) {
   for (auto& [key, list] : groups) {
     std::string all;
     for (auto& w : list) all += w + " ";
-    EXPECT_LE(list.size(), 3u) << key.first << " letters on " << platform::ToUtf8(key.second) << ": " << all;
+    EXPECT_LE(list.size(), 3u) << key.first << " letters on " << platform::ToUtf8(key.second)
+                               << ": " << all;
   }
   for (auto& e : ReviewedList("kokler.tsv")) {
     const std::vector<std::u16string> parts = Split(e[1], u' ');
     if (parts.size() < 2 || !e[0].starts_with(parts[0])) continue;
     if (e[0].substr(parts[0].size()).starts_with(parts[1].substr(0, 2))) {
-      EXPECT_TRUE(first.count(e[0])) << platform::ToUtf8(e[0]) << " is a compound not in bilesikler.tsv";
+      EXPECT_TRUE(first.count(e[0]))
+          << platform::ToUtf8(e[0]) << " is a compound not in bilesikler.tsv";
     }
   }
 }
@@ -397,7 +403,9 @@ TEST_F(BankTest, SynonymCirclesAreRewrittenOrListedAndNoClueIsJustAnotherAnswer)
   for (auto& e : ReviewedList("es_anlamlilar.tsv")) {
     ASSERT_GE(e.size(), 3u) << platform::ToUtf8(e[0]) << ": needs what tells them apart";
     EXPECT_FALSE(e[2].empty());
-    for (int i = 0; i < 2; ++i) EXPECT_TRUE(answers.count(TrKucuk(e[static_cast<size_t>(i)]))) << platform::ToUtf8(e[static_cast<size_t>(i)]) << " is no answer";
+    for (int i = 0; i < 2; ++i)
+      EXPECT_TRUE(answers.count(TrKucuk(e[static_cast<size_t>(i)])))
+          << platform::ToUtf8(e[static_cast<size_t>(i)]) << " is no answer";
     listed.insert(std::minmax(e[0], e[1]));
   }
   std::map<std::u16string, std::set<std::u16string>> names;  // answer -> answers its clues hold
@@ -467,7 +475,8 @@ TEST_F(OyunTest, AHistorySavedWithTheFirstRowCountsLoadsWithItsMarks) {
   Soru::Yenile();
   const std::string path = testing::TempDir() + "dorvanti-bank-history.sqlite";
   std::filesystem::remove(path);
-  std::filesystem::copy_file(std::string(DORVANTI_SOURCE_DIR) + "/tests/fixtures/prefs-format0.sqlite", path);
+  std::filesystem::copy_file(
+      std::string(DORVANTI_SOURCE_DIR) + "/tests/fixtures/prefs-format0.sqlite", path);
   Run({"store " + path, "start", "press @OyunaBasla"});
   const std::u16string h = prefs().GetString("cikan4", u"");
   EXPECT_EQ(h.substr(0, 18), u"*10000*10031*10102") << platform::ToUtf8(h);

@@ -101,10 +101,9 @@ void YayimlananAyni() {
 std::set<std::pair<std::u16string, std::u16string>> AileCiftleri(
     const std::set<std::u16string>& kelimeler) {
   static const std::u16string ekler[] = {
-      u"LIK",   u"LİK",   u"LUK",   u"LÜK",   u"CI",    u"Cİ",    u"CU",    u"CÜ",
-      u"ÇI",    u"Çİ",    u"ÇU",    u"ÇÜ",    u"LI",    u"Lİ",    u"LU",    u"LÜ",
-      u"SIZ",   u"SİZ",   u"SUZ",   u"SÜZ",   u"CILIK", u"CİLİK", u"CULUK", u"CÜLÜK",
-      u"ÇILIK", u"ÇİLİK", u"ÇULUK", u"ÇÜLÜK"};
+      u"LIK",   u"LİK",   u"LUK",   u"LÜK",   u"CI",    u"Cİ",    u"CU",    u"CÜ",   u"ÇI",  u"Çİ",
+      u"ÇU",    u"ÇÜ",    u"LI",    u"Lİ",    u"LU",    u"LÜ",    u"SIZ",   u"SİZ",  u"SUZ", u"SÜZ",
+      u"CILIK", u"CİLİK", u"CULUK", u"CÜLÜK", u"ÇILIK", u"ÇİLİK", u"ÇULUK", u"ÇÜLÜK"};
   std::map<std::u16string, std::vector<std::u16string>> ilkine;
   std::ifstream b(DORVANTI_SOURCE_DIR "/bank/bilesikler.tsv");
   for (std::string s; std::getline(b, s);)
@@ -153,8 +152,9 @@ TEST(GunlukKural, PublishedPuzzlesKeepTheirWordsSwapsAndCluesWhateverTheBankGain
   const int32_t degisen[] = {ilk, secilen(200, 9, false).second, secilen(380, 10, true).second};
   for (int32_t k : degisen) {
     eski.push_back({k, satirlar[static_cast<size_t>(k)]});
-    satirlar[static_cast<size_t>(k)] = {std::u16string(satirlar[static_cast<size_t>(k)][0].size(), u'Z'),
-                                        u"Yerine yazılan yeni bir satırın ipucu"};
+    satirlar[static_cast<size_t>(k)] = {
+        std::u16string(satirlar[static_cast<size_t>(k)][0].size(), u'Z'),
+        u"Yerine yazılan yeni bir satırın ipucu"};
   }
   for (int i = 0; i < 700; ++i) {
     std::u16string w(static_cast<size_t>(4 + i % 7), u'A');

@@ -49,7 +49,7 @@ class Board {
   };
   int submitStatus = 200;
   std::string submitError = "already_played";  // the refusal's code
-  std::atomic<int> createDelayMs{0};  // how long making a player takes
+  std::atomic<int> createDelayMs{0};           // how long making a player takes
 
   // The board loses every player made so far, as after a wipe of its data: their requests are
   // answered 401 from now on.
@@ -413,7 +413,8 @@ TEST_F(OnlineClientTest, ATryRefusedForAnotherBankMarksTheClientOutOfDateOnce) {
   client->newVersion = [&] { ++told; };
   PlayDaily(361, 10, 1);
   ASSERT_TRUE(Frames([&] { return client->outdated; }));
-  EXPECT_EQ(Json::Parse(board.Calls("/api/daily/submit")[0].body).Text("bank"), Soru::BankaSurumu());
+  EXPECT_EQ(Json::Parse(board.Calls("/api/daily/submit")[0].body).Text("bank"),
+            Soru::BankaSurumu());
   EXPECT_FALSE(client->Waiting()) << "it would be refused again";
   EXPECT_EQ(told, 1);
   PlayDaily(362, 10, 1);
@@ -427,8 +428,10 @@ TEST_F(OnlineClientTest, ATryRefusedForAnotherBankMarksTheClientOutOfDateOnce) {
   // A try kept in the store from the build before, refused after the update: it is dropped,
   // and this build is not told to update again.
   client.reset();
-  store->SetString("gBekleyen", u"{\"token\":\"7e57\",\"puzzle\":363,\"log\":{},\"score\":1,"
-                                u"\"secondsLeft\":1,\"submission\":\"" + std::u16string(32, u'a') + u"\"}");
+  store->SetString("gBekleyen",
+                   u"{\"token\":\"7e57\",\"puzzle\":363,\"log\":{},\"score\":1,"
+                   u"\"secondsLeft\":1,\"submission\":\"" +
+                       std::u16string(32, u'a') + u"\"}");
   store->SetString("gBekleyenId", std::u16string(32, u'a'));
   Open(board.Address());
   client->newVersion = [&] { ++told; };

@@ -554,10 +554,12 @@ TEST(ReplayTest, LogsRecordedBeforeTheBankGrewStillVerify) {
     std::ofstream(yol) << log << "\n";
     std::ofstream(betik) << "replay " << yol << "\n";
     const std::string cikti = Dosya("cikti.txt");
-    ASSERT_EQ(std::system((std::string(DORVANTI_HEADLESS) + " " + betik + " > " + cikti).c_str()), 0);
+    ASSERT_EQ(std::system((std::string(DORVANTI_HEADLESS) + " " + betik + " > " + cikti).c_str()),
+              0);
     const std::string o = Oku(cikti);
     EXPECT_NE(o.find("\"ok\":true"), std::string::npos) << o.substr(0, 300);
-    EXPECT_NE(o.find("\"score\":" + std::to_string(r.score) + ","), std::string::npos) << o.substr(0, 300);
+    EXPECT_NE(o.find("\"score\":" + std::to_string(r.score) + ","), std::string::npos)
+        << o.substr(0, 300);
     EXPECT_NE(o.find(state), std::string::npos) << o.substr(0, 300);
     for (const std::string& p : {yol, betik, cikti}) fs::remove(p);
     ++n;
