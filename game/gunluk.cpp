@@ -80,6 +80,8 @@ int32_t EskiYedekSatir(int32_t no, int32_t L, int32_t j) {
 
 // ---- the schedule from the switch on --------------------------------------------------------
 
+// Like the published rule, this one never changes once its first puzzle is out: the bank's
+// version follows the words, not this code, so a new rule needs a switch of its own.
 constexpr uint64_t kYeniKaristirma = 0x59696C4B6172736Bull;
 
 struct Cizelge {
