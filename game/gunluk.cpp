@@ -151,12 +151,12 @@ std::vector<int32_t> Aileler(const std::vector<std::u16string>& kelimeler) {
 Plan Kur() {
   Plan plan;
   plan.surum = Soru::Surum();
-  // Every answer once, by its first row, in the order of the words.
+  // Every answer of the schedule's rows once, by its first row, in the order of the words.
   std::vector<std::u16string> kelimeler;
   std::vector<int32_t> satiri;
   {
     std::vector<std::pair<std::u16string, int32_t>> hepsi;
-    const auto n = static_cast<int32_t>(Soru::SatirSayisi());
+    const auto n = static_cast<int32_t>(std::min<int64_t>(Soru::SatirSayisi(), kCizelgeSatiri));
     for (int32_t k = 0; k < n; ++k) {
       const auto L = static_cast<int32_t>(Soru::OrijinalKelime(k).size());
       if (L >= kIlkUzunluk && L <= kSonUzunluk) hepsi.push_back({Soru::OrijinalKelime(k), k});
@@ -181,18 +181,21 @@ Plan Kur() {
       sonGun[static_cast<size_t>(i)] = no;
       aileSonGun[static_cast<size_t>(aile[static_cast<size_t>(i)])] = no;
     }
-  // Per length: a fixed shuffle, then the words shown longest ago (or never) first. When there
-  // are more words than a year's days, the first of them are kept for the swaps alone.
+  // Per length: the answers in the order of their rows (so a word replaced in place moves
+  // nothing else), a fixed shuffle, then ordered by their last day in the year before the
+  // switch, those not asked in it last.
   std::array<std::vector<int32_t>, kSonUzunluk + 1> kuyruk;
   std::array<int32_t, kSonUzunluk + 1> donem{};
   for (int32_t L = kIlkUzunluk; L <= kSonUzunluk; ++L) {
     std::vector<int32_t>& q = kuyruk[static_cast<size_t>(L)];
     for (size_t i = 0; i < kelimeler.size(); ++i)
       if (static_cast<int32_t>(kelimeler[i].size()) == L) q.push_back(static_cast<int32_t>(i));
+    std::sort(q.begin(), q.end(), [&](int32_t a, int32_t b) {
+      return satiri[static_cast<size_t>(a)] < satiri[static_cast<size_t>(b)];
+    });
     platform::Random zar(kYeniKaristirma ^ (static_cast<uint64_t>(L) * 0x9E3779B97F4A7C15ull));
     for (int32_t i = static_cast<int32_t>(q.size()) - 1; i > 0; --i)
       std::swap(q[static_cast<size_t>(i)], q[static_cast<size_t>(zar.Range(0, i + 1))]);
-    // The published words by their last day, then those not asked in the year before.
     auto anahtar = [&](int32_t i) {
       const int32_t g = sonGun[static_cast<size_t>(i)];
       return g == 0 ? INT32_MAX : g;

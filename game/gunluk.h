@@ -28,6 +28,10 @@ inline constexpr float kSure = 150.0f;
 // a row asked fewer than half a cycle ago; with the words and clues those rows were published
 // with, so every stored try, board entry and replay of them stays as it was.
 inline constexpr int32_t kGecisNo = 397;
+// The rows the schedule from the switch reads: the table as it was when the schedule was
+// published. Rows added after it wait for a switch of their own, so the puzzles of this schedule
+// keep their words as the bank grows.
+inline constexpr int32_t kCizelgeSatiri = 90000;
 // From the switch on no answer is a day's word twice within this many days, and no swap brings
 // a word that is a day's word within this many days before or after; in the days of this
 // schedule and, for the first year, in the year before the switch.

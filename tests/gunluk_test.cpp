@@ -233,6 +233,34 @@ TEST(GunlukKural, FromTheSwitchNoAnswerOrSwapRepeatsWithinAYearNorAFamilyWithinA
         }
 }
 
+TEST(GunlukKural, RowsAddedAfterTheScheduleWaitForASwitchOfTheirOwn) {
+  Soru::Yenile();
+  ASSERT_LE(Soru::SatirSayisi(), gunluk::kCizelgeSatiri);
+  auto gunler = [] {
+    std::vector<int32_t> out;
+    for (int32_t no = kGecisNo; no < kGecisNo + 730; ++no)
+      for (int32_t L = 4; L <= 10; ++L) {
+        out.push_back(gunluk::GununSatiri(no, L));
+        out.push_back(gunluk::YedekSatir(no, L, 0));
+      }
+    return out;
+  };
+  const std::vector<int32_t> once = gunler();
+  std::vector<Soru::Satir> satirlar = Soru::bank();
+  std::vector<std::pair<int32_t, Soru::Satir>> eski;
+  for (int32_t k = 0; k < Soru::kYayimlananSatir; ++k)
+    if (Soru::YayimlananKelime(k) != Soru::OrijinalKelime(k))
+      eski.push_back({k, {Soru::YayimlananKelime(k), Soru::YayimlananIpucu(k)}});
+  while (static_cast<int32_t>(satirlar.size()) < gunluk::kCizelgeSatiri) satirlar.push_back(satirlar[1]);
+  for (int i = 0; i < 300; ++i)
+    satirlar.push_back({std::u16string(static_cast<size_t>(4 + i % 7), u"BCDFGHJ"[i % 7]) +
+                            platform::Decimal(i),
+                        u"Sonradan eklenen bir satırın ipucu"});
+  Soru::TestTablosu(satirlar, eski);
+  EXPECT_EQ(gunler(), once);
+  Soru::Yenile();
+}
+
 TEST(GunlukKural, TheScheduleDependsOnTheDateAloneOnAnyThread) {
   Soru::Yenile();
   auto hepsi = [] {
