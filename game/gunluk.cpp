@@ -225,41 +225,83 @@ Plan Kur() {
   // the period (the period repeats) and back into the year before the switch.
   std::vector<std::vector<std::pair<int32_t, int32_t>>> aileGunleri(
       kelimeler.size());  // (day, period)
-  auto yakin = [&](int32_t a, int32_t gun, int32_t P) {
+  // Whether a word of family `a` on day `gun` would be within kAileAraligi days of one of its
+  // family's days; the days at `atla` do not count (a word about to leave it).
+  auto yakin = [&](int32_t a, int32_t gun, int32_t P, int32_t atla) {
     if (gun < kAileAraligi && aileSonGun[static_cast<size_t>(a)] > 0 &&
         kGecisNo + gun - aileSonGun[static_cast<size_t>(a)] <= kAileAraligi)
       return true;
     for (auto [g, p] : aileGunleri[static_cast<size_t>(a)]) {
+      if (g == atla) continue;
       const int32_t d = std::abs(gun - g) % std::min(P, p);
       if (std::min(d, std::min(P, p) - d) <= kAileAraligi) return true;
     }
     return false;
   };
+  auto hazir = [&](int32_t i, int32_t gun) {
+    const int32_t son = sonGun[static_cast<size_t>(i)];
+    return son == 0 || kGecisNo + gun - son > kTekrarAraligi;
+  };
+  std::array<std::vector<int32_t>, kSonUzunluk + 1> yerlesen;  // the word of each day so far
   const int32_t enUzun = *std::max_element(donem.begin(), donem.end());
   for (int32_t gun = 0; gun < enUzun; ++gun)
     for (int32_t L = kIlkUzunluk; L <= kSonUzunluk; ++L) {
       std::vector<int32_t>& q = kuyruk[static_cast<size_t>(L)];
+      std::vector<int32_t>& y = yerlesen[static_cast<size_t>(L)];
       const int32_t P = donem[static_cast<size_t>(L)];
       if (gun >= P || q.empty()) continue;
-      auto hazir = [&](int32_t i) {
-        const int32_t son = sonGun[static_cast<size_t>(i)];
-        return son == 0 || kGecisNo + gun - son > kTekrarAraligi;
-      };
+      auto aileOf = [&](int32_t i) { return aile[static_cast<size_t>(i)]; };
       auto secilen = q.end();
       for (auto it = q.begin(); it != q.end() && secilen == q.end(); ++it)
-        if (hazir(*it) && !yakin(aile[static_cast<size_t>(*it)], gun, P)) secilen = it;
+        if (hazir(*it, gun) && !yakin(aileOf(*it), gun, P, -1)) secilen = it;
+      if (secilen == q.end()) {
+        // No word left fits today (near the period's end few are left): one that may stand
+        // today takes an earlier day of its length where it fits, and that day's word, which
+        // fits today, moves here.
+        for (auto it = q.begin(); it != q.end() && secilen == q.end(); ++it) {
+          if (!hazir(*it, gun)) continue;
+          for (int32_t j = gun - 1; j >= 0 && secilen == q.end(); --j) {
+            const int32_t w = y[static_cast<size_t>(j)];
+            const bool ayniAile = aileOf(w) == aileOf(*it);
+            const int32_t d = std::min(gun - j, P - (gun - j));
+            if (!hazir(*it, j) || (ayniAile && d <= kAileAraligi) ||
+                yakin(aileOf(*it), j, P, ayniAile ? -1 : j) || yakin(aileOf(w), gun, P, j))
+              continue;
+            for (auto& e : aileGunleri[static_cast<size_t>(aileOf(w))])
+              if (e.first == j) {
+                e.first = gun;
+                break;
+              }
+            aileGunleri[static_cast<size_t>(aileOf(*it))].push_back({j, P});
+            y[static_cast<size_t>(j)] = *it;
+            plan.uzunluk[static_cast<size_t>(L)].gunler[static_cast<size_t>(j)] =
+                satiri[static_cast<size_t>(*it)];
+            *it = w;  // the moved word takes the queue's place and today
+            secilen = it;
+          }
+        }
+        if (secilen != q.end()) {
+          // Today's entry of the moved word's family was already written above.
+          const int32_t i = *secilen;
+          q.erase(secilen);
+          y.push_back(i);
+          plan.uzunluk[static_cast<size_t>(L)].gunler.push_back(satiri[static_cast<size_t>(i)]);
+          continue;
+        }
+      }
       for (auto it = q.begin(); it != q.end() && secilen == q.end(); ++it)
-        if (hazir(*it)) secilen = it;
+        if (hazir(*it, gun)) secilen = it;
       if (secilen == q.end()) secilen = q.begin();
       const int32_t i = *secilen;
       q.erase(secilen);
-      aileGunleri[static_cast<size_t>(aile[static_cast<size_t>(i)])].push_back({gun, P});
+      y.push_back(i);
+      aileGunleri[static_cast<size_t>(aileOf(i))].push_back({gun, P});
       plan.uzunluk[static_cast<size_t>(L)].gunler.push_back(satiri[static_cast<size_t>(i)]);
     }
   return plan;
 }
 
-// Worked out once per thread and bank: about a millisecond of work over the table.
+// Worked out once per thread and bank: about 2 ms of work over the table.
 const Cizelge* Yeni(int32_t L) {
   if (L < kIlkUzunluk || L > kSonUzunluk) return nullptr;
   thread_local Plan plan;

@@ -1,6 +1,7 @@
 // The built-in question bank: its shape, its letters, its clues, and every word a headword of
 // the Turkish dictionary list.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -473,16 +474,18 @@ TEST_F(OyunTest, SoruLogsTheNumberOfQuestions) {
 // draw is none of them.
 TEST_F(OyunTest, AHistorySavedWithTheFirstRowCountsLoadsWithItsMarks) {
   Soru::Yenile();
-  const std::string path = testing::TempDir() + "dorvanti-bank-history.sqlite";
-  std::filesystem::remove(path);
+  // A folder of its own: the store's journal beside the file must not be a run before's.
+  std::string dir = testing::TempDir() + "dorvanti-bank-XXXXXX";
+  ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+  const std::string path = dir + "/prefs.sqlite";
   std::filesystem::copy_file(
       std::string(DORVANTI_SOURCE_DIR) + "/tests/fixtures/prefs-format0.sqlite", path);
   Run({"store " + path, "start", "press @OyunaBasla"});
   const std::u16string h = prefs().GetString("cikan4", u"");
   EXPECT_EQ(h.substr(0, 18), u"*10000*10031*10102") << platform::ToUtf8(h);
-  ASSERT_EQ(h.size(), 24u);
+  ASSERT_EQ(h.size(), 24u) << platform::ToUtf8(h);
   for (const char16_t* old : {u"*10031", u"*10102"}) EXPECT_NE(h.substr(18), old);
-  std::filesystem::remove(path);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(OyunTest, AFullHistoryOfPublishedRowsKeepsItsFortyTwoEntries) {
