@@ -215,10 +215,19 @@ Plan Kur() {
     std::vector<int32_t>& q = kuyruk[static_cast<size_t>(L)];
     const auto m = static_cast<int32_t>(q.size());
     donem[static_cast<size_t>(L)] = std::min(m, ortak);
+    // The swaps: the words not asked in the year before the switch (the list's end), and if
+    // those are too few, the ones asked longest ago (its start).
     Cizelge& c = plan.uzunluk[static_cast<size_t>(L)];
-    for (int32_t i = donem[static_cast<size_t>(L)]; i < m; ++i)
+    const int32_t yedek = m - donem[static_cast<size_t>(L)];
+    const auto sorulmamis = static_cast<int32_t>(std::count_if(
+        q.begin(), q.end(), [&](int32_t i) { return sonGun[static_cast<size_t>(i)] == 0; }));
+    const int32_t bastan = std::max(0, yedek - sorulmamis);
+    for (int32_t i = 0; i < bastan; ++i)
       c.yedekler.push_back(satiri[static_cast<size_t>(q[static_cast<size_t>(i)])]);
-    q.resize(static_cast<size_t>(donem[static_cast<size_t>(L)]));
+    for (int32_t i = m - (yedek - bastan); i < m; ++i)
+      c.yedekler.push_back(satiri[static_cast<size_t>(q[static_cast<size_t>(i)])]);
+    q.erase(q.end() - (yedek - bastan), q.end());
+    q.erase(q.begin(), q.begin() + bastan);
   }
   // Day by day, every length: the first word of the queue whose last day is more than a year
   // back and no word of whose family is a day's word within kAileAraligi days, counted round

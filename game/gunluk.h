@@ -45,8 +45,8 @@ inline constexpr int32_t kAileAraligi = 30;
 // answer, when there are fewer), in an order fixed by the bank alone.
 int32_t GununSatiri(int32_t no, int32_t L);
 // The row the j-th swap (0, 1, ...) of length L brings on puzzle `no`. From the switch: the
-// answers beyond the period's (the words shown longest ago, or never, in the year before the
-// switch), which are never a day's word, in turn.
+// answers beyond the period's, never a day's word, in turn: those not asked in the year before
+// the switch (and, were they too few, those asked longest ago).
 int32_t YedekSatir(int32_t no, int32_t L, int32_t j);
 // The days before a day's word of length L comes back, from the switch on.
 int32_t DonguUzunlugu(int32_t L);
