@@ -31,7 +31,7 @@ inline constexpr int32_t kGecisNo = 397;
 // The rows the schedule from the switch reads: the table as it was when the schedule was
 // published. Rows added after it wait for a switch of their own, so the puzzles of this schedule
 // keep their words as the bank grows.
-inline constexpr int32_t kCizelgeSatiri = 90000;
+inline constexpr int32_t kCizelgeSatiri = 3186;
 // From the switch on no answer is a day's word twice within this many days, and no swap brings
 // a word that is a day's word within this many days before or after; in the days of this
 // schedule and, for the first year, in the year before the switch.

@@ -134,8 +134,7 @@ TEST_F(BankTest, RowCountsPerLengthAndTheFixedRows) {
   // good words ran out, the count reached is kept here.
   std::map<size_t, int> perLength;
   for (auto& r : rows()) perLength[r[0].size()]++;
-  const std::map<size_t, int> want = {{4, 488}, {5, 547}, {6, 379}, {7, 308},
-                                      {8, 311}, {9, 311}, {10, 317}};
+  const std::map<size_t, int> want = {{4, 488}, {5, 547}, {6, 417}, {7, 453}, {8, 411}, {9, 406}, {10, 464}};
   EXPECT_EQ(perLength, want);
   struct Fixed {
     int row;
