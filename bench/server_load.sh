@@ -1,7 +1,7 @@
 #!/bin/sh
 # The online board's load run, by hand: a Release build, a Redis of its own on a unix socket
 # (append-only, every write synced, as in the tests), two servers on loopback, one honest game
-# recorded by the headless driver's perfect player, then
+# recorded by the headless driver's human player (a ranked try: its board write is measured), then
 #   - redis-benchmark's sorted-set writes per second on the same Redis,
 #   - N submissions from 64 clients as fast as they go, and N more paced at 500/s.
 # Everything started here is stopped at the end.
@@ -25,8 +25,8 @@ redis-benchmark -s "$sock" -q -n 200000 -c 50 -r 1000000 -P 16 \
   sed 's/^/pipelined 16: /'
 redis-cli -s "$sock" del dv:bench:board dv:bench:board2 >/dev/null
 
-# Today's puzzle as the servers count it (UTC), played by the perfect player.
-printf 'date %s\nstart\nplay perfect daily 1\ndaily-log %s\nreplay %s\n' "$(date -u +%Y-%m-%d)" \
+# Today's puzzle as the servers count it (UTC), played by the human player at its own pace.
+printf 'date %s\nstart\nplay human daily 1\ndaily-log %s\nreplay %s\n' "$(date -u +%Y-%m-%d)" \
   "$tmp/log.json" "$tmp/log.json" | "$build/dorvanti-headless" > "$tmp/played.txt" 2>/dev/null
 python3 - "$tmp" <<'PY'
 import json, sys

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,11 +55,20 @@ std::vector<GameObject*> Pressable(GameObject& root) {
   return out;
 }
 
+// The human player's pace, in ticks: from a clue coming up to its first letter (reading the
+// clue, finding the word, finding its first cell), and between letters.
+struct Tempo {
+  int32_t ilkHarf = 75, harfArasi = 8;
+};
+
 struct Oyuncu {
   Driver& d;
-  bool perfect;
+  enum class Tur { Perfect, Random, Human } tur;
   std::string mode;
   platform::Random rnd;
+  Tempo tempo;
+  // Ticks of this game so far, the tick its clue came up and the tick of its last letter.
+  int32_t tik = 0, ipucuTik = 0, harfTik = -1;
 
   Oyun& oyun() { return *d.sahne().oyun; }
 
@@ -103,13 +113,19 @@ struct Oyuncu {
     return Oyun::oyunDurumu == 1;
   }
 
+  // Knows every answer: the perfect player stops at once and types a letter a tick; the human
+  // one stops halfway through its reading time and keeps its pace.
   void PerfectMove() {
     const int32_t L = static_cast<int32_t>(Oyun::fHarfSay);
+    const bool human = tur == Tur::Human;
     if (Oyun::oyunDurumu == 10) {
-      d.PressOperation("DurButon", nullptr, 0);
+      if (!human || tik - ipucuTik >= tempo.ilkHarf / 2) d.PressOperation("DurButon", nullptr, 0);
       return;
     }
     if (Oyun::oyunDurumu != 12 || Oyun::bekleSay != 0) return;
+    if (human && (harfTik < ipucuTik ? tik - ipucuTik < tempo.ilkHarf
+                                     : tik - harfTik < tempo.harfArasi))
+      return;
     int32_t k = Oyun::seciliHarf;
     for (int32_t i = 0; i < L; ++i) {
       if (k >= 0 && k < static_cast<int32_t>(Oyun::sCevap.size()) &&
@@ -118,7 +134,10 @@ struct Oyuncu {
       k = k >= L - 1 ? 0 : k + 1;
     }
     if (k < 0 || k >= static_cast<int32_t>(Oyun::sKelime.size())) return;
-    if (GameObject* c = TappableCell(oyun(), Oyun::sKelime.substr(k, 1))) platform::Press(*c);
+    if (GameObject* c = TappableCell(oyun(), Oyun::sKelime.substr(k, 1))) {
+      platform::Press(*c);
+      harfTik = tik;
+    }
   }
 
   void RandomMove() {
@@ -143,6 +162,7 @@ struct Oyuncu {
     while (budget-- > 0) {
       if (CloseAd()) {
         Tick(d);
+        ++tik;
         continue;
       }
       if (SupportShown()) AnswerSupport();
@@ -156,13 +176,20 @@ struct Oyuncu {
       }
       if (wait > 0) {
         --wait;
-      } else if (perfect) {
+      } else if (tur != Tur::Random) {
         PerfectMove();
       } else {
         RandomMove();
         wait = rnd.Range(0, 12);
       }
       Tick(d);
+      ++tik;
+      // A clue comes up: the first question's after the slide, a later one's after a result or
+      // a swap.
+      if (Oyun::oyunDurumu == 10 && (previous == 9 || previous == 2 || previous == 22)) {
+        ipucuTik = tik;
+        harfTik = -1;
+      }
       if (Oyun::oyunDurumu == 16 && previous != 16) {
         lengths.push_back(static_cast<int32_t>(Oyun::fHarfSay));
         words.push_back(Oyun::sKelime);
@@ -275,16 +302,31 @@ void AddPlayerSteps(Driver& driver) {
       },
       false);
 
-  driver.AddStep("play", [](Driver& d, const std::string& args, int lineNo) {
+  auto tempo = std::make_shared<Tempo>();
+  driver.AddStep("pace", [tempo](Driver& d, const std::string& args, int lineNo) {
+    std::istringstream in(args);
+    long long first = -1, gap = -1;
+    in >> first >> gap;
+    if (in.fail() || !(in >> std::ws).eof() || first < 4 || first > 3000 || gap < 1 ||
+        gap > 3000)
+      return d.Fail(lineNo, "pace needs FIRST (4..3000) and GAP (1..3000) ticks");
+    *tempo = {static_cast<int32_t>(first), static_cast<int32_t>(gap)};
+    return true;
+  }, false);
+
+  driver.AddStep("play", [tempo](Driver& d, const std::string& args, int lineNo) {
     std::istringstream in(args);
     std::string who, mode;
     long long n = -1;
     in >> who >> mode >> n;
-    if ((who != "perfect" && who != "random") ||
+    if ((who != "perfect" && who != "random" && who != "human") ||
         (mode != "normal" && mode != "fast" && mode != "daily") || n < 0 || in.fail() ||
         !(in >> std::ws).eof())
-      return d.Fail(lineNo, "play needs perfect|random normal|fast|daily N");
-    Oyuncu p{d, who == "perfect", mode, platform::Random(d.engine().GetRandom().Next())};
+      return d.Fail(lineNo, "play needs perfect|random|human normal|fast|daily N");
+    const Oyuncu::Tur tur = who == "perfect" ? Oyuncu::Tur::Perfect
+                            : who == "human" ? Oyuncu::Tur::Human
+                                             : Oyuncu::Tur::Random;
+    Oyuncu p{d, tur, mode, platform::Random(d.engine().GetRandom().Next()), *tempo};
     for (long long i = 0; i < n; ++i) {
       std::string line = p.Game();
       if (line.empty()) return d.Fail(lineNo, "game " + std::to_string(i + 1) + " did not end");

@@ -324,12 +324,23 @@ Result RunJson(std::string_view text, const Limits& limits) {
   }
 
   int32_t tik = 0;
+  // The first question's clue is up at tick 0; a later one comes up on the tick that leaves
+  // the state between questions (after a result, or a swap).
+  int32_t clueAt = 0, onceki = Oyun::oyunDurumu;
+  bool harfBekleniyor = true;
+  std::vector<int32_t> ilkHarfler;
+  auto adim = [&] {
+    e.Tick();
+    ++tik;
+    if (Oyun::oyunDurumu == 10 && onceki == 9) {
+      clueAt = tik;
+      harfBekleniyor = true;
+    }
+    onceki = Oyun::oyunDurumu;
+  };
   for (size_t i = 0; i < log.presses.size(); ++i) {
     const Basis& b = log.presses[i];
-    while (tik < b.tik && !kayit.Bitti()) {
-      e.Tick();
-      ++tik;
-    }
+    while (tik < b.tik && !kayit.Bitti()) adim();
     if (kayit.Bitti())
       return Refuse(Adi(i, b) + ": past the end of the game at tick " + std::to_string(tik));
     Oyun::Kontrol k;
@@ -345,12 +356,16 @@ Result RunJson(std::string_view text, const Limits& limits) {
     // The game must have taken it as the player's did: its own log grew by this press.
     if (kayit.Basislar().size() != once + 1 || !(kayit.Basislar().back() == b))
       return Refuse(Adi(i, b) + ": the game did not act on it");
+    if (b.dugme == Dugme::Hucre && harfBekleniyor) {
+      ilkHarfler.push_back(b.tik - clueAt);
+      harfBekleniyor = false;
+    }
+    onceki = Oyun::oyunDurumu;  // a press moves the state too: a swap goes between questions
   }
   while (!kayit.Bitti()) {
     if (tik >= limits.maxTicks)
       return Refuse("the game does not end within " + std::to_string(limits.maxTicks) + " ticks");
-    e.Tick();
-    ++tik;
+    adim();
   }
 
   Result r;
@@ -359,16 +374,23 @@ Result RunJson(std::string_view text, const Limits& limits) {
   r.secondsLeft = Oyun::fSure > 0 ? static_cast<int32_t>(Oyun::fSure) : 0;
   r.marks = Oyun::isaretler;
   r.ticks = tik;
+  r.secondsUsed = gunluk::KullanilanSaniye(kayit.Tikler());
+  r.firstLetters = std::move(ilkHarfler);
   for (int32_t n = 0; n < kDinlenmeSiniri && !Dinlenmede(); ++n) e.Tick();
   r.finalState = GunlukDurumJson(g.oyun());
   return r;
 }
 
 std::string ResultJson(const Result& r) {
+  std::string ilk;
+  for (size_t i = 0; i < r.firstLetters.size(); ++i)
+    ilk += (i ? "," : "") + std::to_string(r.firstLetters[i]);
   std::string j = std::string("{\"ok\":") + (r.ok ? "true" : "false") +
                   ",\"error\":" + json::Quote(r.error) + ",\"score\":" + std::to_string(r.score) +
                   ",\"secondsLeft\":" + std::to_string(r.secondsLeft) +
                   ",\"marks\":" + json::Quote(r.marks) + ",\"ticks\":" + std::to_string(r.ticks) +
+                  ",\"secondsUsed\":" + std::to_string(r.secondsUsed) + ",\"firstLetters\":[" +
+                  ilk + "]" +
                   ",\"finalState\":" + (r.ok ? r.finalState : "null") + "}";
   return j;
 }

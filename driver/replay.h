@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace replay {
 
@@ -22,6 +23,10 @@ struct Result {
   int32_t secondsLeft = 0;  // whole seconds of fSure left, never below 0
   std::string marks;        // the result card's marks ("DYKP-" letters)
   int32_t ticks = 0;        // ticks from tick 0 to the end
+  int32_t secondsUsed = 0;  // the whole try's time, thinking and answering, in whole seconds
+  // For each clue shown (a question's, or a swap's new one) on which a letter was placed: the
+  // ticks from the clue coming up to the first cell pressed. What no typing speed shortens.
+  std::vector<int32_t> firstLetters;
   std::string finalState;   // the driver's dump of the final state (for equality tests)
 };
 
@@ -31,7 +36,8 @@ struct Result {
 Result RunJson(std::string_view logJson, const Limits& = {});
 
 // The result as one line of JSON: {"ok":true,"error":"","score":..,"secondsLeft":..,
-// "marks":"..","ticks":..,"finalState":{...}} (finalState null when refused).
+// "marks":"..","ticks":..,"secondsUsed":..,"firstLetters":[..],"finalState":{...}}
+// (finalState null when refused).
 std::string ResultJson(const Result& r);
 
 }  // namespace replay

@@ -250,7 +250,7 @@ void Oyun::DurumIsleri() {
         goOyun->SetActive(false);
         goOyunBitti->SetActive(true);
         tmObPuan->text = Decimal(iPuan);
-        tmObSure->text = SaatMetni(fSure);
+        tmObSure->text = SonucSuresi();
         const bool hizli = harfArti == 1.0f;
         if (gunlukMu) {
           tmObRekorSure->text = u"#" + Decimal(gunlukNo) + (gunlukSayili ? u"" : u"\nalıştırma");
@@ -271,7 +271,7 @@ void Oyun::DurumIsleri() {
 
     case 21:
       tmObPuan->text = Decimal(iPuan);
-      tmObSure->text = SaatMetni(fSure);
+      tmObSure->text = SonucSuresi();
       bekleSay = 0;
       break;
 

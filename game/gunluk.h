@@ -21,6 +21,13 @@ platform::LocalDate BulmacaGunu(int32_t no);
 // The seven questions, one of each length in order, and the clock.
 inline constexpr int32_t kIlkUzunluk = 4, kSonUzunluk = 10;
 inline constexpr float kSure = 150.0f;
+// The time a try took, from its first question to its end, every tick of thinking and answering
+// alike (the clock stops at the stop press, this does not), in whole seconds cut down: what the
+// result panel, the card and the board show and rank by.
+inline constexpr int32_t kTikSaniyede = 50;
+inline constexpr int32_t KullanilanSaniye(int32_t tikler) {
+  return tikler > 0 ? tikler / kTikSaniyede : 0;
+}
 
 // The first puzzle of the schedule below (1 February 2027). Every puzzle before it keeps the
 // rule it was published with: for each length, the published table's rows of that length in a

@@ -216,6 +216,12 @@ void Oyun::GunlukMenuMetni() {
   }
 }
 
+std::u16string Oyun::SonucSuresi() const {
+  // The clock stops at the stop press, so the time left rewards an early stop, not speed.
+  if (gunlukMu) return SaatMetni(gunluk::KullanilanSaniye(gunlukKayit.Tikler()));
+  return SaatMetni(fSure);
+}
+
 std::u16string Oyun::SonucKarti() const {
   std::u16string kart = u"Dorvanti ";
   size_t adet = 7;
@@ -228,7 +234,7 @@ std::u16string Oyun::SonucKarti() const {
     kart += u"Normal Oyun";
     adet = 14;
   }
-  kart += u"\n" + Decimal(iPuan) + u" puan · " + SaatMetni(fSure) + u" kaldı\n";
+  kart += u"\n" + Decimal(iPuan) + u" puan · " + SonucSuresi() + (gunlukMu ? u"\n" : u" kaldı\n");
   kart += gunluk::IsaretKutulari(isaretler, adet);
   return kart;
 }
@@ -239,6 +245,7 @@ void Oyun::IsaretleriGoster() {
   const float aralik = yedi ? 40.0f : 30.0f;
   if (txObBaslik) txObBaslik->text = gunlukMu ? u"GÜNÜN BULMACASI" : u"OYUN BİTTİ";
   if (txObRekorEtiket) txObRekorEtiket->text = gunlukMu ? u"BULMACA" : u"REKOR";
+  if (txObSureEtiket) txObSureEtiket->text = gunlukMu ? u"SÜRE" : u"KALAN SÜRE";
   for (size_t i = 0; i < goObIsaret.size(); ++i) {
     platform::GameObject* o = goObIsaret[i];
     if (!o) continue;

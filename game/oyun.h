@@ -142,7 +142,7 @@ class Oyun {
   // game-over title and record caption, the row of marks and the statistics panel.
   platform::Label *txGunlukAciklama = nullptr, *txGunlukEtiket = nullptr;
   platform::GameObject* goGunlukEtiket = nullptr;
-  platform::Label *txObBaslik = nullptr, *txObRekorEtiket = nullptr;
+  platform::Label *txObBaslik = nullptr, *txObRekorEtiket = nullptr, *txObSureEtiket = nullptr;
   std::array<platform::GameObject*, 14> goObIsaret{};
   platform::GameObject* goIstatistik = nullptr;
   platform::Label *txInternet = nullptr, *txUretim = nullptr;
@@ -188,6 +188,8 @@ class Oyun {
   void IstatistikKapat();
   // The text of the result card of the game just played (no answer in it, no address).
   std::u16string SonucKarti() const;
+  // The result panel's time: a daily shows the time its try took, the other modes the time left.
+  std::u16string SonucSuresi() const;
   // The generator of the board fill and the hints: the daily's own in a daily.
   static platform::Random& Zar();
   // The generator of the slot flicker: a daily's own shown-only one, else the game's.

@@ -17,8 +17,11 @@ constexpr char kNameKey[] = "oyuncuAd";
 constexpr char kNameUnsentKey[] = "oyuncuAdBekliyor";
 constexpr char kWaitingKey[] = "gBekleyen";
 constexpr char kWaitingIdKey[] = "gBekleyenId";
-// A waiting submission is tried again after this long, doubling up to the last.
-constexpr double kFirstRetry = 5, kLastRetry = 120;
+// A waiting submission is tried again after this long, doubling up to the last. The first
+// resends come soon: the board ranks a try only when it arrives within 45 s of the game's own
+// duration, and a send that gets no answer takes up to 13 s (3 to connect, 10 to read), so
+// three whole tries (at 0, 15 and 32 s) fit, or five quick refusals (at 0, 2, 6, 14 and 30 s).
+constexpr double kFirstRetry = 2, kLastRetry = 120;
 // The card holds about fifteen rows: the best three beside the ten around the player, or the
 // best ten for a player not on today's board.
 constexpr size_t kTopShown = 3, kTopAlone = 10;
@@ -39,10 +42,6 @@ std::u16string Clock(int64_t seconds) {
   return s + Decimal(seconds % 60);
 }
 
-std::u16string Row(const OnlineClient::Entry& e) {
-  return Decimal(e.rank) + u". " + e.name + u"   " + Decimal(e.score) + u" puan, " +
-         Clock(e.secondsLeft) + (e.me ? u"  (sen)" : u"");
-}
 
 bool Letter(char16_t c) {
   if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) return true;
@@ -96,6 +95,16 @@ std::u16string OnlineClient::Trim(std::u16string_view name) {
   if (a == std::u16string_view::npos) return u"";
   const size_t b = name.find_last_not_of(u' ');
   return std::u16string(name.substr(a, b - a + 1));
+}
+
+std::u16string OnlineClient::TaggedName(const std::u16string& name, const std::u16string& tag) {
+  return tag.empty() ? name : name + u" · " + tag;
+}
+
+std::u16string OnlineClient::Row(const Entry& e) {
+  const int64_t seconds = e.secondsUsed >= 0 ? e.secondsUsed : std::max<int64_t>(e.secondsLeft, 0);
+  return Decimal(e.rank) + u". " + TaggedName(e.name, e.tag) + u"   " + Decimal(e.score) +
+         u" puan, " + Clock(seconds) + (e.me ? u"  (sen)" : u"");
 }
 
 bool OnlineClient::ValidName(std::u16string_view n) {
@@ -288,6 +297,7 @@ void OnlineClient::SendWaiting() {
     if (a.status == 200) {
       lastRank = v.Int("rank");
       lastPlayers = v.Int("players");
+      lastRanked = v.Bool("ranked");
     }
     if (a.status == 409 && v.Text("error") == "bank_version" && sendingOurs_ && !outdated) {
       outdated = true;
@@ -314,7 +324,8 @@ std::vector<OnlineClient::Entry> OnlineClient::Entries(const Json* list) {
   std::vector<Entry> out;
   if (!list || list->kind != Json::Kind::Array) return out;
   for (const Json& e : list->items)
-    out.push_back({e.Int("rank"), FromUtf8(e.Text("name")), e.Int("score"), e.Int("secondsLeft"),
+    out.push_back({e.Int("rank"), FromUtf8(e.Text("name")), FromUtf8(e.Text("tag")),
+                   e.Int("score"), e.Int("secondsUsed", -1), e.Int("secondsLeft", -1),
                    e.Bool("me")});
   return out;
 }
@@ -349,6 +360,10 @@ void OnlineClient::TodayOpened() {
       const Json v = Json::Parse(a.body);
       todayRank_ = v.Int("rank");
       around_ = Entries(v.Get("around"));
+      mine_ = {};
+      if (const Json* m = v.Get("mine"); m && m->kind == Json::Kind::Object)
+        mine_ = {true,        m->Bool("ranked"),       m->Get("paced") ? m->Bool("paced") : true,
+                 m->Bool("late"), m->Int("score"), m->Int("secondsUsed", -1)};
       Changed();
     });
   });
@@ -376,6 +391,14 @@ std::vector<std::u16string> OnlineClient::TodayLines() {
     Entry e = top_[i];
     for (const Entry& a : around_) e.me = e.me || (a.me && a.rank == e.rank);
     out.push_back(Row(e));
+  }
+  if (todayRank_ <= 0 && mine_.played && !mine_.ranked) {
+    // Kept in the player's history, off the public board: said so, with the reason.
+    out.push_back(u"Bugünkü oyunun: " + Decimal(mine_.score) + u" puan, " +
+                  Clock(std::max<int64_t>(mine_.secondsUsed, 0)) + u" · sıralama dışı");
+    out.push_back(mine_.late ? u"Başlangıcından çok sonra gönderildi."
+                             : u"Harfler okuma hızından çabuk geldi.");
+    return out;
   }
   if (todayRank_ <= 0) {
     out.push_back(u"Bugün henüz puanın yok.");

@@ -63,13 +63,21 @@ class OnlineClient : public TodayBoard {
   bool HasToken() const { return !token_.empty(); }
   int32_t lastStatus = 0;  // of the last submission answer
   int64_t lastRank = 0, lastPlayers = 0;
+  bool lastRanked = false;  // the last accepted try went on the public board
 
   struct Entry {
     int64_t rank = 0;
-    std::u16string name;
-    int64_t score = 0, secondsLeft = 0;
+    std::u16string name, tag;
+    int64_t score = 0;
+    // The figure the board ranks by after the score: the time used, or on a board from before
+    // it the seconds left (-1: not given).
+    int64_t secondsUsed = -1, secondsLeft = -1;
     bool me = false;
   };
+  // A name as every board shows it: with the player's tag, "Arı 4821 · 3f9a".
+  static std::u16string TaggedName(const std::u16string& name, const std::u16string& tag);
+  // One row of a board: "1. Arı 4821 · 3f9a   4900 puan, 1:47".
+  static std::u16string Row(const Entry& e);
 
  private:
   enum class Today { Closed, Loading, Offline, Ready, Failed };
@@ -118,6 +126,11 @@ class OnlineClient : public TodayBoard {
   int32_t todayPuzzle_ = 0;
   int64_t todayPlayers_ = 0, todayRank_ = 0;
   std::vector<Entry> top_, around_;
+  // The player's own try of today as the board keeps it, also one kept off the board.
+  struct Own {
+    bool played = false, ranked = false, paced = true, late = false;
+    int64_t score = 0, secondsUsed = -1;
+  } mine_;
 };
 
 }  // namespace platform

@@ -42,7 +42,8 @@ void OyunBittiKur(GameObject& root, Oyun& oyun, Paylas* paylas) {
       GameObject& kart = Obj(bitti, side < 0 ? "sureKart" : "rekorKart", side * 112, -92);
       Edge(Shape(kart, Look::Shape::RoundRect, 204, 112, kKart, 20), kKartKenar, 2);
     }
-    Caption(bitti, "sureEtiket", -112, -58, u"KALAN SÜRE", kEnAzYazi, kSoluk, true);
+    oyun.txObSureEtiket =
+        Caption(bitti, "sureEtiket", -112, -58, u"KALAN SÜRE", kEnAzYazi, kSoluk, true).label.get();
     GameObject& sure = Obj(bitti, "tmObSure", -112, -102);
     oyun.tmObSure = Mesh(sure, u"0:00", 32, kBeyaz);
     sure.look->bold = true;

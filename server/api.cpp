@@ -1,14 +1,15 @@
 #include "api.h"
 
-#include <httplib.h>
-
 #include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <iostream>
 #include <mutex>
+#include <optional>
+#include <regex>
 #include <nlohmann/json.hpp>
 
+#include "board.h"
 #include "crypto.h"
 #include "bank/soru.h"
 #include "driver/replay.h"
@@ -19,12 +20,6 @@
 namespace server {
 
 using nlohmann::json;
-
-BoardValue DecodeBoardScore(int64_t composite) {
-  int64_t value = composite >> kOrderBits;  // an arithmetic shift floors, as the order needs
-  int64_t left = ((value % 1000) + 1000) % 1000;
-  return {static_cast<int32_t>((value - left) / 1000), static_cast<int32_t>(left)};
-}
 
 namespace {
 
@@ -55,13 +50,13 @@ void Log(const std::string& line) {
 
 struct Context {
   const Options& o;
-  const httplib::Request& req;
+  const Request& req;
   int64_t nowMs;
   std::string address;
   std::string player;  // set by Authenticate
 };
 
-int64_t NowMs(const Options& o, const httplib::Request& req) {
+int64_t NowMs(const Options& o, const Request& req) {
   if (o.testClock && req.has_header("X-Dorvanti-Clock")) {
     try {
       return std::stoll(req.get_header_value("X-Dorvanti-Clock"));
@@ -74,7 +69,7 @@ int64_t NowMs(const Options& o, const httplib::Request& req) {
       .count();
 }
 
-std::string Address(const Options& o, const httplib::Request& req) {
+std::string Address(const Options& o, const Request& req) {
   if (o.trustForwarded && req.has_header("X-Forwarded-For")) {
     // The balancer appends the peer it saw; earlier entries are the client's own word.
     std::string v = req.get_header_value("X-Forwarded-For");
@@ -84,7 +79,7 @@ std::string Address(const Options& o, const httplib::Request& req) {
     last.erase(last.find_last_not_of(' ') + 1);
     if (!last.empty() && last.size() <= 64) return last;
   }
-  return req.remote_addr;
+  return req.peer;
 }
 
 int32_t TodaysPuzzle(int64_t nowMs) {
@@ -106,9 +101,6 @@ std::string UtcDay(int64_t nowMs) {
 // ---- the keys ----
 std::string PlayerKey(const std::string& p) {
   return "dv:player:" + p;
-}
-std::string BoardKey(int32_t n) {
-  return "dv:board:" + std::to_string(n);
 }
 std::string SeqKey(int32_t n) {
   return "dv:seq:" + std::to_string(n);
@@ -145,25 +137,28 @@ redis.call('HSET', KEYS[1], 'token', ARGV[1], 'at', ARGV[2])
 redis.call('EXPIRE', KEYS[1], ARGV[3])
 return {ARGV[1], ARGV[2]})");
 
-// KEYS: submission, board, counter, history. ARGV: submission id, value, player, puzzle,
-// score, seconds left. Returns {0, body} stored, {1, body} the same id's first answer, {2}
-// another id already played, {3} the day's counter is spent.
+// KEYS: submission, board, counter, history. ARGV: submission id, value, player, puzzle, the
+// history row, "1" when the try goes on the board, the answer's fields before its rank.
+// Returns {0, body} stored, {1, body} the same id's first answer, {2} another id already
+// played, {3} the day's counter is spent.
 const Script kSubmit(R"(
 local prev = redis.call('HMGET', KEYS[1], 'id', 'body')
 if prev[1] then
   if prev[1] == ARGV[1] then return {1, prev[2]} end
   return {2}
 end
-local n = redis.call('INCR', KEYS[3])
-if n >= 268435456 then return {3} end
-local c = tonumber(ARGV[2]) * 268435456 + (268435455 - n)
-redis.call('ZADD', KEYS[2], string.format('%.0f', c), ARGV[3])
-local rank = redis.call('ZREVRANK', KEYS[2], ARGV[3]) + 1
+local rank = 'null'
+if ARGV[6] == '1' then
+  local n = redis.call('INCR', KEYS[3])
+  if n >= 268435456 then return {3} end
+  local c = tonumber(ARGV[2]) * 268435456 + (268435455 - n)
+  redis.call('ZADD', KEYS[2], string.format('%.0f', c), ARGV[3])
+  rank = redis.call('ZREVRANK', KEYS[2], ARGV[3]) + 1
+end
 local players = redis.call('ZCARD', KEYS[2])
-local body = '{"accepted":true,"puzzle":' .. ARGV[4] .. ',"score":' .. ARGV[5] ..
-  ',"secondsLeft":' .. ARGV[6] .. ',"rank":' .. rank .. ',"players":' .. players .. '}'
+local body = ARGV[7] .. ',"rank":' .. rank .. ',"players":' .. players .. '}'
 redis.call('HSET', KEYS[1], 'id', ARGV[1], 'body', body)
-redis.call('HSET', KEYS[4], ARGV[4], ARGV[5] .. ' ' .. ARGV[6])
+redis.call('HSET', KEYS[4], ARGV[4], ARGV[5])
 return {0, body})");
 
 void CheckReply(const Reply& r) {
@@ -247,14 +242,15 @@ void CheckOpen(const Context& c, int32_t puzzle) {
 // ---- the boards ----
 struct Entry {
   std::string player;
-  BoardValue value;
+  board::Shown shown;
 };
 
-std::vector<Entry> ReadRange(const Reply& withScores) {
+std::vector<Entry> ReadRange(int32_t puzzle, const Reply& withScores) {
   std::vector<Entry> out;
   for (size_t i = 0; i + 1 < withScores.elements.size(); i += 2) {
     int64_t composite = static_cast<int64_t>(std::stod(withScores.elements[i + 1].str));
-    out.push_back({withScores.elements[i].str, DecodeBoardScore(composite)});
+    out.push_back(
+        {withScores.elements[i].str, board::Decode(board::RuleOf(puzzle), composite)});
   }
   return out;
 }
@@ -266,19 +262,58 @@ json EntriesJson(const std::vector<Entry>& entries, int64_t firstRank, const std
       names.empty() ? std::vector<Reply>{} : Redis::ForThread().Pipeline(names);
   json out = json::array();
   for (size_t i = 0; i < entries.size(); ++i) {
+    const board::Shown& v = entries[i].shown;
     json e = {{"rank", firstRank + static_cast<int64_t>(i)},
               {"name", got[i].kind == Reply::String ? got[i].str : ""},
-              {"score", entries[i].value.score},
-              {"secondsLeft", entries[i].value.secondsLeft}};
+              {"tag", board::Tag(entries[i].player)},
+              {"score", v.score}};
+    // A board ranked by the time used shows it; an earlier one, the seconds left it ranked by.
+    if (v.secondsUsed >= 0) e["secondsUsed"] = v.secondsUsed;
+    if (v.secondsLeft >= 0) e["secondsLeft"] = v.secondsLeft;
     if (!me.empty() && entries[i].player == me) e["me"] = true;
     out.push_back(e);
   }
   return out;
 }
 
-int32_t PathPuzzle(const httplib::Request& req) {
+// A try as the player's history keeps it: "score secondsLeft secondsUsed paced inTime". Rows
+// written before the time and the pace were kept have the first two alone; they were ranked.
+struct Try {
+  int32_t score = 0, secondsLeft = 0, secondsUsed = -1;
+  bool paced = true, inTime = true;
+  bool Ranked() const { return paced && inTime; }
+};
+
+std::string TryRow(const Try& t) {
+  return std::to_string(t.score) + " " + std::to_string(t.secondsLeft) + " " +
+         std::to_string(t.secondsUsed) + " " + (t.paced ? "1" : "0") + " " +
+         (t.inTime ? "1" : "0");
+}
+
+std::optional<Try> ReadTry(const std::string& row) {
+  Try t;
+  int paced = 1, inTime = 1;
+  int n = std::sscanf(row.c_str(), "%d %d %d %d %d", &t.score, &t.secondsLeft, &t.secondsUsed,
+                      &paced, &inTime);
+  if (n != 2 && n != 5) return std::nullopt;
+  t.paced = paced != 0;
+  t.inTime = inTime != 0;
+  return t;
+}
+
+// The fields a try is answered and listed with, rank and puzzle aside.
+void TryFields(json& out, const Try& t) {
+  out["score"] = t.score;
+  out["secondsLeft"] = t.secondsLeft;
+  out["secondsUsed"] = t.secondsUsed >= 0 ? json(t.secondsUsed) : json(nullptr);
+  out["paced"] = t.paced;
+  out["late"] = !t.inTime;
+  out["ranked"] = t.Ranked();
+}
+
+int32_t PathPuzzle(const Request& req) {
   try {
-    long long n = std::stoll(req.matches[1].str());
+    long long n = std::stoll(req.captures.at(1));
     if (n >= 1 && n <= INT32_MAX) return static_cast<int32_t>(n);
   } catch (...) {
   }
@@ -370,9 +405,9 @@ Answer Submit(Context& c) {
     Refuse(422, "bad_log", "Oyun kaydı bu bulmacanın değil.");
   replay::Result played = replay::RunJson(Dump(*log), {c.o.maxTicks, c.o.maxPresses});
   if (!played.ok) Refuse(422, "bad_log", "Oyun kaydı yeniden oynatılamadı.", played.error);
-  int64_t value = int64_t{played.score} * 1000 + played.secondsLeft;
-  if (value <= -kValueBound || value >= kValueBound)
-    Refuse(422, "bad_log", "Oyunun puanı tablonun sınırları dışında.");
+  std::optional<int64_t> value = board::Value(board::RuleOf(puzzle), played.score,
+                                              played.secondsLeft, played.secondsUsed);
+  if (!value) Refuse(422, "bad_log", "Oyunun puanı tablonun sınırları dışında.");
   if (played.score != score || played.secondsLeft != secondsLeft) {
     Log("score_mismatch player=" + c.player + " puzzle=" + std::to_string(puzzle) +
         " claimed=" + std::to_string(score) + "/" + std::to_string(secondsLeft) +
@@ -384,14 +419,24 @@ Answer Submit(Context& c) {
   double elapsedMs = static_cast<double>(c.nowMs - startMs);
   if (elapsedMs < ownMs - c.o.earlySlackSeconds * 1000)
     Refuse(422, "too_early", "Oyun, başlangıcından bu yana geçen süreden uzun sürmüş.");
-  if (elapsedMs > ownMs + c.o.lateBoundSeconds * 1000)
-    Refuse(422, "too_late", "Oyun, başlangıcından çok sonra gönderildi.");
 
-  Reply r = redis.Eval(
-      kSubmit,
-      {SubmissionKey(puzzle, c.player), BoardKey(puzzle), SeqKey(puzzle), HistoryKey(c.player)},
-      {submission, std::to_string(value), c.player, std::to_string(puzzle), std::to_string(score),
-       std::to_string(secondsLeft)});
+  // Kept whatever its pace and its time: it counts in the player's own history. Only a try at
+  // a person's pace, sent in time after its start, goes on the public board.
+  Try t{played.score, played.secondsLeft, played.secondsUsed, board::Paced(played.firstLetters),
+        elapsedMs <= ownMs + c.o.lateBoundSeconds * 1000};
+  if (!t.Ranked())
+    Log("unranked player=" + c.player + " puzzle=" + std::to_string(puzzle) +
+        " paced=" + (t.paced ? "1" : "0") + " late=" + (t.inTime ? "0" : "1") +
+        " address=" + c.address);
+  json head = {{"accepted", true}, {"puzzle", puzzle}};
+  TryFields(head, t);
+  std::string headText = Dump(head);
+  headText.pop_back();  // the script closes it after the rank and the players
+  Reply r = redis.Eval(kSubmit,
+                       {SubmissionKey(puzzle, c.player), board::Key(puzzle), SeqKey(puzzle),
+                        HistoryKey(c.player)},
+                       {submission, std::to_string(*value), c.player, std::to_string(puzzle),
+                        TryRow(t), t.Ranked() ? "1" : "0", headText});
   CheckReply(r);
   switch (r.elements.at(0).integer) {
     case 0:
@@ -408,11 +453,11 @@ Answer Top(Context& c) {
   LimitAddress(c);
   int32_t puzzle = PathPuzzle(c.req);
   std::vector<Reply> r = Redis::ForThread().Pipeline(
-      {{"ZCARD", BoardKey(puzzle)}, {"ZREVRANGE", BoardKey(puzzle), "0", "99", "WITHSCORES"}});
+      {{"ZCARD", board::Key(puzzle)}, {"ZREVRANGE", board::Key(puzzle), "0", "99", "WITHSCORES"}});
   for (const Reply& x : r) CheckReply(x);
   return {200, Dump({{"puzzle", puzzle},
                      {"players", r[0].integer},
-                     {"top", EntriesJson(ReadRange(r[1]), 1, "")}})};
+                     {"top", EntriesJson(ReadRange(puzzle, r[1]), 1, "")}})};
 }
 
 Answer Mine(Context& c) {
@@ -421,17 +466,28 @@ Answer Mine(Context& c) {
   int32_t puzzle = PathPuzzle(c.req);
   Redis& redis = Redis::ForThread();
   std::vector<Reply> r =
-      redis.Pipeline({{"ZCARD", BoardKey(puzzle)}, {"ZREVRANK", BoardKey(puzzle), c.player}});
+      redis.Pipeline({{"ZCARD", board::Key(puzzle)},
+                      {"ZREVRANK", board::Key(puzzle), c.player},
+                      {"HGET", HistoryKey(c.player), std::to_string(puzzle)}});
   for (const Reply& x : r) CheckReply(x);
-  json out = {
-      {"puzzle", puzzle}, {"players", r[0].integer}, {"rank", nullptr}, {"around", json::array()}};
+  json out = {{"puzzle", puzzle},
+              {"players", r[0].integer},
+              {"rank", nullptr},
+              {"around", json::array()},
+              {"mine", nullptr}};
+  // The player's own try, also one that is not on the board (not at a person's pace, or late).
+  if (r[2].kind == Reply::String)
+    if (std::optional<Try> t = ReadTry(r[2].str)) {
+      out["mine"] = json::object();
+      TryFields(out["mine"], *t);
+    }
   if (r[1].kind == Reply::Integer) {
     int64_t at = r[1].integer, from = std::max<int64_t>(0, at - 5);
-    Reply range = redis.Run({"ZREVRANGE", BoardKey(puzzle), std::to_string(from),
+    Reply range = redis.Run({"ZREVRANGE", board::Key(puzzle), std::to_string(from),
                              std::to_string(at + 5), "WITHSCORES"});
     CheckReply(range);
     out["rank"] = at + 1;
-    out["around"] = EntriesJson(ReadRange(range), from + 1, c.player);
+    out["around"] = EntriesJson(ReadRange(puzzle, range), from + 1, c.player);
   }
   return {200, Dump(out)};
 }
@@ -442,29 +498,23 @@ Answer History(Context& c) {
   Redis& redis = Redis::ForThread();
   Reply all = redis.Run({"HGETALL", HistoryKey(c.player)});
   CheckReply(all);
-  struct Row {
-    int32_t puzzle, score, secondsLeft;
-  };
-  std::vector<Row> rows;
+  std::vector<std::pair<int32_t, Try>> rows;
   for (size_t i = 0; i + 1 < all.elements.size(); i += 2) {
-    Row row{};
-    if (std::sscanf(all.elements[i + 1].str.c_str(), "%d %d", &row.score, &row.secondsLeft) != 2)
-      continue;
-    row.puzzle = std::atoi(all.elements[i].str.c_str());
-    rows.push_back(row);
+    std::optional<Try> t = ReadTry(all.elements[i + 1].str);
+    if (!t) continue;
+    rows.push_back({std::atoi(all.elements[i].str.c_str()), *t});
   }
   std::sort(rows.begin(), rows.end(),
-            [](const Row& a, const Row& b) { return a.puzzle > b.puzzle; });
+            [](const auto& a, const auto& b) { return a.first > b.first; });
   std::vector<Command> ranks;
-  for (const Row& row : rows) ranks.push_back({"ZREVRANK", BoardKey(row.puzzle), c.player});
+  for (const auto& row : rows) ranks.push_back({"ZREVRANK", board::Key(row.first), c.player});
   std::vector<Reply> got = ranks.empty() ? std::vector<Reply>{} : redis.Pipeline(ranks);
   json history = json::array();
   for (size_t i = 0; i < rows.size(); ++i) {
-    history.push_back(
-        {{"puzzle", rows[i].puzzle},
-         {"score", rows[i].score},
-         {"secondsLeft", rows[i].secondsLeft},
-         {"rank", got[i].kind == Reply::Integer ? json(got[i].integer + 1) : json(nullptr)}});
+    json row = {{"puzzle", rows[i].first}};
+    TryFields(row, rows[i].second);
+    row["rank"] = got[i].kind == Reply::Integer ? json(got[i].integer + 1) : json(nullptr);
+    history.push_back(row);
   }
   return {200, Dump({{"history", history}})};
 }
@@ -476,51 +526,79 @@ std::string ErrorBody(const std::string& code, const std::string& message,
   return Dump(j);
 }
 
-httplib::Server::Handler Route(const Options& o, Answer (*handler)(Context&)) {
-  return [&o, handler](const httplib::Request& req, httplib::Response& res) {
-    Answer a;
-    try {
-      Context c{o, req, NowMs(o, req), Address(o, req), {}};
-      a = handler(c);
-    } catch (const Refused& r) {
-      a = {r.status, ErrorBody(r.code, r.message, r.detail)};
-      if (r.status == 429) res.set_header("Retry-After", "60");
-    } catch (const StoreDown& e) {
-      Log(std::string("store_unavailable ") + e.what());
-      a = {503, ErrorBody("store_unavailable",
-                          "Kayıt deposuna şu an ulaşılamıyor; biraz sonra yeniden deneyin.")};
-    } catch (const std::exception& e) {
-      Log(std::string("internal_error ") + req.method + " " + req.path + ": " + e.what());
-      a = {500, ErrorBody("internal_error", "Sunucuda beklenmeyen bir hata oluştu.")};
-    }
-    res.status = a.first;
-    res.set_header("Cache-Control", "no-store");
-    res.set_content(a.second, kJsonType);
-  };
+Response Json(int status, std::string body) {
+  Response res;
+  res.status = status;
+  res.set_header("Content-Type", kJsonType);
+  res.set_header("Cache-Control", "no-store");
+  res.body = std::move(body);
+  return res;
+}
+
+Response Answered(const Options& o, const Request& req, Answer (*handler)(Context&)) {
+  Answer a;
+  bool limited = false;
+  try {
+    Context c{o, req, NowMs(o, req), Address(o, req), {}};
+    a = handler(c);
+  } catch (const Refused& r) {
+    a = {r.status, ErrorBody(r.code, r.message, r.detail)};
+    limited = r.status == 429;
+  } catch (const StoreDown& e) {
+    Log(std::string("store_unavailable ") + e.what());
+    a = {503, ErrorBody("store_unavailable",
+                        "Kayıt deposuna şu an ulaşılamıyor; biraz sonra yeniden deneyin.")};
+  } catch (const std::exception& e) {
+    Log(std::string("internal_error ") + req.method + " " + req.path + ": " + e.what());
+    a = {500, ErrorBody("internal_error", "Sunucuda beklenmeyen bir hata oluştu.")};
+  }
+  Response res = Json(a.first, std::move(a.second));
+  if (limited) res.set_header("Retry-After", "60");
+  return res;
+}
+
+// Every route of the API, in one table.
+struct ApiRoute {
+  const char* method;
+  std::regex path;
+  Answer (*handler)(Context&);
+};
+
+const std::vector<ApiRoute>& Routes() {
+  static const std::vector<ApiRoute> routes = [] {
+    std::vector<ApiRoute> r;
+    r.push_back({"POST", std::regex("/api/players"), CreatePlayer});
+    r.push_back({"PUT", std::regex("/api/players/me"), Rename});
+    r.push_back({"GET", std::regex("/api/players/me/history"), History});
+    r.push_back({"POST", std::regex("/api/daily/start"), Start});
+    r.push_back({"POST", std::regex("/api/daily/submit"), Submit});
+    r.push_back({"GET", std::regex(R"(/api/daily/(\d+)/top)"), Top});
+    r.push_back({"GET", std::regex(R"(/api/daily/(\d+)/me)"), Mine});
+    return r;
+  }();
+  return routes;
 }
 
 }  // namespace
 
-void InstallApi(httplib::Server& svr, const Options& o) {
-  svr.Post("/api/players", Route(o, CreatePlayer));
-  svr.Put("/api/players/me", Route(o, Rename));
-  svr.Get("/api/players/me/history", Route(o, History));
-  svr.Post("/api/daily/start", Route(o, Start));
-  svr.Post("/api/daily/submit", Route(o, Submit));
-  svr.Get(R"(/api/daily/(\d+)/top)", Route(o, Top));
-  svr.Get(R"(/api/daily/(\d+)/me)", Route(o, Mine));
-  // Whatever the library refused before a handler ran (a body over the bound, no such route)
-  // gets a JSON error too.
-  svr.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-    if (!res.body.empty()) return;
-    if (res.status == 413) {
-      res.set_content(ErrorBody("too_large", "İstek izin verilenden büyük."), kJsonType);
-    } else if (res.status == 404) {
-      res.set_content(ErrorBody("not_found", "Böyle bir adres yok."), kJsonType);
-    } else {
-      res.set_content(ErrorBody("bad_request", "İstek okunamadı."), kJsonType);
-    }
-  });
+bool IsApiPath(const std::string& path) {
+  return path == "/api" || path.rfind("/api/", 0) == 0;
+}
+
+Response HandleApi(Request req, const Options& o) {
+  for (const ApiRoute& route : Routes()) {
+    std::smatch m;
+    if (req.method != route.method || !std::regex_match(req.path, m, route.path)) continue;
+    req.captures.assign(m.begin(), m.end());
+    return Answered(o, req, route.handler);
+  }
+  return ErrorResponse(404);
+}
+
+Response ErrorResponse(int status) {
+  if (status == 413) return Json(413, ErrorBody("too_large", "İstek izin verilenden büyük."));
+  if (status == 404) return Json(404, ErrorBody("not_found", "Böyle bir adres yok."));
+  return Json(status, ErrorBody("bad_request", "İstek okunamadı."));
 }
 
 }  // namespace server

@@ -6,26 +6,17 @@
 #include <cstdint>
 #include <string>
 
+#include "http.h"
 #include "options.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace server {
 
-// Registers the API's routes and its JSON error pages on `svr`.
-void InstallApi(httplib::Server& svr, const Options& options);
-
-// The ordering of a day's board: value = score * 1000 + secondsLeft, and among equal values the
-// earlier submission first. Both go into one sorted-set score, value * 2^28 + (2^28 - 1 - n)
-// where n counts the puzzle's submissions from 1; with |value| < 2^24 it stays below 2^52, so
-// a double holds it exactly.
-inline constexpr int64_t kOrderBits = 28;
-inline constexpr int64_t kValueBound = int64_t{1} << 24;
-struct BoardValue {
-  int32_t score, secondsLeft;
-};
-BoardValue DecodeBoardScore(int64_t composite);
+// Whether a path is the API's (the rest is the site's).
+bool IsApiPath(const std::string& path);
+// Answers one API request: its route's handler, or 404 for a path or method no route takes.
+Response HandleApi(Request request, const Options& options);
+// The JSON error page for what the transport refused before a handler ran (413 a body over the
+// bound, 404, 400 anything else it could not read).
+Response ErrorResponse(int status);
 
 }  // namespace server

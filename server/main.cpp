@@ -33,7 +33,38 @@ int main(int argc, char** argv) {
   svr.set_file_extension_and_mimetype_mapping("wasm", "application/wasm");
   svr.set_file_extension_and_mimetype_mapping("webmanifest", "application/manifest+json");
   svr.set_file_extension_and_mimetype_mapping("mjs", "text/javascript");
-  server::InstallApi(svr, o);
+  // The API's routing is its own: every method under /api/ goes to it.
+  auto api = [&o](const httplib::Request& req, httplib::Response& res) {
+    server::Request r;
+    r.method = req.method;
+    r.path = req.path;
+    r.headers.assign(req.headers.begin(), req.headers.end());
+    r.body = req.body;
+    r.peer = req.remote_addr;
+    server::Response a = server::HandleApi(std::move(r), o);
+    res.status = a.status;
+    std::string type;
+    for (const auto& h : a.headers) {
+      if (server::SameHeaderName(h.first, "Content-Type"))
+        type = h.second;
+      else
+        res.set_header(h.first, h.second);
+    }
+    res.set_content(a.body, type);
+  };
+  const char* apiPattern = "/api(/.*)?";
+  svr.Get(apiPattern, api);
+  svr.Post(apiPattern, api);
+  svr.Put(apiPattern, api);
+  svr.Delete(apiPattern, api);
+  svr.Patch(apiPattern, api);
+  // Whatever the library refused before the API saw it (a body over the bound, no such file)
+  // gets a JSON error too.
+  svr.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+    if (!res.body.empty()) return;
+    server::Response e = server::ErrorResponse(res.status);
+    res.set_content(e.body, e.headers.front().second);
+  });
   if (!o.site.empty() && !svr.set_mount_point("/", o.site)) {
     std::cerr << "dorvanti-server: the site folder " << o.site << " cannot be read\n";
     return 2;

@@ -28,7 +28,8 @@ Serves the browser game and the online daily board's API (/api/), keeping every 
   --players-per-address N  players created per address per UTC day (default 20)
   --early-slack S          seconds a submission may arrive before its game's own duration
                            has passed since its start token (default 2)
-  --late-bound S           seconds after its own duration a game may still arrive (default 300)
+  --late-bound S           seconds after its own duration a try still ranks; later ones are
+                           kept off the board (default 45)
   --trust-forwarded        take the player's address from X-Forwarded-For (behind a balancer)
   --test-clock             honour the X-Dorvanti-Clock header (ms since 1970) as the server's
                            time; for tests only

@@ -25,7 +25,9 @@ struct Options {
   int perAddressPerMinute = 600;  // every API call from one address
   int playersPerAddressPerDay = 20;
   double earlySlackSeconds = 2.0;   // a client's clock and the network may run a little ahead
-  double lateBoundSeconds = 300.0;  // how long after its own duration a game may still arrive
+  // How long after its own duration a try still ranks: the network and the client's resends
+  // (2, 4, 8 and 16 s apart, each up to 13 s long) need no more; a later try is kept unranked.
+  double lateBoundSeconds = 45.0;
 
   // Behind a load balancer the peer is the balancer; its X-Forwarded-For names the player.
   bool trustForwarded = false;

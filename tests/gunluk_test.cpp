@@ -429,7 +429,9 @@ TEST_F(GunlukTest, TheResultCardOfAKnownGameExactly) {
   ASSERT_TRUE(UntilState(10));
   ASSERT_TRUE(UntilState(21, 200000)) << "the clock runs out on the fifth";
   const std::u16string kart =
-      u"Dorvanti #429\n100 puan · 0:00 kaldı\n"
+      // The clock's 2:30 ran out on the fifth question; the try took its 55 s of stops, needles
+      // and results besides.
+      u"Dorvanti #429\n100 puan · 3:25\n"
       u"\U0001F7E9\U0001F7E8\u2B1B\U0001F7E5\u2B1C\u2B1C\u2B1C";
   EXPECT_EQ(oyun().SonucKarti(), kart);
   Run({"press @SonucPaylas"});
@@ -440,6 +442,8 @@ TEST_F(GunlukTest, TheResultCardOfAKnownGameExactly) {
   EXPECT_EQ(paylasilan, kart + u"\nhttps://dorvanti.example/oyna/");
   // The game-over panel shows the same marks.
   EXPECT_EQ(label("goOyunBitti/baslik"), u"GÜNÜN BULMACASI");
+  EXPECT_EQ(label("sureEtiket"), u"SÜRE");
+  EXPECT_EQ(label("tmObSure"), u"3:25");
   EXPECT_TRUE(obj("isaret6").ActiveSelf());
   EXPECT_FALSE(obj("isaret7").ActiveSelf());
 }

@@ -49,7 +49,13 @@ class Board {
   };
   int submitStatus = 200;
   std::string submitError = "already_played";  // the refusal's code
-  std::atomic<int> createDelayMs{0};           // how long making a player takes
+  // The player's rank, and the player's own try as the board keeps it ("null": none).
+  void Mine(std::string r, std::string m) {
+    std::lock_guard lock(mutex_);
+    rank = std::move(r);
+    mine = std::move(m);
+  }
+  std::atomic<int> createDelayMs{0};  // how long making a player takes
 
   // The board loses every player made so far, as after a wipe of its data: their requests are
   // answered 401 from now on.
@@ -99,7 +105,7 @@ class Board {
       w.status = submitStatus;
       w.set_content(submitStatus == 200
                         ? "{\"accepted\":true,\"puzzle\":" + std::to_string(v.Int("puzzle")) +
-                              ",\"rank\":2,\"players\":5}"
+                              ",\"ranked\":true,\"rank\":2,\"players\":5}"
                         : "{\"error\":\"" + submitError + "\",\"message\":\"x\"}",
                     "application/json");
     });
@@ -107,16 +113,26 @@ class Board {
       if (keep(r, w)) return;
       w.set_content(
           "{\"puzzle\":1,\"players\":5,\"top\":["
-          "{\"rank\":1,\"name\":\"<b>Ayşe</b>\",\"score\":9000,\"secondsLeft\":60},"
-          "{\"rank\":2,\"name\":\"Arı 1234\",\"score\":8000,\"secondsLeft\":30}]}",
+          "{\"rank\":1,\"name\":\"<b>Ayşe</b>\",\"tag\":\"00a1\",\"score\":9000,"
+          "\"secondsUsed\":60},"
+          "{\"rank\":2,\"name\":\"Arı 1234\",\"tag\":\"3f9a\",\"score\":8000,"
+          "\"secondsUsed\":107}]}",
           "application/json");
     });
-    server_.Get(R"(/api/daily/(\d+)/me)", [=](const httplib::Request& r, httplib::Response& w) {
+    server_.Get(R"(/api/daily/(\d+)/me)", [=, this](const httplib::Request& r,
+                                                    httplib::Response& w) {
       if (keep(r, w)) return;
+      std::lock_guard lock(mutex_);
       w.set_content(
-          "{\"puzzle\":1,\"players\":5,\"rank\":5,\"around\":["
-          "{\"rank\":4,\"name\":\"Can\",\"score\":700,\"secondsLeft\":5},"
-          "{\"rank\":5,\"name\":\"Ben\",\"score\":600,\"secondsLeft\":1,\"me\":true}]}",
+          "{\"puzzle\":1,\"players\":5,\"rank\":" + rank + ",\"mine\":" + mine +
+              ",\"around\":" +
+              (rank == "null"
+                   ? std::string("[]")
+                   : "[{\"rank\":4,\"name\":\"Can\",\"tag\":\"c4a1\",\"score\":700,"
+                     "\"secondsUsed\":125},"
+                     "{\"rank\":5,\"name\":\"Ben\",\"tag\":\"be11\",\"score\":600,"
+                     "\"secondsUsed\":61,\"me\":true}]") +
+              "}",
           "application/json");
     });
   }
@@ -150,6 +166,7 @@ class Board {
   std::thread thread_;
   int port_ = 0;
   std::mutex mutex_;
+  std::string mine = "null", rank = "5";
   std::vector<Call> calls_;
   int made_ = 0, lost_ = 0;
   static std::string PlayerId(int n) {
@@ -468,9 +485,12 @@ TEST_F(OnlineClientTest, TheTodayTabShowsTheTopAndTheRankAroundThePlayer) {
   EXPECT_EQ(client->TodayLines()[0], u"Bugünün tablosu yükleniyor…");
   ASSERT_TRUE(Frames([&] { return client->TodayLines().size() > 4; }));
   const std::vector<std::u16string> want = {
-      u"Günlük bulmaca #361 · 5 oyuncu", u"1. <b>Ayşe</b>   9000 puan, 1:00",
-      u"2. Arı 1234   8000 puan, 0:30",  u"Sıran: 5 / 5",
-      u"4. Can   700 puan, 0:05",        u"5. Ben   600 puan, 0:01  (sen)"};
+      u"Günlük bulmaca #361 · 5 oyuncu",
+      u"1. <b>Ayşe</b> · 00a1   9000 puan, 1:00",
+      u"2. Arı 1234 · 3f9a   8000 puan, 1:47",
+      u"Sıran: 5 / 5",
+      u"4. Can · c4a1   700 puan, 2:05",
+      u"5. Ben · be11   600 puan, 1:01  (sen)"};
   EXPECT_EQ(client->TodayLines(), want);
   EXPECT_EQ(board.Calls("/api/daily/361/me").size(), 1u);
 
@@ -478,6 +498,63 @@ TEST_F(OnlineClientTest, TheTodayTabShowsTheTopAndTheRankAroundThePlayer) {
   board.Stop();
   client->TodayOpened();
   ASSERT_TRUE(Frames([&] { return client->TodayLines()[0] == u"Çevrimdışısın."; }));
+}
+
+TEST_F(OnlineClientTest, ATryKeptOffTheBoardIsShownAsSuchOnTheTodayTab) {
+  Board board;
+  board.Start();
+  Open(board.Address());
+  struct Case {
+    const char* mine;
+    std::u16string reason;
+  };
+  for (const Case& c :
+       {Case{R"({"score":4900,"secondsUsed":40,"paced":false,"late":false,"ranked":false})",
+             u"Harfler okuma hızından çabuk geldi."},
+        Case{R"({"score":3100,"secondsUsed":107,"paced":true,"late":true,"ranked":false})",
+             u"Başlangıcından çok sonra gönderildi."}}) {
+    SCOPED_TRACE(c.mine);
+    board.Mine("null", c.mine);
+    client->TodayOpened();
+    ASSERT_TRUE(Frames([&] {
+      auto lines = client->TodayLines();
+      return !lines.empty() && lines.back() == c.reason;
+    })) << platform::ToUtf8(client->TodayLines().back());
+    const auto lines = client->TodayLines();
+    const std::u16string own = lines[lines.size() - 2];
+    EXPECT_EQ(own, std::u16string(u"Bugünkü oyunun: ") +
+                       (c.reason[0] == u'H' ? u"4900 puan, 0:40" : u"3100 puan, 1:47") +
+                       u" · sıralama dışı");
+    // The best ten come first, as for a player not on the board.
+    EXPECT_EQ(lines[1], u"1. <b>Ayşe</b> · 00a1   9000 puan, 1:00");
+  }
+  // A player who has not played sees that instead.
+  board.Mine("null", "null");
+  client->TodayOpened();
+  ASSERT_TRUE(Frames([&] { return client->TodayLines().back() == u"Bugün henüz puanın yok."; }));
+}
+
+TEST_F(OnlineClientTest, ResendsOfADailyFitTheBoardsLateBound) {
+  // A board that cannot take the try yet: the client tries again, soon at first.
+  Board board;
+  board.submitStatus = 503;
+  board.Start();
+  Open(board.Address());
+  clock = 0;
+  PlayDaily(361, 10, 1);
+  std::vector<double> sentAt;
+  for (clock = 0; clock <= 62; clock += 1) {
+    const size_t before = board.Calls("/api/daily/submit").size();
+    Frames([&] { return board.Calls("/api/daily/submit").size() > before; }, 0.05);
+    if (board.Calls("/api/daily/submit").size() > before) {
+      sentAt.push_back(clock);
+      Frames([] { return false; }, 0.03);  // its answer comes on this second
+    }
+  }
+  // Five sends inside the 45 s after the end, then the gaps go on doubling (up to two minutes).
+  const std::vector<double> want = {0, 2, 6, 14, 30, 62};
+  EXPECT_EQ(sentAt, want);
+  EXPECT_TRUE(client->Waiting());
 }
 
 TEST(OnlineNames, TheBoardsRuleForNames) {

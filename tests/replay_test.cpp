@@ -20,6 +20,7 @@
 #include "driver/json.h"
 #include "engine/text.h"
 #include "game/cevrimici_kapisi.h"
+#include "game/gunluk.h"
 #include "game/gunluk_kayit.h"
 #include "game/kayit.h"
 #include "game/oyun.h"
@@ -459,6 +460,29 @@ TEST(ReplayTest, QuittingByTheMenuEndsTheScoredTryWithItsScoreSoFar) {
   EXPECT_EQ(r.secondsLeft, kalan);
   EXPECT_EQ(r.ticks, Basislar(log).back().tick);
   EXPECT_EQ(Basislar(log).back().ad, "menu");
+}
+
+TEST(ReplayTest, TheFirstLetterIsTimedFromItsOwnClueAndTheTimeUsedIsTheGamesOwn) {
+  Kapi kapi;
+  Oturum o;
+  // No letter on the first clue; a swap brings a new one on the next tick, and its first letter
+  // comes 39 ticks after that.
+  o.Lines({"start", "press @GunlukOyunaBasla"});
+  for (int i = 0; i < 2000 && !Oyun::gunlukKayit.Sayiyor(); ++i) ASSERT_TRUE(o.Step("tick"));
+  o.Lines({"tick 40", "press @DegistirButon", "tick 30", "press @DurButon", "tick 10"});
+  ASSERT_EQ(Oyun::oyunDurumu, 12);
+  ASSERT_TRUE(o.Step("letter " + platform::ToUtf8(Oyun::sKelime.substr(0, 1))));
+  o.Lines({"tick 300"});
+  ASSERT_TRUE(o.Step("press @MenuButon"));
+  ASSERT_EQ(Kapi::biten.size(), 1u);
+  const int32_t kendi = gunluk::KullanilanSaniye(Oyun::gunlukKayit.Tikler());
+  const replay::Result r = replay::RunJson(std::get<1>(Kapi::biten[0]));
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.firstLetters, std::vector<int32_t>{39});
+  // The try took 40 + 30 + 10 + 300 ticks: 7.6 s, shown as 7.
+  EXPECT_EQ(r.ticks, 380);
+  EXPECT_EQ(r.secondsUsed, 7);
+  EXPECT_EQ(r.secondsUsed, kendi);
 }
 
 TEST(ReplayTest, ASlotTapClearsTheLetterJustWrittenBeforeItsLabelShowsIt) {

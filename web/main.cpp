@@ -196,7 +196,8 @@ struct App {
          ",\"token\":" + std::string(online.HasToken() ? "true" : "false") +
          ",\"status\":" + std::to_string(online.lastStatus) +
          ",\"rank\":" + std::to_string(online.lastRank) +
-         ",\"players\":" + std::to_string(online.lastPlayers) + "}";
+         ",\"players\":" + std::to_string(online.lastPlayers) +
+         ",\"ranked\":" + std::string(online.lastRanked ? "true" : "false") + "}";
     j += ",\"overlays\":[";
     bool first = true;
     for (const platform::Overlay& o : engine.overlays().Items()) {

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "server/board.h"
 #include "server/crypto.h"
 #include "server_fixture.h"
 
@@ -23,92 +24,256 @@ class ServerApi : public ::testing::Test {
   int32_t today = PuzzleOn(now);
 };
 
-TEST_F(ServerApi, HonestGamesOfBothPlayersAreAcceptedWithTheReplayedScore) {
-  for (std::string kind : {"perfect", "random"}) {
-    SCOPED_TRACE(kind);
-    Game g = RecordDaily(kind, today);
-    Player p = one.NewPlayer();
-    Response start = one.Start(p, today, now);
-    ASSERT_EQ(start.status, 200) << start.text;
-    std::string sub = NewSubmissionId();
-    std::string body = SubmitBody(g, start.body["token"], today, sub).dump();
-    Response r = two.Post("/api/daily/submit", body, &p, now + g.ticks * 20);
+// One try of `g` by a new player on `puzzle`: started at `startMs`, sent `lateMs` after the
+// game's own duration.
+struct Sent {
+  Player player;
+  Response answer;
+  std::string body;
+};
+
+Sent SendTry(Api& start, Api& submit, const Game& g, int32_t puzzle, int64_t startMs,
+             int64_t lateMs = 0, const std::string& name = "Arı 4821") {
+  Sent s{start.NewPlayer(name), {}, {}};
+  Response token = start.Start(s.player, puzzle, startMs);
+  EXPECT_EQ(token.status, 200) << token.text;
+  s.body = SubmitBody(g, token.body.value("token", ""), puzzle, NewSubmissionId()).dump();
+  s.answer = submit.Post("/api/daily/submit", s.body, &s.player, startMs + g.ticks * 20 + lateMs);
+  return s;
+}
+
+bool Listed(const json& top, const std::string& player) {
+  for (const json& e : top["top"])
+    if (e["tag"] == player.substr(0, 4)) return true;
+  return false;
+}
+
+std::string BoardMembers(int32_t puzzle) {
+  std::string out;
+  for (const auto& e : Store().Run({"ZRANGE", server::board::Key(puzzle), "0", "-1"}).elements)
+    out += e.str + " ";
+  return out;
+}
+
+TEST_F(ServerApi, AHumanPacedTryRanksAndAMachinePacedOneIsKeptOffTheBoard) {
+  struct Case {
+    const char* player;
+    bool paced;
+  };
+  // The human player reads each clue 1.5 s; the perfect one types the first letter a tick after
+  // the clue, as any bot can.
+  for (const Case& k : {Case{"human", true}, Case{"perfect", false}}) {
+    SCOPED_TRACE(k.player);
+    Game g = RecordDaily(k.player, today);
+    Sent s = SendTry(one, two, g, today, now);
+    const Response& r = s.answer;
     ASSERT_EQ(r.status, 200) << r.text;
     EXPECT_EQ(r.body["accepted"], true);
     EXPECT_EQ(r.body["score"], g.score);
     EXPECT_EQ(r.body["secondsLeft"], g.secondsLeft);
-    EXPECT_GE(r.body["rank"].get<int>(), 1);
-    // Redis holds the replay's value on the day's board.
-    server::Reply z = Store().Run({"ZSCORE", "dv:board:" + std::to_string(today), p.id});
-    ASSERT_EQ(z.kind, server::Reply::String);
-    EXPECT_EQ(static_cast<int64_t>(std::stod(z.str)) >> 28,
-              int64_t{g.score} * 1000 + g.secondsLeft);
+    EXPECT_EQ(r.body["secondsUsed"], g.secondsUsed);
+    EXPECT_EQ(r.body["paced"], k.paced);
+    EXPECT_EQ(r.body["ranked"], k.paced);
+    EXPECT_EQ(r.body["late"], false);
+    const std::string day = std::to_string(today);
+    if (k.paced) {
+      EXPECT_GE(r.body["rank"].get<int>(), 1);
+      // Redis holds the replay's value on the day's board.
+      EXPECT_EQ(OnBoard(today, s.player.id), BoardValue(g, today));
+    } else {
+      EXPECT_TRUE(r.body["rank"].is_null()) << r.text;
+      EXPECT_FALSE(OnBoard(today, s.player.id));
+      EXPECT_FALSE(Listed(one.Get("/api/daily/" + day + "/top").body, s.player.id));
+    }
 
     // A resend of the same try, later, to the other process: the first answer again.
     std::string before = StoredState();
-    Response again = one.Post("/api/daily/submit", body, &p, now + g.ticks * 20 + 3600000);
+    Response again = one.Post("/api/daily/submit", s.body, &s.player, now + g.ticks * 20 + 3600000);
     EXPECT_EQ(again.status, 200);
     EXPECT_EQ(again.text, r.text);
-    // Another try of the same puzzle: refused.
-    Response second = one.Post("/api/daily/submit",
-                               SubmitBody(g, start.body["token"], today, NewSubmissionId()).dump(),
-                               &p, now + g.ticks * 20);
+    // Another try of the same puzzle: refused, whether the first ranked or not.
+    json other = json::parse(s.body);
+    other["submission"] = NewSubmissionId();
+    Response second = one.Post("/api/daily/submit", other.dump(), &s.player, now + g.ticks * 20);
     EXPECT_EQ(second.status, 409);
     EXPECT_EQ(second.body["error"], "already_played");
     EXPECT_EQ(StoredState(), before);
 
-    // Both processes read the same board, history and rank.
-    Response mine1 = one.Get("/api/daily/" + std::to_string(today) + "/me", &p);
-    Response mine2 = two.Get("/api/daily/" + std::to_string(today) + "/me", &p);
+    // Both processes read the same board, history and rank; the player's own try is in both.
+    Response mine1 = one.Get("/api/daily/" + day + "/me", &s.player);
+    Response mine2 = two.Get("/api/daily/" + day + "/me", &s.player);
     ASSERT_EQ(mine1.status, 200) << mine1.text;
     EXPECT_EQ(mine1.text, mine2.text);
     EXPECT_EQ(mine1.body["rank"], r.body["rank"]);
+    EXPECT_EQ(mine1.body["mine"]["paced"], k.paced) << mine1.text;
+    EXPECT_EQ(mine1.body["mine"]["secondsUsed"], g.secondsUsed);
     bool foundMe = false;
     for (const json& e : mine1.body["around"])
       if (e.value("me", false)) {
         foundMe = true;
         EXPECT_EQ(e["score"], g.score);
+        EXPECT_EQ(e["secondsUsed"], g.secondsUsed);
+        EXPECT_EQ(e["tag"], s.player.id.substr(0, 4));
       }
-    EXPECT_TRUE(foundMe) << mine1.text;
-    Response hist = two.Get("/api/players/me/history", &p);
+    EXPECT_EQ(foundMe, k.paced) << mine1.text;
+    Response hist = two.Get("/api/players/me/history", &s.player);
     ASSERT_EQ(hist.status, 200);
     ASSERT_EQ(hist.body["history"].size(), 1u) << hist.text;
-    EXPECT_EQ(hist.body["history"][0]["score"], g.score);
-    EXPECT_EQ(hist.body["history"][0]["rank"], r.body["rank"]);
-    EXPECT_EQ(one.Get("/api/daily/" + std::to_string(today) + "/top").text,
-              two.Get("/api/daily/" + std::to_string(today) + "/top").text);
+    const json& row = hist.body["history"][0];
+    EXPECT_EQ(row["score"], g.score);
+    EXPECT_EQ(row["secondsUsed"], g.secondsUsed);
+    EXPECT_EQ(row["paced"], k.paced);
+    EXPECT_EQ(row["rank"], r.body["rank"]);
+    EXPECT_EQ(one.Get("/api/daily/" + day + "/top").text,
+              two.Get("/api/daily/" + day + "/top").text);
   }
 }
 
-TEST_F(ServerApi, TheSameValueRanksTheEarlierSubmissionFirst) {
-  // Yesterday's board (still open, for time zones), which keeps today's short for the browser's
-  // test that follows.
-  const int32_t day = today - 1;
-  Game g = RecordDaily("perfect", day);
-  std::vector<Player> players;
-  for (int i = 0; i < 3; ++i) {
-    Player p = one.NewPlayer("Sıra " + std::to_string(i));
-    Response start = one.Start(p, day, now);
-    Response r = (i % 2 ? two : one)
-                     .Post("/api/daily/submit",
-                           SubmitBody(g, start.body["token"], day, NewSubmissionId()).dump(), &p,
-                           now + g.ticks * 20);
-    ASSERT_EQ(r.status, 200) << r.text;
-    players.push_back(p);
+TEST_F(ServerApi, ThePaceLineIsTheFirstLetterHalfASecondAfterItsClue) {
+  // Tomorrow's board (open, for time zones), which keeps today's short for the browser's test.
+  const int32_t day = today + 1;
+  struct Case {
+    const char* pace;  // ticks from each clue to its first letter, and between letters
+    bool paced;
+  };
+  const std::vector<Case> cases = {
+      {"25 4", true},   // at the line: 0.50 s on every question
+      {"24 4", false},  // a tick under it
+      {"40 5", true},   // a fast human's 0.8 s
+      {"75 8", true},   // the human player's own pace
+      {"4 1", false},   // a bot that waits a little
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pace);
+    Game g = RecordDaily("human", day, c.pace);
+    // The replay measures what the player did: its first letter, the pace's ticks after each clue.
+    EXPECT_EQ(g.firstLetters, std::vector<int32_t>(7, std::stoi(c.pace))) << g.log.dump();
+    Sent s = SendTry(one, two, g, day, now);
+    ASSERT_EQ(s.answer.status, 200) << s.answer.text;
+    EXPECT_EQ(s.answer.body["paced"], c.paced);
+    EXPECT_EQ(OnBoard(day, s.player.id).has_value(), c.paced);
   }
-  std::vector<int64_t> ranks;
-  for (const Player& p : players)
-    ranks.push_back(one.Get("/api/daily/" + std::to_string(day) + "/me", &p).body["rank"]);
-  EXPECT_LT(ranks[0], ranks[1]);
-  EXPECT_LT(ranks[1], ranks[2]);
-  Response top = two.Get("/api/daily/" + std::to_string(day) + "/top");
-  bool seen = false;
-  for (const json& e : top.body["top"])
-    if (e["name"] == "Sıra 0") {
-      seen = true;
-      EXPECT_EQ(e["rank"], ranks[0]);
-    }
-  EXPECT_TRUE(seen || ranks[0] > 100);
+}
+
+TEST(BoardRule, ATryIsPacedUnlessMostOfItsFirstLettersComeFasterThanAPersonReads) {
+  const int32_t fast = server::board::kFastestFirstLetterTicks - 1;
+  const int32_t human = server::board::kFastestFirstLetterTicks;
+  struct Case {
+    const char* what;
+    std::vector<int32_t> firstLetters;
+    bool paced;
+  };
+  const std::vector<Case> cases = {
+      {"no letter placed", {}, true},
+      {"every letter at the line", std::vector<int32_t>(7, human), true},
+      {"every letter under it", std::vector<int32_t>(7, fast), false},
+      {"three fast of seven", {fast, fast, fast, human, 90, 200, 60}, true},
+      {"four fast of seven", {fast, fast, fast, fast, 90, 200, 60}, false},
+      {"half fast", {fast, 80}, true},
+      {"a swap's clue counted apart", {fast, fast, 80}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(server::board::Paced(c.firstLetters), c.paced) << c.what;
+}
+
+TEST_F(ServerApi, BoardsRankByTheTimeUsedFromTheirFirstPuzzleAndEarlierOnesKeepTheSecondsLeft) {
+  // Two players of one score whom the two rules order the other way round: one stops at once
+  // and spells slowly (more seconds left, more time used), one reads longer and spells fast.
+  Game slowHands = RecordDaily("human", today + 1, "30 40");
+  Game fastHands = RecordDaily("human", today + 1, "100 4");
+  ASSERT_EQ(slowHands.score, fastHands.score);
+  ASSERT_GT(slowHands.secondsLeft, fastHands.secondsLeft);
+  ASSERT_GT(slowHands.secondsUsed, fastHands.secondsUsed);
+  const int32_t old = server::board::kTimeRankFrom - 1;
+  Game oldSlow = RecordDaily("human", old, "30 40");
+  Game oldFast = RecordDaily("human", old, "100 4");
+
+  struct Board {
+    int32_t puzzle;
+    Game slow, quick;
+    int64_t at;
+    std::string key, field;
+    bool slowFirst;  // the board's rule ranks the slow hands first
+  };
+  const std::vector<Board> boards = {
+      {today + 1, slowHands, fastHands, now, "dv:tboard:" + std::to_string(today + 1),
+       "secondsUsed", false},
+      {old, oldSlow, oldFast, NoonOf(old), "dv:board:" + std::to_string(old), "secondsLeft", true},
+  };
+  for (const Board& b : boards) {
+    SCOPED_TRACE(b.puzzle);
+    Sent slow = SendTry(one, two, b.slow, b.puzzle, b.at, 0, "Yavaş El");
+    Sent quick = SendTry(two, one, b.quick, b.puzzle, b.at, 0, "Hızlı El");
+    // The same value as the quick one, sent later: ranked just below it.
+    Sent later = SendTry(one, one, b.quick, b.puzzle, b.at, 0, "Hızlı El");
+    for (const Sent* s : {&slow, &quick, &later}) ASSERT_EQ(s->answer.status, 200) << s->answer.text;
+    EXPECT_EQ(Store().Run({"ZSCORE", b.key, quick.player.id}).kind, server::Reply::String);
+    const int64_t slowRank = slow.answer.body["rank"], quickRank = quick.answer.body["rank"];
+    EXPECT_EQ(slowRank < quickRank, b.slowFirst) << slowRank << " " << quickRank;
+    EXPECT_EQ(later.answer.body["rank"], quickRank + 1);
+    // The board lists each try with its tag and the figure its rule ranks by.
+    Response top = two.Get("/api/daily/" + std::to_string(b.puzzle) + "/top");
+    int seen = 0;
+    for (const json& e : top.body["top"])
+      for (const Sent* s : {&slow, &quick, &later}) {
+        if (e["tag"] != s->player.id.substr(0, 4)) continue;
+        ++seen;
+        const Game& g = s == &slow ? b.slow : b.quick;
+        EXPECT_EQ(e.value(b.field, -1), b.field == "secondsUsed" ? g.secondsUsed : g.secondsLeft)
+            << e;
+        EXPECT_FALSE(e.contains(b.field == "secondsUsed" ? "secondsLeft" : "secondsUsed")) << e;
+      }
+    EXPECT_TRUE(seen >= 3 || quickRank > 98) << top.text;
+  }
+}
+
+TEST_F(ServerApi, AHistoryRowKeptBeforeTheTimeAndThePaceReadsAsARankedTry) {
+  Player p = one.NewPlayer();
+  const int32_t old = server::board::kTimeRankFrom - 5;
+  ASSERT_EQ(Store().Run({"HSET", "dv:hist:" + p.id, std::to_string(old), "4200 17"}).kind,
+            server::Reply::Integer);
+  Response hist = two.Get("/api/players/me/history", &p);
+  ASSERT_EQ(hist.status, 200) << hist.text;
+  ASSERT_EQ(hist.body["history"].size(), 1u) << hist.text;
+  const json& row = hist.body["history"][0];
+  EXPECT_EQ(row["puzzle"], old);
+  EXPECT_EQ(row["score"], 4200);
+  EXPECT_EQ(row["secondsLeft"], 17);
+  EXPECT_TRUE(row["secondsUsed"].is_null()) << row;
+  EXPECT_EQ(row["paced"], true);
+  EXPECT_EQ(row["ranked"], true);
+}
+
+TEST_F(ServerApi, ATrySentPastTheLateBoundIsKeptUnrankedInTheHistory) {
+  const int32_t day = today + 1;
+  Game g = RecordDaily("human", day);
+  // The bound is 45 s after the game's own duration: at it the try ranks, past it it is kept.
+  Sent inTime = SendTry(one, two, g, day, now, 45000);
+  ASSERT_EQ(inTime.answer.status, 200) << inTime.answer.text;
+  EXPECT_EQ(inTime.answer.body["ranked"], true);
+  EXPECT_TRUE(OnBoard(day, inTime.player.id));
+
+  for (int64_t late : {int64_t{46000}, int64_t{3600 * 1000}}) {
+    SCOPED_TRACE(late);
+    const std::string boardBefore = BoardMembers(day);
+    Sent s = SendTry(one, two, g, day, now, late);
+    ASSERT_EQ(s.answer.status, 200) << s.answer.text;
+    EXPECT_EQ(s.answer.body["accepted"], true);
+    EXPECT_EQ(s.answer.body["late"], true);
+    EXPECT_EQ(s.answer.body["paced"], true);
+    EXPECT_EQ(s.answer.body["ranked"], false);
+    EXPECT_TRUE(s.answer.body["rank"].is_null());
+    EXPECT_FALSE(OnBoard(day, s.player.id));
+    EXPECT_EQ(BoardMembers(day), boardBefore);
+    Response hist = one.Get("/api/players/me/history", &s.player);
+    ASSERT_EQ(hist.body["history"].size(), 1u) << hist.text;
+    EXPECT_EQ(hist.body["history"][0]["late"], true);
+    EXPECT_EQ(hist.body["history"][0]["score"], g.score);
+    EXPECT_TRUE(hist.body["history"][0]["rank"].is_null());
+    Response mine = two.Get("/api/daily/" + std::to_string(day) + "/me", &s.player);
+    EXPECT_TRUE(mine.body["rank"].is_null());
+    EXPECT_EQ(mine.body["mine"]["ranked"], false);
+    EXPECT_EQ(mine.body["mine"]["late"], true);
+  }
 }
 
 // Builds a submission from an honest one; `change` forges what it names.
@@ -119,8 +284,8 @@ struct Forgery {
   std::function<void(json& body, int64_t& clock, const Game& g)> change;
 };
 
-TEST_F(ServerApi, ForgedAndUntimelySubmissionsAreRefusedAndStoreNothing) {
-  Game g = RecordDaily("perfect", today);
+TEST_F(ServerApi, ForgedAndEarlySubmissionsAreRefusedAndStoreNothing) {
+  Game g = RecordDaily("human", today);
   ASSERT_GE(g.log["presses"].size(), 3u);
   const std::vector<Forgery> forgeries = {
       {"a higher score", 409, "score_mismatch",
@@ -154,8 +319,6 @@ TEST_F(ServerApi, ForgedAndUntimelySubmissionsAreRefusedAndStoreNothing) {
        [](json& b, int64_t&, const Game&) { b["token"] = std::string(32, 'a'); }},
       {"a submission sooner than the game could be played", 422, "too_early",
        [](json&, int64_t& clock, const Game& g) { clock -= g.ticks * 20 / 2 + 5000; }},
-      {"a game held back too long", 422, "too_late",
-       [](json&, int64_t& clock, const Game&) { clock += 3600 * 1000; }},
       {"a puzzle two days ahead", 422, "puzzle_not_open",
        [](json& b, int64_t&, const Game&) { b["puzzle"] = b["puzzle"].get<int>() + 2; }},
       {"no log", 400, "bad_json", [](json& b, int64_t&, const Game&) { b.erase("log"); }},

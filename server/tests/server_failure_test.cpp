@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "server/board.h"
 #include "server_fixture.h"
 
 namespace servertest {
@@ -40,25 +41,28 @@ std::vector<std::pair<Player, std::string>> ReadyPlayers(const Api& like, int n,
 
 void ExpectOnBoard(const std::vector<Acknowledged>& acked) {
   for (const Acknowledged& a : acked) {
-    server::Reply z = Store().Run({"ZSCORE", "dv:board:" + std::to_string(a.puzzle), a.player});
-    ASSERT_EQ(z.kind, server::Reply::String) << a.player << " lost";
-    EXPECT_EQ(static_cast<int64_t>(std::stod(z.str)) >> 28, a.value);
+    std::optional<int64_t> v = OnBoard(a.puzzle, a.player);
+    ASSERT_TRUE(v) << a.player << " lost";
+    EXPECT_EQ(*v, a.value);
     EXPECT_EQ(Store().Run({"HGET", "dv:hist:" + a.player, std::to_string(a.puzzle)}).kind,
               server::Reply::String);
   }
 }
 
-// Every stored try is whole: its answer, its board entry and its history row together.
+// Every stored try is whole: its answer, its history row and, when it ranks, its board entry.
 void ExpectNothingHalf(int32_t puzzle) {
   server::Reply subs = Store().Run({"KEYS", "dv:sub:" + std::to_string(puzzle) + ":*"});
-  server::Reply board = Store().Run({"ZCARD", "dv:board:" + std::to_string(puzzle)});
-  EXPECT_EQ(static_cast<long long>(subs.elements.size()), board.integer);
+  server::Reply board = Store().Run({"ZCARD", server::board::Key(puzzle)});
+  long long ranked = 0;
   for (const auto& k : subs.elements) {
     std::string player = k.str.substr(k.str.rfind(':') + 1);
-    EXPECT_EQ(Store().Run({"ZSCORE", "dv:board:" + std::to_string(puzzle), player}).kind,
-              server::Reply::String);
+    json answer = json::parse(Store().Run({"HGET", k.str, "body"}).str, nullptr, false);
+    const bool onBoard = answer.value("ranked", false);
+    ranked += onBoard;
+    EXPECT_EQ(OnBoard(puzzle, player).has_value(), onBoard) << answer;
     EXPECT_EQ(Store().Run({"HEXISTS", "dv:hist:" + player, std::to_string(puzzle)}).integer, 1);
   }
+  EXPECT_EQ(ranked, board.integer);
 }
 
 bool RedisAnswers() {
@@ -74,7 +78,7 @@ TEST(ServerFailure, RedisKilledAndStartedAgainKeepsEveryAcknowledgedScore) {
   Api two(Env("DORVANTI_SERVER_URL2"), "10.2.0.1");
   int64_t now = RealNowMs();
   int32_t day = PuzzleOn(now) - 1;  // yesterday's board, still open: today's stays short
-  Game g = RecordDaily("perfect", day);
+  Game g = RecordDaily("human", day);
   auto ready = ReadyPlayers(one, 12, day, now);
   std::vector<Acknowledged> acked;
   for (size_t i = 0; i < ready.size(); ++i) {
@@ -83,7 +87,7 @@ TEST(ServerFailure, RedisKilledAndStartedAgainKeepsEveryAcknowledgedScore) {
                      .Post("/api/daily/submit", SubmitBody(g, token, day, NewSubmissionId()).dump(),
                            &p, now + g.ticks * 20);
     ASSERT_EQ(r.status, 200) << r.text;
-    acked.push_back({p.id, day, int64_t{g.score} * 1000 + g.secondsLeft});
+    acked.push_back({p.id, day, BoardValue(g, day)});
   }
 
   std::string pid;
@@ -158,7 +162,7 @@ TEST(ServerFailure, AServerKilledMidSubmissionsLosesNoneItAcknowledged) {
   Api setup(Env("DORVANTI_SERVER_URL"), "10.3.0.1");
   int64_t now = RealNowMs();
   int32_t day = PuzzleOn(now) - 1;  // yesterday's board, still open: today's stays short
-  Game g = RecordDaily("random", day);
+  Game g = RecordDaily("human", day, "40 5");
   constexpr int kThreads = 6, kEach = 12;
   auto ready = ReadyPlayers(setup, kThreads * kEach, day, now);
 
@@ -176,7 +180,7 @@ TEST(ServerFailure, AServerKilledMidSubmissionsLosesNoneItAcknowledged) {
                      now + g.ticks * 20);
         if (r.status == 200) {
           std::lock_guard<std::mutex> lock(m);
-          acked.push_back({p.id, day, int64_t{g.score} * 1000 + g.secondsLeft});
+          acked.push_back({p.id, day, BoardValue(g, day)});
           ++answered;
         } else {
           ++lost;  // no answer: the process is gone

@@ -7,9 +7,11 @@
 #include <ctime>
 #include <fstream>
 #include <map>
+#include <tuple>
 
 #include "bank/soru.h"
 #include "game/gunluk.h"
+#include "server/board.h"
 #include "server/crypto.h"
 
 namespace servertest {
@@ -113,16 +115,17 @@ std::string DateOf(int32_t puzzle) {
 
 }  // namespace
 
-Game RecordDaily(const std::string& player, int32_t puzzle) {
-  static std::map<std::pair<std::string, int32_t>, Game> recorded;
-  auto key = std::make_pair(player, puzzle);
+Game RecordDaily(const std::string& player, int32_t puzzle, const std::string& pace) {
+  static std::map<std::tuple<std::string, int32_t, std::string>, Game> recorded;
+  auto key = std::make_tuple(player, puzzle, pace);
   if (auto it = recorded.find(key); it != recorded.end()) return it->second;
-  std::string logFile =
-      ::testing::TempDir() + "daily_" + player + "_" + std::to_string(puzzle) + ".json";
-  std::string script = "date " + DateOf(puzzle) + "\nstart\nplay " + player +
+  std::string name = "daily_" + player + "_" + std::to_string(puzzle) + "_" +
+                     std::to_string(recorded.size());
+  std::string logFile = ::testing::TempDir() + name + ".json";
+  std::string script = "date " + DateOf(puzzle) + "\nstart\n" +
+                       (pace.empty() ? "" : "pace " + pace + "\n") + "play " + player +
                        " daily 1\ndaily-log " + logFile + "\nreplay " + logFile + "\n";
-  std::string scriptFile =
-      ::testing::TempDir() + "daily_" + player + "_" + std::to_string(puzzle) + ".txt";
+  std::string scriptFile = ::testing::TempDir() + name + ".txt";
   std::ofstream(scriptFile) << script;
   std::string out = Run(std::string(DORVANTI_HEADLESS) + " " + scriptFile + " 2>/dev/null");
   Game g;
@@ -139,6 +142,8 @@ Game RecordDaily(const std::string& player, int32_t puzzle) {
     } else if (line.contains("ticks")) {
       EXPECT_EQ(line["ok"], true) << line.dump();
       g.ticks = line["ticks"];
+      g.secondsUsed = line["secondsUsed"];
+      g.firstLetters = line["firstLetters"].get<std::vector<int32_t>>();
     }
   }
   std::ifstream f(logFile);
@@ -157,6 +162,27 @@ json SubmitBody(const Game& g, const std::string& token, int32_t puzzle,
           {"secondsLeft", g.secondsLeft},
           {"submission", submission},
           {"bank", Soru::BankaSurumu()}};
+}
+
+int64_t BoardValue(const Game& g, int32_t puzzle) {
+  return server::board::Value(server::board::RuleOf(puzzle), g.score, g.secondsLeft,
+                              g.secondsUsed)
+      .value_or(INT64_MIN);
+}
+
+std::optional<int64_t> OnBoard(int32_t puzzle, const std::string& player) {
+  server::Reply z = Store().Run({"ZSCORE", server::board::Key(puzzle), player});
+  if (z.kind != server::Reply::String) return std::nullopt;
+  return static_cast<int64_t>(std::stod(z.str)) >> server::board::kOrderBits;
+}
+
+int64_t NoonOf(int32_t puzzle) {
+  std::tm tm{};
+  tm.tm_year = 2026 - 1900;
+  tm.tm_mon = 0;
+  tm.tm_mday = puzzle;
+  tm.tm_hour = 12;
+  return static_cast<int64_t>(timegm(&tm)) * 1000;
 }
 
 std::string NewSubmissionId() {

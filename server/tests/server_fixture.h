@@ -6,6 +6,7 @@
 #include <httplib.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,10 +55,18 @@ class Api {
 // An honest game recorded by the headless driver, with what it gave.
 struct Game {
   json log;
-  int32_t score = 0, secondsLeft = 0, ticks = 0;
+  int32_t score = 0, secondsLeft = 0, ticks = 0, secondsUsed = 0;
+  std::vector<int32_t> firstLetters;  // the replay's ticks from each clue to its first letter
 };
-// The driver's player ("perfect" or "random") playing puzzle `no`'s scored daily.
-Game RecordDaily(const std::string& player, int32_t puzzle);
+// The driver's player ("perfect", "random" or "human") playing puzzle `no`'s scored daily; the
+// human one at `pace` ("FIRST GAP" ticks, the driver's default when empty).
+Game RecordDaily(const std::string& player, int32_t puzzle, const std::string& pace = "");
+// The value the board ranks a game by on the puzzle's board.
+int64_t BoardValue(const Game& g, int32_t puzzle);
+// The puzzle's board entry for the player: its value; none when the player is not on it.
+std::optional<int64_t> OnBoard(int32_t puzzle, const std::string& player);
+// Noon (UTC) of the puzzle's day, in ms since 1970.
+int64_t NoonOf(int32_t puzzle);
 
 json SubmitBody(const Game& g, const std::string& token, int32_t puzzle,
                 const std::string& submission);

@@ -365,9 +365,13 @@ test("the daily puzzle played by keys shares its card on the clipboard", async (
   await shot("24-daily-result.png");
   const s = await state();
   assert.equal(s.isaretler, "DDDDDDD");
-  const left = Math.max(0, Math.trunc(s.fSure));
-  const card = `Dorvanti #${s.gunlukNo}\n${s.iPuan} puan · ${Math.floor(left / 60)}:` +
-               `${String(left % 60).padStart(2, "0")} kaldı\n${"🟩".repeat(7)}\n${url}`;
+  // The card gives the time the try took, as the board replays it from the page's own log.
+  const used = (await page.evaluate(() => dorvantiTest.replay(JSON.stringify(dorvantiTest.dailyLog()))))
+    .secondsUsed;
+  const usedText = `${Math.floor(used / 60)}:${String(used % 60).padStart(2, "0")}`;
+  assert.equal(s.labels.tmObSure, usedText);
+  assert.equal(s.labels.sureEtiket, "SÜRE");
+  const card = `Dorvanti #${s.gunlukNo}\n${s.iPuan} puan · ${usedText}\n${"🟩".repeat(7)}\n${url}`;
   await tap("SonucPaylas");
   await page.waitForFunction(() => dorvantiTest.web().clipboardText.startsWith("Dorvanti #"), null,
                              { timeout: 5000 });

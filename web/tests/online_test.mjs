@@ -65,15 +65,15 @@ const web = (p = page) => p.evaluate(() => dorvantiTest.web());
 const until = (fn, arg, timeout = 15000, p = page) =>
   p.waitForFunction(fn, arg, { timeout, polling: 30 });
 
-async function waitFor(states, timeout = 15000) {
+async function waitFor(states, timeout = 15000, p = page) {
   const want = [].concat(states);
-  await until((w) => w.includes(dorvantiTest.state().oyunDurumu), want, timeout);
+  await until((w) => w.includes(dorvantiTest.state().oyunDurumu), want, timeout, p);
 }
 
 // A key of a Turkish keyboard, as the browser's input sends it.
-async function typeLetter(letter) {
-  await cdp.send("Input.dispatchKeyEvent", { type: "keyDown", key: letter, text: letter, unmodifiedText: letter });
-  await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", key: letter });
+async function typeLetter(letter, c = cdp) {
+  await c.send("Input.dispatchKeyEvent", { type: "keyDown", key: letter, text: letter, unmodifiedText: letter });
+  await c.send("Input.dispatchKeyEvent", { type: "keyUp", key: letter });
 }
 
 
@@ -105,39 +105,59 @@ async function player(p = page) {
 
 const clock = (seconds) => `${Math.floor(seconds / 60)}:${String(seconds % 60).padStart(2, "0")}`;
 
+// The day's scored try by keys. A person reads each clue before the stop and the first letter
+// (`readMs`, then `findMs` to the first letter) and types at `typeMs` a letter; all zero is as
+// fast as the keys go, a bot's pace.
+async function playDaily(p, c, { readMs, findMs, typeMs }) {
+  await p.keyboard.press("3");  // the menu's key for the daily
+  for (let q = 0; q < 7; q++) {
+    await waitFor(10, 15000, p);
+    if (q === 0) await until(() => dorvantiTest.web().online.token, null, 5000, p);
+    if (readMs) await p.waitForTimeout(readMs);
+    await p.keyboard.press("Enter");
+    await waitFor(12, 15000, p);
+    if (findMs) await p.waitForTimeout(findMs);
+    const s = await state(p);
+    assert.ok(s.gunlukMu && s.gunlukSayili, "the day's scored try");
+    for (const letter of s.sKelime) {
+      await typeLetter(letter.toLocaleLowerCase("tr"), c);
+      if (typeMs) await p.waitForTimeout(typeMs);
+    }
+    await waitFor([16, 20, 21], 10000, p);
+  }
+  await waitFor(21, 15000, p);
+  // What the board replays from the page's own log.
+  return p.evaluate(() => dorvantiTest.replay(JSON.stringify(dorvantiTest.dailyLog())));
+}
+
 // ---- tests ----------------------------------------------------------------------------------
 
 let played;  // the finished daily: its number, score and the rank the board gave
 
-test("a daily played by keys is accepted by the board with the score the game gave", async () => {
+test("a daily played by keys at a person's pace is ranked by the board with the game's score", async () => {
   await waitFor(1);
   await until(() => dorvantiTest.web().overlays.length === 0, null, 6000);
   await page.waitForTimeout(300);
-  await page.keyboard.press("3");  // the menu's key for the daily
-  for (let q = 0; q < 7; q++) {
-    await waitFor(10, 15000);
-    if (q === 0) await until(() => dorvantiTest.web().online.token, null, 5000);
-    await page.keyboard.press("Enter");
-    await waitFor(12);
-    const s = await state();
-    assert.ok(s.gunlukMu && s.gunlukSayili, "the day's scored try");
-    for (const letter of s.sKelime) await typeLetter(letter.toLocaleLowerCase("tr"));
-    await waitFor([16, 20, 21], 10000);
-  }
-  await waitFor(21, 15000);
+  const replayed = await playDaily(page, cdp, { readMs: 500, findMs: 400, typeMs: 60 });
   const s = await state();
   await until(() => dorvantiTest.web().online.status !== 0, null, 15000);
   const w = await web();
   assert.equal(w.online.status, 200, "the board accepted the daily");
   assert.equal(w.online.waiting, false);
+  assert.equal(w.online.ranked, true, JSON.stringify(replayed.firstLetters));
   assert.ok(w.online.rank >= 1 && w.online.rank <= w.online.players);
-  played = { no: s.gunlukNo, score: s.iPuan, seconds: Math.max(0, Math.trunc(s.fSure)), rank: w.online.rank };
-  // The board's own record of it: the replayed score, under this player.
-  const me = await getJson(url1, `/api/daily/${played.no}/me`, await player());
+  played = { no: s.gunlukNo, score: s.iPuan, used: replayed.secondsUsed, rank: w.online.rank };
+  // The result panel shows the time the try took, as the board replays it.
+  assert.equal(s.labels.tmObSure, clock(played.used));
+  // The board's own record of it: the replayed score and time, under this player and its tag.
+  const auth = await player();
+  const me = await getJson(url1, `/api/daily/${played.no}/me`, auth);
   assert.equal(me.rank, played.rank);
   const mine = me.around.find((e) => e.me);
   assert.equal(mine.score, played.score, JSON.stringify(me));
-  assert.equal(mine.secondsLeft, played.seconds);
+  assert.equal(mine.secondsUsed, played.used);
+  assert.equal(mine.tag, auth.slice("Bearer ".length, "Bearer ".length + 4));
+  assert.equal(me.mine.paced, true);
   assert.deepEqual(pageErrors, []);
 });
 
@@ -182,7 +202,7 @@ test("the Bugün tab shows the rank, and the name is changed in a real text fiel
   assert.equal(await page.evaluate(() => localStorage.getItem("oyuncuAd")), "sŞule Öz");
   // The board took it: the tab lists the player under it.
   await until(() => dorvantiTest.web().overlays.some((o) => o.kind === 2 &&
-                                                     o.lines.some((l) => l.includes("Şule Öz  "))),
+                                                     o.lines.some((l) => l.includes("Şule Öz · "))),
               null, 5000);
   await page.waitForTimeout(300);
   await page.screenshot({ path: join(out, "online-name-360x640.png") });
@@ -216,10 +236,35 @@ test("the second server shows the same board, the new name as text", async (t) =
               null, 8000, p);
   // A player not on today's board sees its best ten, the same as the first server's.
   const lines = board(await web(p)).lines;
-  const best = top.top.slice(0, 10).map((e) => `${e.rank}. ${e.name}   ${e.score} puan, ${clock(e.secondsLeft)}`);
+  const best = top.top.slice(0, 10).map((e) => `${e.rank}. ${e.name} · ${e.tag}   ${e.score} puan, ${clock(e.secondsUsed)}`);
   assert.deepEqual(lines, [`Günlük bulmaca #${played.no} · ${top.players} oyuncu`, ...best,
                            "Bugün henüz puanın yok."]);
   await p.screenshot({ path: join(out, "online-today-second-server.png") });
+
+  // The same page plays the day's try as fast as keys go: accepted, kept off the board, and
+  // shown as such on its tab.
+  await p.keyboard.press("Escape");
+  await until(() => dorvantiTest.web().overlays.length === 0, null, 5000, p);
+  const c = await other.context.newCDPSession(p);
+  t.after(() => c.detach().catch(() => {}));
+  const replayed = await playDaily(p, c, { readMs: 0, findMs: 0, typeMs: 0 });
+  await until(() => dorvantiTest.web().online.status !== 0, null, 15000, p);
+  const w = await web(p);
+  assert.equal(w.online.status, 200, "accepted");
+  assert.equal(w.online.ranked, false, JSON.stringify(replayed.firstLetters));
+  const after = await getJson(url1, `/api/daily/${played.no}/top`);
+  assert.equal(after.players, top.players, "the board did not grow");
+  assert.equal((await getJson(url2, `/api/daily/${played.no}/me`, await player(p))).mine.paced, false);
+  await p.keyboard.press("Escape");
+  await waitFor(1, 15000, p);
+  await p.waitForTimeout(400);
+  await todayTab(p);
+  const own = `Bugünkü oyunun: ${replayed.score} puan, ${clock(replayed.secondsUsed)} · sıralama dışı`;
+  await until((own) => dorvantiTest.web().overlays.some((o) => o.kind === 2 && o.lines.includes(own)),
+              own, 8000, p);
+  assert.deepEqual(board(await web(p)).lines.slice(-2), [own, "Harfler okuma hızından çabuk geldi."]);
+  await p.waitForTimeout(300);
+  await p.screenshot({ path: join(out, "online-today-unranked-360x640.png") });
   assert.deepEqual(pageErrors, []);
 });
 
