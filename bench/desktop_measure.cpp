@@ -133,9 +133,10 @@ struct Run {
 
 // One start of a program: its first picture, then 2 s for start-up work to settle (the game's
 // sound, its ads), then 10 s standing; the peak memory over all of it.
-Run Measure(std::vector<std::string> args, const std::vector<std::string>& env) {
+Run Measure(std::vector<std::string> args, const std::vector<std::string>& env,
+            int standSeconds = 10) {
   Run r;
-  args.insert(args.end(), {"--quit-after", "14"});
+  args.insert(args.end(), {"--quit-after", std::to_string(standSeconds + 4)});
   const double t0 = Monotonic();
   Child c = Spawn(args, env);
   if (!c.pid) return r;
@@ -146,7 +147,7 @@ Run Measure(std::vector<std::string> args, const std::vector<std::string>& env) 
   usleep(2000000);
   long a = CpuTicks(c.pid);
   const double i0 = Monotonic();
-  usleep(10000000);
+  usleep(static_cast<useconds_t>(standSeconds) * 1000000u);
   long b = CpuTicks(c.pid);
   const double i1 = Monotonic();
   r.idle = static_cast<double>(b - a) / tick / (i1 - i0) * 100;
@@ -239,7 +240,7 @@ int Soak(const std::string& app, const std::string& floor, const std::vector<std
 
 int main(int argc, char** argv) {
   std::string app = DORVANTI_APP, floor = DORVANTI_FLOOR;
-  int runs = 6, games = 100;
+  int runs = 6, games = 100, guard = 0;
   double soak = 0;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -254,10 +255,13 @@ int main(int argc, char** argv) {
       soak = std::atof(next().c_str());
     else if (a == "--games")
       games = std::atoi(next().c_str());
+    else if (a == "--guard")
+      guard = std::max(60, std::atoi(next().c_str()));
     else {
       std::fprintf(stderr,
                    "usage: dorvanti_desktop_measure [--runs N] [--app APP] [--floor FLOOR]\n"
-                   "       dorvanti_desktop_measure --soak SECONDS [--games N]\n");
+                   "       dorvanti_desktop_measure --soak SECONDS [--games N]\n"
+                   "       dorvanti_desktop_measure --guard SECONDS\n");
       return 2;
     }
   }
@@ -305,7 +309,23 @@ int main(int argc, char** argv) {
   }
 
   int rc = 0;
-  if (soak > 0) {
+  if (guard > 0) {
+    // Bounds, not ratios: the game's menu costs so little that CPU time, counted in 10 ms
+    // ticks, cannot tell it from the floor's over a short stand.
+    Run r = Measure(base, env, guard);
+    constexpr double kCpuBound = 1.0, kPeakBound = 25.0;
+    if (r.idle < 0) {
+      std::printf("menu standing %d s: no measurement: the game did not run to the end\n", guard);
+      rc = 1;
+    } else {
+      const bool cpu = r.idle <= kCpuBound, mem = r.peak <= kPeakBound;
+      std::printf("menu standing %d s: CPU %.2f %% of a core (bound <= %.2f %%%s), "
+                  "peak RSS %.2f MiB (bound <= %.0f MiB%s)\n",
+                  guard, r.idle, kCpuBound, cpu ? ", held" : ", EXCEEDED", r.peak, kPeakBound,
+                  mem ? ", held" : ", EXCEEDED");
+      rc = cpu && mem ? 0 : 1;
+    }
+  } else if (soak > 0) {
     rc = Soak(app, floor, base, env, dir, soak, games);
   } else {
     std::vector<double> first[2], peak[2], idle[2];

@@ -3,6 +3,7 @@
 // y down. Colours are straight (not premultiplied) RGBA floats 0..1.
 #pragma once
 #include <algorithm>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -76,6 +77,27 @@ class Canvas {
   // answers false and is drawn on in full.
   virtual bool SaveLayer() { return false; }
   virtual void RestoreLayer(const Box& box) { (void)box; }
+
+  // Optional: parts that move on their own from picture to picture (a pulse, a turning wheel)
+  // kept on layers of their own above the picture, drawn once and then only moved, so that a
+  // frame in which nothing else changes draws nothing. A canvas that can answers true.
+  virtual bool MovingLayers() { return false; }
+
+  // How a picture says what moves (called only when MovingLayers() holds): the part keyed
+  // `key` is drawn twice between BeginMoving and EndMoving, first where it stands now, then,
+  // after MovingContent, in its pose at rest; `toNow` maps the second drawing onto the first
+  // (x' = m0 x + m2 y + m4, y' = m1 x + m3 y + m5).
+  virtual void BeginMoving(uint64_t key, const float (&toNow)[6]) { (void)key, (void)toNow; }
+  virtual void MovingContent() {}
+  virtual void EndMoving() {}
+
+  // How a layer is drawn: what comes between LayerContent and LayerDone is drawn on layer
+  // `key`, which covers `box` of the picture in the pose at rest; PlaceLayer shows it mapped
+  // by `m` onto the picture, HideLayer takes it away.
+  virtual void LayerContent(uint64_t key, const Box& box) { (void)key, (void)box; }
+  virtual void LayerDone() {}
+  virtual void PlaceLayer(uint64_t key, const float (&m)[6]) { (void)key, (void)m; }
+  virtual void HideLayer(uint64_t key) { (void)key; }
 };
 
 }  // namespace render

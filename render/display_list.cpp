@@ -63,6 +63,8 @@ Box PointsBounds(std::span<const Point> pts) {
 
 void DisplayList::Begin(int width, int height) {
   ops_.clear();
+  groupCount_ = 0;
+  recording_ = &ops_;
   width_ = width;
   height_ = height;
   clips_.assign(1, Box{0, 0, static_cast<float>(width), static_cast<float>(height)});
@@ -79,13 +81,15 @@ DisplayList::Op& DisplayList::OpList::Next(Kind k, Color c) {
   op.points.clear();
   op.text.clear();
   op.bounds = {};
+  op.core = {};
   op.hash = static_cast<uint64_t>(k) + 1;
   return op;
 }
 
-void DisplayList::Seal(Op& op, Box touched) {
+void DisplayList::Seal(Op& op, Box touched, const Box* core) {
   // Antialiased edges reach a pixel beyond the geometry.
   op.bounds = Grow(touched, 2).Intersect(clips_.back());
+  op.core = (core ? *core : touched).Intersect(clips_.back());
   Hasher h;
   h.Word(static_cast<uint64_t>(op.kind) << 8 | static_cast<uint64_t>(op.style.align) << 1 |
          (op.style.bold ? 1 : 0));
@@ -149,7 +153,8 @@ void DisplayList::DrawText(std::u16string_view text, Point at, const TextStyle& 
   op.style = style;
   op.text.assign(text.begin(), text.end());
   // Glyphs may overhang their advance box a little.
-  Seal(op, Grow({x0, at.y - size.y / 2, size.x, size.y}, style.size * 0.15f));
+  const Box box{x0, at.y - size.y / 2, size.x, size.y};
+  Seal(op, Grow(box, style.size * 0.15f), &box);
 }
 
 Point DisplayList::MeasureText(std::u16string_view text, const TextStyle& style) {
@@ -168,6 +173,117 @@ void DisplayList::PushClip(const Box& box) {
 void DisplayList::PopClip() {
   Start(Kind::PopClip, {});
   if (clips_.size() > 1) clips_.pop_back();
+}
+
+void DisplayList::BeginMoving(uint64_t key, const float (&toNow)[6]) {
+  if (groupCount_ == groups_.size()) groups_.emplace_back();
+  Group& g = groups_[groupCount_++];
+  g.key = key;
+  std::copy(std::begin(toNow), std::end(toNow), g.toNow);
+  g.flatBegin = g.flatEnd = ops_.size();
+  g.clip = clips_.back();
+  g.content.clear();
+  g.lifted = false;
+}
+
+void DisplayList::MovingContent() {
+  if (groupCount_ == 0) return;
+  Group& g = groups_[groupCount_ - 1];
+  g.flatEnd = ops_.size();
+  recording_ = &g.content;
+  // The part at rest is not cut by the clips of where it stands now.
+  clipDepthAtContent_ = clips_.size();
+  clips_.push_back({-1e6f, -1e6f, 2e6f, 2e6f});
+}
+
+void DisplayList::EndMoving() {
+  if (recording_ == &ops_) return;
+  recording_ = &ops_;
+  clips_.resize(clipDepthAtContent_);
+}
+
+void DisplayList::Lift(Canvas& target) {
+  for (Shown& layer : shown_) layer.seen = false;
+  const bool can = target.MovingLayers();
+  const float area = static_cast<float>(width_) * static_cast<float>(height_);
+  // From the last part to the first, so that what is drawn above a part is known: a part
+  // that anything still in the picture covers stays in the picture, where it is drawn in
+  // its place among the rest.
+  for (size_t gi = groupCount_; can && gi-- > 0;) {
+    Group& g = groups_[gi];
+    // Parts that only touch by their antialiased edges may stack either way: the layer keeps
+    // its edge pixels soft where they meet.
+    Box rest;
+    for (const Op& op : g.content)
+      if (op.kind != Kind::PushClip && op.kind != Kind::PopClip) rest = rest.Union(op.core);
+    if (rest.Empty()) continue;
+    const float* m = g.toNow;
+    Box now;
+    for (Point p : {Point{rest.x, rest.y}, Point{rest.Right(), rest.y}, Point{rest.x, rest.Bottom()},
+                    Point{rest.Right(), rest.Bottom()}}) {
+      const Point q{m[0] * p.x + m[2] * p.y + m[4], m[1] * p.x + m[3] * p.y + m[5]};
+      now = now.Union({q.x, q.y, 0.001f, 0.001f});
+    }
+    const Box inClip = now.Intersect(g.clip);
+    bool lifted = inClip.w * inClip.h >= now.w * now.h * 0.999f && now.w * now.h <= area * 0.25f;
+    // What it covers now is where it stands now (a turned box's bounds would be larger).
+    now = {};
+    for (size_t i = g.flatBegin; i < g.flatEnd; ++i)
+      if (ops_[i].kind != Kind::PushClip && ops_[i].kind != Kind::PopClip) now = now.Union(ops_[i].core);
+    size_t next = gi + 1;
+    for (size_t i = g.flatEnd; lifted && i < ops_.size(); ++i) {
+      while (next < groupCount_ && i >= groups_[next].flatEnd) ++next;
+      if (next < groupCount_ && groups_[next].lifted && i >= groups_[next].flatBegin) continue;
+      const Op& op = ops_[i];
+      if (op.kind == Kind::PushClip || op.kind == Kind::PopClip) continue;
+      if (op.core.Overlaps(now)) lifted = false;
+    }
+    g.lifted = lifted;
+  }
+  // The lifted parts leave the picture.
+  size_t kept = 0, gi = 0;
+  for (size_t i = 0; i < ops_.size(); ++i) {
+    while (gi < groupCount_ && i >= groups_[gi].flatEnd) ++gi;
+    const bool out = gi < groupCount_ && groups_[gi].lifted && i >= groups_[gi].flatBegin &&
+                     i < groups_[gi].flatEnd;
+    if (out) continue;
+    if (kept != i) std::swap(ops_.items[kept], ops_.items[i]);
+    ++kept;
+  }
+  ops_.n = kept;
+  for (size_t k = 0; k < groupCount_; ++k) {
+    const Group& g = groups_[k];
+    if (!g.lifted) continue;
+    auto it = std::find_if(shown_.begin(), shown_.end(),
+                           [&](const Shown& s) { return s.key == g.key; });
+    if (it == shown_.end()) {
+      shown_.emplace_back();
+      it = shown_.end() - 1;
+      it->key = g.key;
+    }
+    Shown& layer = *it;
+    layer.seen = true;
+    bool same = layer.hashes.size() == g.content.size();
+    for (size_t i = 0; same && i < g.content.size(); ++i) same = layer.hashes[i] == g.content[i].hash;
+    bool place = !std::equal(std::begin(g.toNow), std::end(g.toNow), std::begin(layer.m));
+    if (!same) {
+      Box box;
+      for (const Op& op : g.content)
+        if (op.kind != Kind::PushClip && op.kind != Kind::PopClip) box = box.Union(op.bounds);
+      target.LayerContent(g.key, Whole(box));
+      for (const Op& op : g.content) Replay(op, target);
+      target.LayerDone();
+      ++layerContentDraws_;
+      layer.hashes.clear();
+      for (const Op& op : g.content) layer.hashes.push_back(op.hash);
+      place = true;
+    }
+    if (place) target.PlaceLayer(g.key, g.toNow);
+    std::copy(std::begin(g.toNow), std::end(g.toNow), layer.m);
+  }
+  for (const Shown& layer : shown_)
+    if (!layer.seen) target.HideLayer(layer.key);
+  std::erase_if(shown_, [](const Shown& s) { return !s.seen; });
 }
 
 void DisplayList::Replay(const Op& op, Canvas& t) const {
@@ -254,6 +370,10 @@ std::vector<Box> DisplayList::Flush(Canvas& target) {
   const Box limit{0, 0, static_cast<float>(width_), static_cast<float>(height_)};
   const bool resized = width_ != previousWidth_ || height_ != previousHeight_;
   bool full = full_ || resized;
+  // A picture drawn anew draws its layers anew too (a canvas whose context was lost lost them).
+  if (full)
+    for (Shown& layer : shown_) layer.hashes.clear();
+  Lift(target);
   // Leading ops the same as in the last picture: the part that stands still.
   size_t common = 0;
   if (!resized)

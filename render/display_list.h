@@ -36,7 +36,16 @@ class DisplayList : public Canvas {
   void PushClip(const Box& box) override;
   void PopClip() override;
 
+  // Moving parts go on layers when the canvas the pictures are drawn on can keep them.
+  bool MovingLayers() override { return measure_.MovingLayers(); }
+  void BeginMoving(uint64_t key, const float (&toNow)[6]) override;
+  void MovingContent() override;
+  void EndMoving() override;
+
   size_t OpCount() const { return previous_.size(); }
+  // The layers shown after the last Flush, and how often a layer's content was drawn.
+  size_t LayersShown() const { return shown_.size(); }
+  uint64_t LayerContentDraws() const { return layerContentDraws_; }
 
  private:
   enum class Kind : uint8_t {
@@ -60,6 +69,7 @@ class DisplayList : public Canvas {
     std::vector<Point> points;
     std::u16string text;
     Box bounds;  // what the op can touch, already cut by the clip in force
+    Box core;    // its geometry without the antialiased edge or a glyph's overhang
     uint64_t hash = 0;
   };
   // The ops of one picture. Their storage is kept from picture to picture: a frame records
@@ -75,13 +85,40 @@ class DisplayList : public Canvas {
     void clear() { n = 0; }
     Op& Next(Kind k, Color c);
   };
-  Op& Start(Kind k, Color c) { return ops_.Next(k, c); }
-  void Seal(Op& op, Box touched);
+  Op& Start(Kind k, Color c) { return recording_->Next(k, c); }
+  void Seal(Op& op, Box touched, const Box* core = nullptr);
   void Replay(const Op& op, Canvas& target) const;
   static std::vector<Box> Merge(std::vector<Box> boxes, const Box& limit);
 
   // Draws the whole picture, keeping the first `cut` ops as the layer when the canvas can.
   void DrawAll(Canvas& target, size_t cut);
+
+  // A moving part of this picture: its ops where it stands now are ops_[flatBegin, flatEnd),
+  // its ops at rest are `content`.
+  struct Group {
+    uint64_t key = 0;
+    float toNow[6] = {1, 0, 0, 1, 0, 0};
+    size_t flatBegin = 0, flatEnd = 0;
+    Box clip;  // in force where it began
+    OpList content;
+    bool lifted = false;
+  };
+  // A layer on the canvas: what its content was drawn from and where it was placed.
+  struct Shown {
+    uint64_t key = 0;
+    std::vector<uint64_t> hashes;
+    float m[6] = {};
+    bool seen = false;
+  };
+  // Takes the moving parts that nothing covers out of the picture and onto their layers,
+  // drawing a layer's content only when it changed and placing it only when it moved.
+  void Lift(Canvas& target);
+  std::vector<Group> groups_;
+  size_t groupCount_ = 0;
+  OpList* recording_ = &ops_;
+  size_t clipDepthAtContent_ = 0;
+  std::vector<Shown> shown_;
+  uint64_t layerContentDraws_ = 0;
 
   Canvas& measure_;
   OpList ops_, previous_;

@@ -339,6 +339,10 @@ std::vector<Point> EllipsePoints(Point c, float rx, float ry, int segments) {
 void SceneRenderer::Draw(platform::Engine& engine, Canvas& canvas, int windowWidth,
                          int windowHeight) {
   canvas_ = &canvas;
+  ++picture_;
+  movingLayers_ = canvas.MovingLayers();
+  if (picture_ % 256 == 0)
+    std::erase_if(movers_, [&](const auto& kv) { return picture_ - kv.second.seen > 256; });
   shapeCount_ = 0;
   textCount_ = 0;
   outlineCall_ = 0;
@@ -408,11 +412,19 @@ const std::vector<GameObject*>& SceneRenderer::InDrawingOrder(const GameObject& 
 void SceneRenderer::DrawObject(GameObject& o, const Affine& parent, float opacity) {
   if (!o.ActiveSelf()) return;
   if (o.look && o.look->fillsWindow && !pastFrame_) return;  // drawn before the frame's clip
-  const Affine m = parent.Then(LocalDrawn(o, opacity));
+  const Affine local = LocalDrawn(o, opacity);
+  const Affine m = parent.Then(local);
   if (opacity <= 0.01f) return;                          // faded out: neither drawn nor tapped
   if (std::fabs(m.a * m.d - m.b * m.c) < 1e-9f) return;  // scaled to nothing
   if (o.button && !o.button->interactable) opacity *= kDisabledOpacity;
+  if (const Affine* rest = MovingRest(o, local)) {
+    DrawMoving(o, m, parent.Then(*rest), opacity);
+    return;
+  }
+  DrawBody(o, m, opacity);
+}
 
+void SceneRenderer::DrawBody(GameObject& o, const Affine& m, float opacity) {
   const std::vector<GameObject*>& children = InDrawingOrder(o);
   ++depth_;
   auto firstFront = std::find_if(children.begin(), children.end(),
@@ -514,6 +526,7 @@ void SceneRenderer::DrawOwnShape(GameObject& o, const Affine& m, float opacity) 
 
 void SceneRenderer::Text(const std::u16string& text, Point at, const TextStyle& style) {
   canvas_->DrawText(text, at, style);
+  if (atRest_) return;
   // The texts' storage is kept from picture to picture.
   if (textCount_ == texts_.size()) texts_.emplace_back();
   DrawnText& t = texts_[textCount_++];
@@ -862,6 +875,11 @@ void SceneRenderer::DrawKeyboardAids() {
 }
 
 std::vector<Point>& SceneRenderer::NextShape(GameObject* o) {
+  if (atRest_) {
+    // The drawing at rest is only seen, never tapped: the taps go by the drawing in place.
+    restShape_.clear();
+    return restShape_;
+  }
   if (shapeCount_ == shapes_.size()) shapes_.push_back({});
   Shape& s = shapes_[shapeCount_++];
   s.object = o;
@@ -957,6 +975,70 @@ std::optional<Point> SceneRenderer::CentreOf(const GameObject& object) const {
       return Point{b.x + b.w / 2, b.y + b.h / 2};
     }
   return std::nullopt;
+}
+
+}  // namespace render
+
+namespace render {
+
+const Affine* SceneRenderer::MovingRest(const GameObject& o, const Affine& local) {
+  if (!movingLayers_ || moving_) return nullptr;
+  auto it = movers_.find(&o);
+  if (it == movers_.end()) {
+    // Objects are followed from their second picture on, when there is a pose to compare.
+    movers_.emplace(&o, Mover{local, local, picture_, 0, 0});
+    return nullptr;
+  }
+  Mover& mv = it->second;
+  const Affine& was = mv.last;
+  const bool turned = was.a != local.a || was.b != local.b || was.c != local.c || was.d != local.d;
+  const bool moved = was.tx != local.tx || was.ty != local.ty;
+  mv.seen = picture_;
+  mv.last = local;
+  if (moved) mv.changes = 0;  // a part that slides is not one that turns or breathes in place
+  if (turned && !moved) {
+    ++mv.changes;
+    mv.changed = picture_;
+  }
+  // Two changes in a row, and then for a second after the last: a pulse or a wheel, not a
+  // button pressed once.
+  if (mv.changes < 2 || picture_ - mv.changed > 30) {
+    if (picture_ - mv.changed > 30) mv.changes = 0;
+    return nullptr;
+  }
+  const float sx = std::hypot(local.a, local.b), sy = std::hypot(local.c, local.d);
+  mv.rest = local;
+  if (o.look && o.look->shape == Look::Shape::Needle) return &mv.rest;  // its look is its length
+  // At rest: upright at the largest scale seen, so that its text is never drawn smaller than
+  // it shows.
+  mv.maxX = std::max(mv.maxX, sx);
+  mv.maxY = std::max(mv.maxY, sy);
+  const bool mirrored = local.a * local.d - local.b * local.c < 0;
+  mv.rest.a = mv.maxX, mv.rest.b = 0, mv.rest.c = 0, mv.rest.d = mirrored ? -mv.maxY : mv.maxY;
+  return &mv.rest;
+}
+
+void SceneRenderer::DrawMoving(GameObject& o, const Affine& now, const Affine& rest,
+                               float opacity) {
+  // The drawing at rest mapped onto the drawing now: now after the inverse of rest.
+  const float det = rest.a * rest.d - rest.b * rest.c;
+  const Affine inv{rest.d / det,
+                   -rest.b / det,
+                   -rest.c / det,
+                   rest.a / det,
+                   (rest.c * rest.ty - rest.d * rest.tx) / det,
+                   (rest.b * rest.tx - rest.a * rest.ty) / det};
+  const Affine w = now.Then(inv);
+  const float toNow[6] = {w.a, w.b, w.c, w.d, w.tx, w.ty};
+  moving_ = true;
+  canvas_->BeginMoving(reinterpret_cast<uintptr_t>(&o), toNow);
+  DrawBody(o, now, opacity);
+  canvas_->MovingContent();
+  atRest_ = true;
+  DrawBody(o, rest, opacity);
+  atRest_ = false;
+  canvas_->EndMoving();
+  moving_ = false;
 }
 
 }  // namespace render

@@ -137,6 +137,22 @@ class SceneRenderer {
     Box field = {};
   };
   void DrawObject(platform::GameObject& o, const Affine& parent, float opacity);
+  void DrawBody(platform::GameObject& o, const Affine& m, float opacity);
+  // Parts that turn or breathe in place on their own, picture after picture, go on layers of
+  // their own where the canvas keeps them (Canvas::MovingLayers): the pose the part is drawn
+  // in at rest, or null when it is drawn as the rest is.
+  const Affine* MovingRest(const platform::GameObject& o, const Affine& local);
+  void DrawMoving(platform::GameObject& o, const Affine& now, const Affine& rest, float opacity);
+  struct Mover {
+    Affine last, rest;
+    uint64_t seen = 0, changed = 0;
+    int changes = 0;
+    float maxX = 0, maxY = 0;
+  };
+  std::unordered_map<const platform::GameObject*, Mover> movers_;
+  uint64_t picture_ = 0;
+  bool movingLayers_ = false, moving_ = false, atRest_ = false;
+  std::vector<Point> restShape_;
   void DrawOwnShape(platform::GameObject& o, const Affine& m, float opacity);
   void DrawPattern(const platform::GameObject& o, const Affine& m, Color fill);
   void DrawOwnText(platform::GameObject& o, const Affine& m, float opacity);

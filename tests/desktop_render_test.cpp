@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -354,5 +355,119 @@ TEST(DisplayListTest, RedrawingWhatChangedGivesTheWholePicture) {
     list.Begin(200, 100);
     Scene(list, 39);
     EXPECT_TRUE(list.Flush(incremental).empty());
+  }
+}
+
+// A grid that keeps moving parts on layers as the browser does, and shows the picture with
+// the layers over it: where they are placed, by a move (what this test's parts do).
+class LayeredGrid : public GridCanvas {
+ public:
+  LayeredGrid(int w, int h) : GridCanvas(w, h) {}
+  bool MovingLayers() override { return true; }
+  void LayerContent(uint64_t key, const Box& box) override {
+    drawingOn = &parts[key];
+    drawingOn->box = box;
+    drawingOn->px.assign(px.size(), kClear);
+    ++contentDraws;
+    std::swap(px, drawingOn->px);
+  }
+  void LayerDone() override {
+    std::swap(px, drawingOn->px);
+    drawingOn = nullptr;
+  }
+  void PlaceLayer(uint64_t key, const float (&m)[6]) override {
+    parts[key].dx = m[4], parts[key].dy = m[5], parts[key].shown = true;
+    ++places;
+  }
+  void HideLayer(uint64_t key) override { parts[key].shown = false; }
+  // The picture on the screen: the canvas with every shown layer over it.
+  std::vector<uint32_t> Seen() const {
+    std::vector<uint32_t> out = px;
+    for (const auto& [key, part] : parts) {
+      if (!part.shown) continue;
+      for (int y = 0; y < h_; ++y)
+        for (int x = 0; x < w_; ++x) {
+          uint32_t v = part.px[static_cast<size_t>(y * w_ + x)];
+          int tx = x + static_cast<int>(part.dx), ty = y + static_cast<int>(part.dy);
+          if (v != kClear && tx >= 0 && ty >= 0 && tx < w_ && ty < h_)
+            out[static_cast<size_t>(ty * w_ + tx)] = v;
+        }
+    }
+    return out;
+  }
+  static constexpr uint32_t kClear = 0xFF000000u;
+  struct Part {
+    Box box;
+    std::vector<uint32_t> px;
+    float dx = 0, dy = 0;
+    bool shown = false;
+  };
+  std::map<uint64_t, Part> parts;
+  Part* drawingOn = nullptr;
+  int contentDraws = 0, places = 0;
+};
+
+// A still background, a part that moves (by `step` pixels to the right) in front of it, drawn
+// in place and at rest as the scene renderer draws it, its colour changed from step 20 on, and
+// from step 30 on a bar drawn over it.
+void MovingScene(render::Canvas& c, int step, bool asRenderer) {
+  c.FillRoundRect({0, 0, 200, 100}, 0, {0.1f, 0.1f, 0.1f, 1});
+  for (int i = 0; i < 8; ++i)
+    c.FillRoundRect({static_cast<float>(i * 25), 0, 20, 100}, 0, {0.2f, 0.2f, 0.3f, 1});
+  const platform::Color part = step >= 20 ? platform::Color{0, 1, 0, 1} : platform::Color{1, 0, 0, 1};
+  const float dx = static_cast<float>(step % 10) * 5;
+  if (asRenderer) {
+    const float toNow[6] = {1, 0, 0, 1, dx, 0};
+    c.BeginMoving(7, toNow);
+    c.FillRoundRect({20 + dx, 30, 30, 30}, 0, part);
+    c.MovingContent();
+    c.FillRoundRect({20, 30, 30, 30}, 0, part);
+    c.EndMoving();
+  } else {
+    c.FillRoundRect({20 + dx, 30, 30, 30}, 0, part);
+  }
+  if (step >= 30) c.FillRoundRect({0, 40, 200, 10}, 0, {1, 1, 1, 1});
+}
+
+TEST(DisplayListTest, APartThatOnlyMovesIsMovedOnItsLayerAndNothingElseIsDrawn) {
+  LayeredGrid shown(200, 100);
+  GridCanvas whole(200, 100);
+  render::DisplayList list(shown);
+  for (int step = 0; step < 40; ++step) {
+    list.Begin(200, 100);
+    MovingScene(list, step, true);
+    const int draws = shown.contentDraws, places = shown.places;
+    std::vector<Box> changed = list.Flush(shown);
+    std::fill(whole.px.begin(), whole.px.end(), 0);
+    whole.clips_.assign(1, {0, 0, 200, 100});
+    MovingScene(whole, step, false);
+    ASSERT_EQ(shown.Seen(), whole.px) << "step " << step;
+    if (step > 0 && step < 30 && step != 20) {
+      // Only moved: the game's canvas is not drawn on, the layer not drawn again.
+      EXPECT_TRUE(changed.empty()) << "step " << step;
+      EXPECT_EQ(shown.contentDraws, draws) << "step " << step;
+      EXPECT_EQ(shown.places, places + 1) << "step " << step;
+    }
+    if (step == 20) EXPECT_EQ(shown.contentDraws, draws + 1) << "a new look is drawn once";
+    if (step >= 30) {
+      // Covered by the bar: drawn on the canvas among the rest, its layer taken away.
+      EXPECT_FALSE(shown.parts[7].shown) << "step " << step;
+      EXPECT_EQ(list.LayersShown(), 0u);
+    } else {
+      EXPECT_EQ(list.LayersShown(), 1u);
+    }
+  }
+  EXPECT_EQ(shown.contentDraws, 2);
+  // A canvas without layers gets the part drawn in place, as before.
+  GridCanvas flat(200, 100);
+  render::DisplayList plain(flat);
+  for (int step = 0; step < 12; ++step) {
+    plain.Begin(200, 100);
+    MovingScene(plain, step, true);
+    plain.Flush(flat);
+    std::fill(whole.px.begin(), whole.px.end(), 0);
+    whole.clips_.assign(1, {0, 0, 200, 100});
+    MovingScene(whole, step, false);
+    ASSERT_EQ(flat.px, whole.px) << "step " << step;
   }
 }

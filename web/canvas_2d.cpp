@@ -71,6 +71,31 @@ void Canvas2D::RestoreLayer(const Box& box) {
   ops_.insert(ops_.end(), {box.x, box.y, box.w, box.h});
 }
 
+float Canvas2D::LayerId(uint64_t key) {
+  auto it = layerIds_.find(key);
+  if (it != layerIds_.end()) return it->second;
+  const float id = static_cast<float>(layerIds_.size() + 1);
+  layerIds_.emplace(key, id);
+  return id;
+}
+
+void Canvas2D::LayerContent(uint64_t key, const Box& box) {
+  ops_.insert(ops_.end(), {static_cast<float>(kLayerContent), LayerId(key), box.x, box.y, box.w, box.h});
+}
+
+void Canvas2D::LayerDone() {
+  ops_.push_back(static_cast<float>(kLayerDone));
+}
+
+void Canvas2D::PlaceLayer(uint64_t key, const float (&m)[6]) {
+  ops_.insert(ops_.end(), {static_cast<float>(kPlaceLayer), LayerId(key), m[0], m[1], m[2], m[3],
+                           m[4], m[5]});
+}
+
+void Canvas2D::HideLayer(uint64_t key) {
+  ops_.insert(ops_.end(), {static_cast<float>(kHideLayer), LayerId(key)});
+}
+
 float Canvas2D::Advance(char16_t unit, bool bold) {
   const uint32_t key = (static_cast<uint32_t>(unit) << 1) | (bold ? 1u : 0u);
   auto it = advances_.find(key);

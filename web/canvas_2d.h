@@ -35,6 +35,10 @@ class Canvas2D : public render::Canvas {
     kPopClip,
     kSaveLayer,
     kRestoreLayer,
+    kLayerContent,  // id, x, y, w, h: the ops up to kLayerDone draw layer `id`
+    kLayerDone,
+    kPlaceLayer,    // id, m0..m5
+    kHideLayer,     // id
   };
 
   void FillPolygon(std::span<const render::Point> points, render::Color color) override;
@@ -54,6 +58,15 @@ class Canvas2D : public render::Canvas {
   // frame's buffer, so it holds exactly what was drawn before it.
   bool SaveLayer() override;
   void RestoreLayer(const render::Box& box) override;
+
+  // The page keeps each moving part on a small canvas of its own above the game's, moved by
+  // a CSS transform (host.js); `movingLayers` off draws everything on the game's canvas.
+  bool movingLayers = true;
+  bool MovingLayers() override { return movingLayers; }
+  void LayerContent(uint64_t key, const render::Box& box) override;
+  void LayerDone() override;
+  void PlaceLayer(uint64_t key, const float (&m)[6]) override;
+  void HideLayer(uint64_t key) override;
 
   // Hands the recorded frame to the page and starts an empty one. False when nothing was
   // recorded (nothing changed on screen).
@@ -75,6 +88,9 @@ class Canvas2D : public render::Canvas {
   std::vector<float> ops_;
   std::vector<uint16_t> text_;
   std::unordered_map<uint32_t, float> advances_;  // per 100 px, keyed by unit and weight
+  // Layers by small numbers, which a float of the buffer holds exactly.
+  float LayerId(uint64_t key);
+  std::unordered_map<uint64_t, float> layerIds_;
 };
 
 }  // namespace web

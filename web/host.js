@@ -10,7 +10,9 @@
   // Opaque and desynchronized: the picture goes to the screen without the page's compositing
   // copy, which on a software compositor costs more than drawing it (measured: 24 % of a core
   // for a standing menu, 12.5 % without it).
-  const ctx = canvas.getContext("2d", { alpha: false, desynchronized: true });
+  const gameCtx = canvas.getContext("2d", { alpha: false, desynchronized: true });
+  // What the drawing ops draw on: the game's canvas, or a moving part's layer.
+  let ctx = gameCtx;
   const measurer = document.createElement("canvas").getContext("2d");
   const logLines = [];
   let game = null;  // the module, once it runs
@@ -148,11 +150,85 @@
     if (layer && w > 0 && h > 0) ctx.drawImage(layer.canvas, x, y, w, h, x, y, w, h);
   }
 
+  // The parts that move on their own (render/display_list.h), each on a small canvas of its
+  // own above the game's: drawn when its look changes, moved by a transform when it only turns
+  // or breathes, so that the game's canvas, and its whole picture's trip to the screen, stays
+  // as it was. The layers take no taps: the game tests its own shapes.
+  const layers = new Map();
+  let gameRect = null;  // where the game's canvas is on the page, read when its size changes
+  let stashed = null;   // the game canvas's styles and clips while a layer is drawn
+  function layerContent(id, x, y, w, h) {
+    let l = layers.get(id);
+    if (!l) {
+      const c = document.createElement("canvas");
+      c.className = "layer";
+      c.setAttribute("aria-hidden", "true");
+      c.style.cssText = "position:fixed;left:0;top:0;pointer-events:none;transform-origin:0 0;display:none";
+      canvas.after(c);
+      l = { canvas: c, ctx: c.getContext("2d"), x: 0, y: 0 };
+      layers.set(id, l);
+    }
+    const cw = Math.max(1, Math.ceil(w)), ch = Math.max(1, Math.ceil(h));
+    // A new size clears the layer and resets its context, as a fresh one is wanted anyway.
+    if (l.canvas.width !== cw || l.canvas.height !== ch) {
+      l.canvas.width = cw;
+      l.canvas.height = ch;
+      l.canvas.style.width = cw + "px";
+      l.canvas.style.height = ch + "px";
+    } else {
+      l.ctx.setTransform(1, 0, 0, 1, 0, 0);
+      l.ctx.clearRect(0, 0, cw, ch);
+    }
+    l.x = x;
+    l.y = y;
+    stashed = { state: snapshot(), saved: saved.splice(0) };
+    ctx = l.ctx;
+    Object.assign(state, { fill: [NaN, NaN, NaN, NaN], stroke: [NaN, NaN, NaN, NaN], size: NaN, bold: -1,
+                           lineWidth: -1 });
+    ctx.lineJoin = "round";
+    ctx.textBaseline = "alphabetic";
+    ctx.textAlign = "left";
+    if ("fontKerning" in ctx) ctx.fontKerning = "none";
+    ctx.setTransform(1, 0, 0, 1, -x, -y);
+  }
+  function layerDone() {
+    while (saved.length) {
+      saved.pop();
+      ctx.restore();
+    }
+    ctx = gameCtx;
+    if (stashed) {
+      Object.assign(state, stashed.state);
+      saved.push(...stashed.saved);
+      stashed = null;
+    }
+  }
+  function placeLayer(id, ops, i) {
+    const l = layers.get(id);
+    if (!l) return;
+    if (!gameRect) gameRect = canvas.getBoundingClientRect();
+    const k = gameRect.width / canvas.width;
+    const a = ops[i], b = ops[i + 1], c = ops[i + 2], d = ops[i + 3], e = ops[i + 4], f = ops[i + 5];
+    l.canvas.style.transform = "matrix(" + k * a + "," + k * b + "," + k * c + "," + k * d + "," +
+      (k * (a * l.x + c * l.y + e) + gameRect.left) + "," + (k * (b * l.x + d * l.y + f) + gameRect.top) + ")";
+    l.canvas.style.display = "block";
+  }
+  function hideLayer(id) {
+    const l = layers.get(id);
+    if (l) l.canvas.style.display = "none";
+  }
+
+  // What the frames drew, for the tests: the frames that drew on the game's canvas and the
+  // layers' contents drawn.
+  let gameDraws = 0, layerDraws = 0, gameBoxes = [];
   // Decodes one frame's buffer (op codes of web/canvas_2d.h).
   function flush(ops, text) {
     let i = 0;
+    let drewGame = false;
+    const boxes = [];
     while (i < ops.length) {
       const op = ops[i];
+      if (ctx === gameCtx && op <= 11) drewGame = true;
       switch (op) {
         case 1: setFill(ops, i + 1); i = polygon(ops, i + 5); ctx.fill(); break;
         case 2: setStroke(ops, i + 1, ops[i + 5]); i = polygon(ops, i + 6); ctx.stroke(); break;
@@ -208,10 +284,27 @@
           i += 1;
           break;
         case 10: saveLayer(); i += 1; break;
-        case 11: restoreLayer(ops[i + 1], ops[i + 2], ops[i + 3], ops[i + 4]); i += 5; break;
+        case 11:
+          restoreLayer(ops[i + 1], ops[i + 2], ops[i + 3], ops[i + 4]);
+          boxes.push([ops[i + 1], ops[i + 2], ops[i + 3], ops[i + 4]]);
+          i += 5;
+          break;
+        case 12:
+          layerContent(ops[i + 1], ops[i + 2], ops[i + 3], ops[i + 4], ops[i + 5]);
+          layerDraws++;
+          i += 6;
+          break;
+        case 13: layerDone(); i += 1; break;
+        case 14: placeLayer(ops[i + 1], ops, i + 2); i += 8; break;
+        case 15: hideLayer(ops[i + 1]); i += 2; break;
         default:
           throw new Error("unknown drawing op " + op + " at " + i);
       }
+    }
+    if (ctx !== gameCtx) layerDone();
+    if (drewGame) {
+      gameDraws++;
+      gameBoxes = boxes;
     }
     // A frame leaves no clip open: the next one starts from the whole canvas.
     while (saved.length) {
@@ -241,6 +334,7 @@
     if (w === width && h === height) return false;
     width = canvas.width = w;
     height = canvas.height = h;
+    gameRect = null;
     forget();  // a new size resets the canvas's state
     if (game) game._dorvanti_resize(w, h);
     return true;
@@ -638,12 +732,13 @@
 
   // ---- start ------------------------------------------------------------------------------
 
+  let held = false;  // the tests stand the game still to compare two drawings of one moment
   function frame(now) {
     if (stopped) return;
     try {
       if (!sizeObserved) fit();
       // The name field and the live region change only with a picture of the game.
-      if (game._dorvanti_frame(now)) {
+      if (!held && game._dorvanti_frame(now)) {
         placeNameField();
         speak();
       }
@@ -751,6 +846,7 @@
     fit();
     game = module;
     module._dorvanti_start(width, height, seed());
+    if (new URLSearchParams(location.search).get("layers") === "0") module._dorvanti_moving_layers(0);
     followMotion();
     loading.hidden = true;
     reportFocus();
@@ -789,7 +885,7 @@
     // The picture of the game as it stands, drawn from its changed parts onto the last one and
     // then drawn whole: how many pixels differ, and the first that does.
     redrawCheck: () => {
-      const pixels = () => ctx.getImageData(0, 0, canvas.width, canvas.height).data;
+      const pixels = () => gameCtx.getImageData(0, 0, canvas.width, canvas.height).data;
       game._dorvanti_draw(0);
       const parts = pixels();
       game._dorvanti_draw(1);
@@ -802,6 +898,15 @@
         }
       return { differ, first: first < 0 ? null : [first % canvas.width, Math.floor(first / canvas.width)] };
     },
+    // Holds the game's time (the page still draws what it is asked to) and draws the moment
+    // again with the moving parts on their layers or on the game's canvas.
+    hold: (on) => { held = on; },
+    drawWithLayers: (on) => {
+      game._dorvanti_moving_layers(on ? 1 : 0);
+      game._dorvanti_draw(1);
+    },
+    draws: () => ({ game: gameDraws, layers: layerDraws, boxes: gameBoxes,
+                    shown: [...layers.values()].filter((l) => l.canvas.style.display !== "none").length }),
     sound: () => ({ state: audio ? audio.state : "none", clips: clips.filter(Boolean).length,
                     started: voicesStarted }),
     centre: (path) => {

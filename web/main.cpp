@@ -184,6 +184,8 @@ struct App {
     j += ",\"keyHints\":" + std::to_string(renderer.assist().keyHints.size());
     j += ",\"highContrast\":" + std::string(renderer.assist().highContrast ? "true" : "false");
     j += ",\"reducedMotion\":" + std::string(renderer.assist().reducedMotion ? "true" : "false");
+    j += ",\"layers\":" + std::to_string(picture.LayersShown());
+    j += ",\"layerDraws\":" + std::to_string(picture.LayerContentDraws());
     j += ",\"sheetText\":" + Quote(services.bridge().lastSheetText);
     j += ",\"clipboardText\":" + Quote(services.bridge().lastShared);
     j += ",\"openedUrls\":[";
@@ -295,6 +297,13 @@ EMSCRIPTEN_KEEPALIVE void dorvanti_type(int unit) {
   if (g_app->keyboard.Shortcut(g_app->engine, g_app->renderer, c)) return;
   g_app->typing.Push(std::u16string(1, c));
   g_app->keyboard.Typed();
+}
+
+// Off, every part is drawn on the game's canvas (the page's ?layers=0, for comparing the two).
+EMSCRIPTEN_KEEPALIVE void dorvanti_moving_layers(int on) {
+  if (!g_app) return;
+  g_app->canvas.movingLayers = on != 0;
+  g_app->picture.Invalidate();
 }
 
 EMSCRIPTEN_KEEPALIVE void dorvanti_reduced_motion(int on) {

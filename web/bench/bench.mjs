@@ -5,10 +5,14 @@
 // - the time from navigation to the first drawn frame, on a first visit (nothing cached) and
 //   on a return visit (the service worker serves the files), as medians of several runs;
 // - the CPU the menu standing for 5 s costs, in the page's renderer process and in the GPU
-//   process (which composites), beside a floor page measured in the same run: a blank canvas of
-//   the same size with the same animation-frame loop and nothing drawn; as ratios against it;
+//   process (which composites), beside two floors measured in the same run: the moving floor
+//   (the menu's picture drawn once, its moving parts moved as the game moves them: see
+//   MOVING_FLOOR) and the blank floor (a blank canvas of the same size with the same
+//   animation-frame loop and nothing drawn); as ratios against both; the same for the menu
+//   with every part on the game's canvas (?layers=0), and for a question on the clock against
+//   its own moving floor;
 // - with --trace, where the standing menu's time goes: a Chromium performance trace of 3 s,
-//   summed by event name and process;
+//   summed by event name and process, with its layers and on one canvas;
 // - with --reduced-motion, all of it with the system asking for reduced motion, where the
 //   menu's pulse and wheels stand and only its countdown changes, once a second;
 // - with DORVANTI_LIGHTHOUSE naming a folder holding the npm package lighthouse (12), the
@@ -62,6 +66,73 @@ window.dorvantiFloor = true;
 function frame(now) { requestAnimationFrame(frame); }
 requestAnimationFrame(frame);
 </script></body></html>`;
+
+// The moving floor: the menu as the game leaves it on its canvas, drawn once, and the parts
+// that move on their own as the game's layers (their pictures taken from the game in the same
+// run), moved each frame of the game's rate by a transform set from script, the game's own
+// mechanism, through the very transforms the game gave them; the boxes the game drew again on
+// its canvas meanwhile (a countdown's text) are drawn again once a second, from the picture.
+// What no drawing of ours could go below.
+const MOVING_FLOOR = (data) => `<!doctype html><html><head><meta name="viewport" content="width=device-width">
+<style>html,body{margin:0;height:100%;background:#141830;overflow:hidden}
+canvas{display:block;width:100vw;height:100vh}</style></head><body><canvas></canvas><script>
+const D = ${JSON.stringify(data)};
+const c = document.querySelector("canvas");
+c.width = D.width; c.height = D.height;
+const ctx = c.getContext("2d", { alpha: false, desynchronized: true });
+const picture = new Image();
+const layers = D.layers.map((l) => {
+  const e = document.createElement("canvas");
+  e.width = l.width; e.height = l.height;
+  e.style.cssText = "position:fixed;left:0;top:0;pointer-events:none;transform-origin:0 0;width:" +
+    l.width + "px;height:" + l.height + "px";
+  const img = new Image();
+  img.onload = () => e.getContext("2d").drawImage(img, 0, 0);
+  img.src = l.url;
+  c.after(e);
+  return { e, moves: l.moves };
+});
+let k = 0, last = -1, shown = 0;
+function frame(now) {
+  requestAnimationFrame(frame);
+  if (last >= 0 && now - last < 1000 / D.rate - 4) return;
+  last = now;
+  k++;
+  for (const l of layers) l.e.style.transform = l.moves[k % l.moves.length];
+  if (k % D.rate === 0) for (const [x, y, w, h] of D.boxes) ctx.drawImage(picture, x, y, w, h, x, y, w, h);
+}
+picture.onload = () => {
+  ctx.drawImage(picture, 0, 0);
+  window.dorvantiFirstFrame = performance.now();
+  window.dorvantiFloor = true;
+  requestAnimationFrame(frame);
+};
+picture.src = D.url;
+</script></body></html>`;
+
+// What the moving floor is made of, read off the game's page as it stands: its canvas, its
+// visible layers with their pictures, and each layer's transforms over `frames` frames.
+async function movingParts(page, frames) {
+  return page.evaluate(async (frames) => {
+    const game = document.getElementById("game");
+    const shown = [...document.querySelectorAll("canvas.layer")].filter((e) => e.style.display !== "none");
+    const moves = shown.map(() => []);
+    const boxes = new Map();
+    let drawn = dorvantiTest.draws().game;
+    for (let f = 0; f < frames; f++) {
+      await new Promise((r) => requestAnimationFrame(r));
+      shown.forEach((e, i) => { if (moves[i].at(-1) !== e.style.transform) moves[i].push(e.style.transform); });
+      const d = dorvantiTest.draws();
+      if (d.game !== drawn) for (const b of d.boxes) boxes.set(b.join(","), b);
+      drawn = d.game;
+    }
+    return {
+      width: game.width, height: game.height, url: game.toDataURL(), rate: 30,
+      boxes: [...boxes.values()],
+      layers: shown.map((e, i) => ({ width: e.width, height: e.height, url: e.toDataURL(), moves: moves[i] })),
+    };
+  }, frames);
+}
 
 // User plus system CPU seconds of this browser's processes of a kind ("renderer",
 // "gpu-process"), found by the profile folder on their command lines.
@@ -181,6 +252,8 @@ async function lighthouse(url) {
 }
 
 const { server, url } = await serve(site);
+// The same menu with every part drawn on the game's canvas, as before the layers.
+const flatUrl = url + "?layers=0";
 try {
   // What a first visit loads, file by file.
   const loaded = new Set();
@@ -215,14 +288,18 @@ try {
               `  ${String(gz).padStart(9)} B gzipped`);
   }
 
-  const cold = [], warm = [], menu = [], floor = [], floorFirst = [];
-  let traced = null;
+  const cold = [], warm = [], menu = [], flat = [], moving = [], floor = [], floorFirst = [];
+  const inGame = [], gameFloor = [];
+  let traced = null, tracedFlat = null, tracedGame = null;
   for (let i = 0; i < runs; i++) {
     const b = await launch();
     if (reducedMotion) await b.page.emulateMedia({ reducedMotion: "reduce" });
     // Another origin than the game's, out of its service worker's reach, served by the route.
     const floorUrl = url.replace("127.0.0.1", "localhost") + "floor.html";
     await b.page.route(floorUrl, (r) => r.fulfill({ contentType: "text/html", body: FLOOR }));
+    const movingUrl = url.replace("127.0.0.1", "localhost") + "moving-floor.html";
+    let parts = null;
+    await b.page.route(movingUrl, (r) => r.fulfill({ contentType: "text/html", body: MOVING_FLOOR(parts) }));
     cold.push(await firstFrame(b.page, url));
     await b.page.evaluate(() => navigator.serviceWorker.ready);
     await b.page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 });
@@ -233,6 +310,30 @@ try {
     await b.page.waitForTimeout(1500);
     menu.push(await standing(b, 5));
     if (wantTrace && !traced) traced = await trace(b, 3);
+    parts = await movingParts(b.page, 120);
+    await b.page.goto(flatUrl);
+    await b.page.waitForFunction(() => window.dorvantiTest && dorvantiTest.started(), null, { timeout: 20000 });
+    await b.page.waitForFunction(() => dorvantiTest.web().soundsMade, null, { timeout: 30000, polling: 100 });
+    await b.page.waitForTimeout(1500);
+    flat.push(await standing(b, 5));
+    if (wantTrace && !tracedFlat) tracedFlat = await trace(b, 3);
+    await firstFrame(b.page, movingUrl);
+    if (await b.page.evaluate(() => !window.dorvantiFloor)) throw new Error("the moving floor did not load");
+    await b.page.waitForTimeout(1500);
+    moving.push(await standing(b, 5));
+    // A question on the clock: a normal game's first question, before DUR.
+    await b.page.goto(url);
+    await b.page.waitForFunction(() => window.dorvantiTest && dorvantiTest.started(), null, { timeout: 20000 });
+    await b.page.waitForTimeout(1500);
+    await b.page.keyboard.press("1");
+    await b.page.waitForFunction(() => dorvantiTest.state().oyunDurumu === 10, null, { timeout: 10000, polling: 100 });
+    await b.page.waitForTimeout(1000);
+    inGame.push(await standing(b, 5));
+    if (wantTrace && !tracedGame) tracedGame = await trace(b, 3);
+    parts = await movingParts(b.page, 120);
+    await firstFrame(b.page, movingUrl);
+    await b.page.waitForTimeout(1500);
+    gameFloor.push(await standing(b, 5));
     floorFirst.push(await firstFrame(b.page, floorUrl));
     if (await b.page.evaluate(() => !window.dorvantiFloor)) throw new Error("the floor page did not load");
     await b.page.waitForTimeout(1500);
@@ -240,9 +341,11 @@ try {
     await b.context.close();
     rmSync(b.profile, { recursive: true, force: true });
   }
-  const ratio = (key) => {
-    const m = median(menu.map((x) => x[key])), f = median(floor.map((x) => x[key]));
-    return `${m.toFixed(1)} % against ${f.toFixed(1)} % (${(m / Math.max(f, 0.01)).toFixed(2)} x)`;
+  const ratio = (of, key, against = moving) => {
+    const m = median(of.map((x) => x[key])), f = median(against.map((x) => x[key]));
+    const z = median(floor.map((x) => x[key]));
+    return `${m.toFixed(1)} % against ${f.toFixed(1)} % moving floor (${(m / Math.max(f, 0.01)).toFixed(2)} x), ` +
+           `${z.toFixed(1)} % blank floor (${(m / Math.max(z, 0.01)).toFixed(2)} x)`;
   };
 
   let scores = null;
@@ -261,15 +364,29 @@ try {
                 `${median(floorFirst).toFixed(0)} ms; the game's return visit ` +
                 `${(median(warm) / Math.max(median(floorFirst), 1)).toFixed(2)} x that`);
     console.log(`the menu standing 5 s${reducedMotion ? " (reduced motion)" : ""} against the ` +
-                `floor page, medians of ${runs}, % of one core:`);
-    console.log(`  renderer process: ${ratio("renderer")} (aim <= 1.50 x)`);
-    console.log(`  GPU process:      ${ratio("gpu")} (aim <= 1.50 x)`);
-    console.log(`  main thread busy: ${ratio("main")}`);
+                `moving floor (its moving parts moved as the game moves them) and the blank floor, ` +
+                `medians of ${runs}, % of one core:`);
+    console.log(`  renderer process: ${ratio(menu, "renderer")}`);
+    console.log(`  GPU process:      ${ratio(menu, "gpu")}`);
+    console.log(`  main thread busy: ${ratio(menu, "main")}`);
+    console.log(`the same menu with every part on the game's canvas (?layers=0):`);
+    console.log(`  renderer process: ${ratio(flat, "renderer")}`);
+    console.log(`  GPU process:      ${ratio(flat, "gpu")}`);
+    console.log(`  main thread busy: ${ratio(flat, "main")}`);
+    console.log(`a question on the clock (a normal game's first, before DUR), 5 s, against its moving floor:`);
+    console.log(`  renderer process: ${ratio(inGame, "renderer", gameFloor)}`);
+    console.log(`  GPU process:      ${ratio(inGame, "gpu", gameFloor)}`);
+    console.log(`  main thread busy: ${ratio(inGame, "main", gameFloor)}`);
     const row = (x) => `${x.renderer.toFixed(1)}/${x.gpu.toFixed(1)}/${x.main.toFixed(1)}`;
     console.log(`  menu runs (renderer/GPU/main): ${menu.map(row).join(" ")}`);
-    console.log(`  floor runs (renderer/GPU/main): ${floor.map(row).join(" ")}`);
+    console.log(`  menu on one canvas runs: ${flat.map(row).join(" ")}`);
+    console.log(`  moving floor runs: ${moving.map(row).join(" ")}`);
+    console.log(`  blank floor runs: ${floor.map(row).join(" ")}`);
+    console.log(`  game runs: ${inGame.map(row).join(" ")}; its floor: ${gameFloor.map(row).join(" ")}`);
   }
   if (traced) console.log("where the standing menu's time goes (self time, trace of 3 s):\n" + traced.join("\n"));
+  if (tracedFlat) console.log("... and on one canvas (?layers=0):\n" + tracedFlat.join("\n"));
+  if (tracedGame) console.log("a question on the clock:\n" + tracedGame.join("\n"));
   if (scores) {
     console.log("Lighthouse (mobile preset): " + Object.entries(scores.categories)
       .map(([k, v]) => `${k} ${v}`).join(", ") + (scores.lcp ? `; LCP ${scores.lcp}` : ""));

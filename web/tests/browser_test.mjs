@@ -171,6 +171,70 @@ test("the standing menu drawn by its moving parts is the picture drawn whole", a
   await drawnAsWhole(40);
 });
 
+test("the menu's moving parts stand on layers: moving them draws nothing on the game's canvas", async () => {
+  // The pulse reaches its largest scale within one breath (6.7 s); from then on a layer's
+  // look stays and only its transform changes.
+  const settled = await page.evaluate(async () => {
+    const t0 = performance.now();
+    let last = dorvantiTest.draws().layers, since = performance.now();
+    while (performance.now() - t0 < 10000) {
+      await new Promise((r) => setTimeout(r, 100));
+      const now = dorvantiTest.draws().layers;
+      if (now !== last) last = now, since = performance.now();
+      if (dorvantiTest.draws().shown >= 3 && performance.now() - since > 1500) return true;
+    }
+    return false;
+  });
+  assert.ok(settled, "the layers' looks never stood still: " + JSON.stringify(await page.evaluate(() => dorvantiTest.draws())));
+  // Over a second and a half of pictures: the layers move in most, the game's canvas is drawn
+  // only for the countdown's text (once a second), and no layer's look is drawn again.
+  const seen = await page.evaluate(async () => {
+    const layers = () => [...document.querySelectorAll("canvas.layer")].map((e) => e.style.transform).join("|");
+    const d0 = dorvantiTest.draws(), p0 = dorvantiTest.web().pictures;
+    let moved = 0, was = layers();
+    for (let f = 0; f < 90; f++) {
+      await new Promise((r) => requestAnimationFrame(r));
+      const is = layers();
+      if (is !== was) moved++;
+      was = is;
+    }
+    const d1 = dorvantiTest.draws();
+    return { moved, pictures: dorvantiTest.web().pictures - p0, game: d1.game - d0.game, looks: d1.layers - d0.layers };
+  });
+  assert.ok(seen.pictures >= 30 && seen.moved >= seen.pictures * 0.8, JSON.stringify(seen));
+  assert.ok(seen.game <= 2, `the game's canvas was drawn in ${seen.game} of ${seen.pictures} pictures`);
+  assert.equal(seen.looks, 0);
+  // One moment drawn both ways looks the same: on the layers, and all on the game's canvas.
+  await page.evaluate(() => { dorvantiTest.hold(true); dorvantiTest.drawWithLayers(true); });
+  const layered = (await page.screenshot()).toString("base64");
+  await page.evaluate(() => dorvantiTest.drawWithLayers(false));
+  const flat = (await page.screenshot()).toString("base64");
+  await page.evaluate(() => { dorvantiTest.drawWithLayers(true); dorvantiTest.hold(false); });
+  const diff = await page.evaluate(async ([a, b]) => {
+    const pixels = async (data) => {
+      const img = new Image();
+      img.src = "data:image/png;base64," + data;
+      await img.decode();
+      const c = new OffscreenCanvas(img.width, img.height);
+      const g = c.getContext("2d");
+      g.drawImage(img, 0, 0);
+      return g.getImageData(0, 0, img.width, img.height).data;
+    };
+    const [p, q] = [await pixels(a), await pixels(b)];
+    let largest = 0, over = 0;
+    for (let i = 0; i < p.length; i += 4) {
+      const d = Math.max(Math.abs(p[i] - q[i]), Math.abs(p[i + 1] - q[i + 1]), Math.abs(p[i + 2] - q[i + 2]));
+      largest = Math.max(largest, d);
+      if (d > 64) over++;
+    }
+    return { largest, over, pixels: p.length / 4 };
+  }, [layered, flat]);
+  // Turned and scaled pictures are resampled: their edges soften by a little, nowhere more.
+  assert.ok(diff.over <= diff.pixels * 0.001, JSON.stringify(diff));
+  console.log(`layers against one canvas: largest difference ${diff.largest} of 255, ` +
+              `${diff.over} of ${diff.pixels} pixels by more than 64`);
+});
+
 test("a game started by a click takes a word tapped on the cells and scores it", async () => {
   await tap("HizliOyun");
   await waitFor(10);
