@@ -662,8 +662,11 @@ void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
   const float rows = static_cast<float>(std::min<size_t>(ov.lines.size(), 9));
   const bool tabbed = board && !ov.tabs.empty();
   // A tabbed board keeps one height, so that choosing a tab never moves the tabs themselves.
+  // A board's own buttons go in rows of up to three above its close button.
+  const size_t actionRows = (ov.actions.size() + 2) / 3;
+  const float actionsH = 66.0f * static_cast<float>(actionRows);
   const float cardH = tabbed  ? 840
-                      : board ? std::clamp(230 + 60 * rows, 380.0f, 760.0f)
+                      : board ? std::clamp(230 + 60 * rows + actionsH, 380.0f, 840.0f)
                       : ad    ? 600
                               : 360;
   const float top = cardH / 2;
@@ -729,20 +732,33 @@ void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
       y -= 36;
     }
     // Rows close up when there are many, down to a height that still reads at 18 units.
-    const float room = y - (-top + 130) + 30;
+    const float floor = -top + 110 + actionsH;
+    const float room = y - (floor + 20) + 30;
     const float step = ov.lines.empty()
                            ? 60
-                           : std::clamp(room / static_cast<float>(ov.lines.size()), 36.0f, 60.0f);
-    for (size_t i = 0; i < ov.lines.size() && y > -top + 110; ++i) {
+                           : std::clamp(room / static_cast<float>(ov.lines.size()), 32.0f, 60.0f);
+    for (size_t i = 0; i < ov.lines.size() && y > floor; ++i) {
       Box row = box(0, y, 430, step - 6);
       canvas_->FillRoundRect(row, 14 * s, Ink(i % 2 ? kCard : kRow));
       text(ov.lines[i], 0, y, step < 50 ? 18 : 20, kText, false, 410);
       y -= step;
     }
+    std::vector<Box> actions;
+    for (size_t i = 0; i < ov.actions.size(); ++i) {
+      const size_t row = i / 3, inRow = std::min<size_t>(3, ov.actions.size() - row * 3);
+      const float w = 430.0f / static_cast<float>(inRow);
+      const float x = -215 + w * (static_cast<float>(i % 3) + 0.5f);
+      const float ay = -top + 130 + 66.0f * static_cast<float>(actionRows - 1 - row);
+      actions.push_back(box(x, ay, w - 10, 54));
+      canvas_->FillRoundRect(actions.back(), 24 * s, Ink(kRow));
+      canvas_->StrokeRoundRect(actions.back(), 24 * s, 1.5f * s, Ink(kAccent));
+      text(ov.actions[i], x, ay, 18, kText, true, w - 22);
+    }
     Box close = box(0, -top + 60, 260, 68);
     canvas_->FillRoundRect(close, 32 * s, Ink(closable ? kAccent : kWaiting));
     text(closeText, 0, -top + 60, 22, closable ? kInk : kMuted, true);
-    overlays_.push_back({ov.id, window_, close, closable, std::move(tabs), field});
+    overlays_.push_back(
+        {ov.id, window_, close, closable, std::move(tabs), field, std::move(actions)});
     return;
   } else {
     text(ov.title, 0, top - 70, 26, kText, true, 430);
@@ -953,12 +969,23 @@ int32_t SceneRenderer::OverlayTabAt(Point p) const {
   return -1;
 }
 
+int32_t SceneRenderer::OverlayActionAt(Point p) const {
+  if (overlays_.empty()) return -1;
+  const auto& actions = overlays_.back().actions;
+  for (size_t i = 0; i < actions.size(); ++i)
+    if (actions[i].Contains(p)) return static_cast<int32_t>(i);
+  return -1;
+}
+
 Box SceneRenderer::OverlayStop(int32_t stop) const {
   if (overlays_.empty()) return {};
   const OverlayArea& top = overlays_.back();
   const int32_t tabs = static_cast<int32_t>(top.tabs.size());
   if (stop >= 0 && stop < tabs) return top.tabs[static_cast<size_t>(stop)];
   if (stop == tabs && !top.field.Empty()) return top.field;
+  const int32_t firstAction = tabs + (top.field.Empty() ? 0 : 1);
+  if (stop >= firstAction && stop - firstAction < static_cast<int32_t>(top.actions.size()))
+    return top.actions[static_cast<size_t>(stop - firstAction)];
   return top.close;
 }
 

@@ -657,7 +657,14 @@
       }
       return;
     }
-    const [box, name, editing] = f.split("\n");
+    const [box, name, editing, label] = f.split("\n");
+    // The field asks for the name, or for a league's name or code: its label says which.
+    const nameLabel = document.getElementById("name-label");
+    if (label && nameLabel.dataset.field !== label) {
+      if (nameLabel.dataset.name === undefined) nameLabel.dataset.name = nameLabel.textContent;
+      nameLabel.dataset.field = label;
+      nameLabel.textContent = label === "Adın" ? nameLabel.dataset.name : label + " (Enter gönderir)";
+    }
     const [x, y, w, h] = box.split(" ").map(Number);
     const r = canvas.getBoundingClientRect();
     const sx = r.width / canvas.width, sy = r.height / canvas.height;
