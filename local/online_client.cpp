@@ -157,7 +157,7 @@ void OnlineClient::SendName() {
                 // player takes it at its creation).
                 if (Answered(a.status) && Name() == name) prefs_.SetInt(kNameUnsentKey, 0);
                 // The board lists the new name from now on.
-                if (a.status == 200 && today_ != Today::Closed) TodayOpened();
+                if (a.status == 200 && today_ != Today::Closed) Reload();
               });
 }
 
@@ -298,7 +298,7 @@ void OnlineClient::SendWaiting() {
     }
     if (prefs_.GetString(kWaitingIdKey, u"") == id) KeepWaiting("", "");
     // The board has moved: a tab on it shows the new rank.
-    if (today_ != Today::Closed) TodayOpened();
+    if (today_ != Today::Closed) Reload();
     Changed();
   });
 }
@@ -324,9 +324,15 @@ std::vector<OnlineClient::Entry> OnlineClient::Entries(const Json* list) {
 }
 
 void OnlineClient::TodayOpened() {
-  todayPuzzle_ = todaysPuzzle_();
+  // Chosen anew: the field is the name's again, and what the last visit said is gone.
   field_ = Field::Name;
   leaveAsked_ = false;
+  leagueSaid_.clear();
+  Reload();
+}
+
+void OnlineClient::Reload() {
+  todayPuzzle_ = todaysPuzzle_();
   if (!online_()) {
     today_ = Today::Offline;
     return Changed();

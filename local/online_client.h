@@ -119,6 +119,8 @@ class OnlineClient : public TodayBoard {
   }
   static std::vector<Entry> Entries(const Json* list);
   std::vector<std::u16string> PublicLines();
+  // Asks the board again for what the tab shows (an answer moved it), keeping what it is doing.
+  void Reload();
   // The leagues' side: the player's list, the shown league's boards, the answers said.
   enum class Field { Name, NewLeague, JoinCode };
   struct WeekRow {

@@ -152,13 +152,12 @@ struct App {
     SayBoard();
   }
 
-  // A tabbed board, or one with buttons of its own (a league's join), is read out whole when
-  // it opens and whenever its tab or its lines change, since a screen reader sees nothing of
-  // the canvas.
+  // A board (the tabbed leaderboard, a league's join) is read out whole when it opens and
+  // whenever its tab or its lines change, since a screen reader sees nothing of the canvas.
   void SayBoard() {
     const platform::Overlay* top = engine.overlays().Top();
     std::u16string text;
-    if (top && (!top->tabs.empty() || !top->actions.empty())) {
+    if (top && top->kind == platform::Overlay::Kind::Leaderboard) {
       text = top->title;
       if (!top->tabs.empty()) text += u", " + top->tabs[static_cast<size_t>(top->tab)];
       for (const std::u16string& line : top->lines) text += u"\n" + line;
@@ -205,6 +204,17 @@ struct App {
          ",\"rank\":" + std::to_string(online.lastRank) +
          ",\"players\":" + std::to_string(online.lastPlayers) +
          ",\"ranked\":" + std::string(online.lastRanked ? "true" : "false") + "}";
+    j += ",\"overlayStop\":" + Quote(keyboard.OverlayStopName(engine));
+    // The top overlay's own buttons where the last picture drew them, in canvas pixels.
+    j += ",\"actionBoxes\":[";
+    if (const platform::Overlay* top = engine.overlays().Top())
+      for (size_t i = 0; i < top->actions.size(); ++i) {
+        const render::Box b = renderer.OverlayStop(top->ActionStop(i));
+        j += (i ? "," : "") + std::string("{\"name\":") + Quote(top->actions[i]) +
+             ",\"x\":" + std::to_string(b.x) + ",\"y\":" + std::to_string(b.y) +
+             ",\"w\":" + std::to_string(b.w) + ",\"h\":" + std::to_string(b.h) + "}";
+      }
+    j += "]";
     j += ",\"overlays\":[";
     bool first = true;
     for (const platform::Overlay& o : engine.overlays().Items()) {
