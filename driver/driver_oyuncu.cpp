@@ -312,7 +312,7 @@ void AddPlayerSteps(Driver& driver) {
       return d.Fail(lineNo, "pace needs FIRST (4..3000) and GAP (1..3000) ticks");
     *tempo = {static_cast<int32_t>(first), static_cast<int32_t>(gap)};
     return true;
-  });
+  }, false);
 
   driver.AddStep("play", [tempo](Driver& d, const std::string& args, int lineNo) {
     std::istringstream in(args);

@@ -101,17 +101,21 @@ test("a daily played in the browser replays natively with every field equal", as
 
 test("natively recorded dailies replay in the browser with every field equal", async () => {
   const before = await hook("state");
-  for (const player of [["perfect"], ["random", "seed 2"], ["random", "seed 11"]]) {
-    const file = join(out, `native-${player.join("-").replace(" ", "")}.json`);
+  for (const player of [["perfect"], ["random", "seed 2"], ["random", "seed 11"], ["human", "pace 30 6"]]) {
+    const file = join(out, `native-${player.join("-").replaceAll(" ", "")}.json`);
     const lines = native([...player.slice(1), "start", `play ${player[0]} daily 1`, "tick 600",
-                          "daily-state", `daily-log ${file}`]);
+                          "daily-state", `daily-log ${file}`, `replay ${file}`]);
     const played = JSON.parse(lines[0]);
     const state = JSON.parse(lines[1]);
+    const replayed = JSON.parse(lines[2]);
     const r = await hook("replay", readFileSync(file, "utf8"));
     assert.equal(r.ok, true, r.error);
     assert.equal(r.score, played.score);
     assert.equal(r.secondsLeft, played.timeLeft);
     assert.deepEqual(r.finalState, state, player.join(" "));
+    // The board's time and pace figures, the same in the page as in the server's replay.
+    assert.equal(r.secondsUsed, replayed.secondsUsed);
+    assert.deepEqual(r.firstLetters, replayed.firstLetters);
   }
   // A forged log is refused there too, for the same reason.
   const forged = await hook("replay", '{"puzzle":357,"presses":[[0,"sil"]]}');
