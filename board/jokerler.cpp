@@ -57,8 +57,9 @@ void Oyun::YardimButon() {
   }
   BasmaEtkisi(goYardim);
   iYardim -= 1;
-  // A daily spends its own allowance, never the stock.
-  if (!gunlukMu) Engine::Current().prefs().SetInt(kayit::kYardim, kayit::Olcekle(iYardim));
+  // A daily spends its own allowance, never the stock. The stock is spent as stored now.
+  if (!gunlukMu)
+    iYardim = StokDegistir(kayit::kYardim, [](int32_t n) { return n > 0 ? n - 1 : 0; });
   txYardim->text = Decimal(iYardim);
   yardimBasildiMi = true;
   petekGuncelleSay = 200;
@@ -75,7 +76,7 @@ void Oyun::DegistirButon() {
   if (gunlukMu) {
     ++gunlukDegisim;  // the next row of the reserve
   } else {
-    Engine::Current().prefs().SetInt(kayit::kDegistir, kayit::Olcekle(iDegistir));
+    iDegistir = StokDegistir(kayit::kDegistir, [](int32_t n) { return n > 0 ? n - 1 : 0; });
   }
   txDegistir->text = Decimal(iDegistir);
   petekGuncelleSay = 200;

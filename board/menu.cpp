@@ -30,8 +30,7 @@ void Oyun::DestekButon(const std::u16string& s) {
     // The answer and its two jokers: one without the other would either pay twice or never.
     platform::PreferenceGroup birlikte(p);
     p.SetInt(kayit::kDestek, 2);
-    iYardim = kayit::Topla32(iYardim, 2);
-    p.SetInt(kayit::kYardim, kayit::Olcekle(iYardim));
+    iYardim = StokDegistir(kayit::kYardim, [](int32_t n) { return kayit::Topla32(n, 2); });
     txMenuYardimSay->text = Decimal(iYardim);
     txYardim->text = Decimal(iYardim);
     const std::u16string adres = MagazaSayfasi(paketDorvanti);

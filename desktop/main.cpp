@@ -306,7 +306,8 @@ int RunWindow(Options opt, double started) {
   // A file named on the command line that cannot be a store is a mistake worth stopping for;
   // the default path is the player's, and the game plays on without it.
   if (!opt.store.empty() && game->store.NotAFile()) {
-    std::fprintf(stderr, "dorvanti: --store %s is not a regular file\n", opt.store.c_str());
+    std::fprintf(stderr, "dorvanti: --store %s %s\n", opt.store.c_str(),
+                 game->store.NotAFileWhy().c_str());
     return 1;
   }
   if (!video) {

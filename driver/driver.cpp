@@ -137,7 +137,7 @@ bool Driver::Step(const std::string& raw, int lineNo) {
     if (store_) return Fail(lineNo, "'store' must come before any step that uses the store");
     auto store = std::make_unique<platform::SqlitePreferenceStore>(
         rest, [this](const std::string& m) { device_.Log(platform::LogLevel::Error, m); });
-    if (store->NotAFile()) return Fail(lineNo, "store " + rest + " is not a regular file");
+    if (store->NotAFile()) return Fail(lineNo, "store " + rest + " " + store->NotAFileWhy());
     store_ = std::move(store);
     engine_->services().prefs = store_.get();
     return true;

@@ -9,7 +9,9 @@
 
 namespace json {
 
-std::string Quote(std::string_view s) {
+std::string Quote(std::string_view raw) {
+  // A key or text an edited file holds may not be UTF-8; its line must still be JSON.
+  const std::string s = platform::EscapeInvalidUtf8(raw);
   std::string out = "\"";
   for (unsigned char c : s) {
     switch (c) {

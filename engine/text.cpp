@@ -99,6 +99,38 @@ char16_t TurkishUpper(char16_t c) {
   return c;
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at `i`, or 0: no overlong forms, no
+// surrogates, nothing past U+10FFFF.
+size_t SequenceAt(std::string_view s, size_t i) {
+  const auto b = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char c = b(i);
+  if (c < 0x80) return 1;
+  size_t n = 0;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    if (c == 0xE0) lo = 0xA0;
+    if (c == 0xED) hi = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    if (c == 0xF0) lo = 0x90;
+    if (c == 0xF4) hi = 0x8F;
+  } else {
+    return 0;
+  }
+  if (i + n > s.size()) return 0;
+  if (b(i + 1) < lo || b(i + 1) > hi) return 0;
+  for (size_t k = 2; k < n; ++k)
+    if ((b(i + k) & 0xC0) != 0x80) return 0;
+  return n;
+}
+
+}  // namespace
+
 std::string LogSafe(std::string_view utf8, size_t limit) {
   std::string out;
   const size_t n = std::min(utf8.size(), limit);
@@ -121,11 +153,50 @@ std::string LogSafe(std::string_view utf8, size_t limit) {
       out += "\\u00";
       out += kHex[c >> 4];
       out += kHex[c & 15];
+    } else if (c >= 0x80) {
+      const size_t seq = SequenceAt(utf8.substr(0, end), i);
+      if (seq == 0) {  // not UTF-8: its byte as \xNN
+        static constexpr char kHex[] = "0123456789abcdef";
+        out += "\\x";
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+      } else {
+        out.append(utf8.substr(i, seq));
+        i += seq - 1;
+      }
     } else {
       out += static_cast<char>(c);
     }
   }
   if (end < utf8.size()) out += "... (" + std::to_string(utf8.size()) + " bytes)";
+  return out;
+}
+
+bool IsUtf8(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    const size_t n = SequenceAt(s, i);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
+std::string EscapeInvalidUtf8(std::string_view s) {
+  if (IsUtf8(s)) return std::string(s);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (size_t i = 0; i < s.size();) {
+    const size_t n = SequenceAt(s, i);
+    if (n > 0) {
+      out.append(s.substr(i, n));
+      i += n;
+    } else {
+      const auto c = static_cast<unsigned char>(s[i++]);
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
   return out;
 }
 

@@ -159,8 +159,19 @@ void Oyun::KelimeYenile() {
                            : gunluk::YedekSatir(gunlukNo, L, gunlukDegisim - 1);
   } else {
     std::u16string gecmis[11];
-    for (int32_t len = 4; len <= 10; ++len)
+    for (int32_t len = 4; len <= 10; ++len) {
       gecmis[len] = p.GetString(kayit::GecmisAnahtari(len), kayit::kGecmisVarsayilan);
+      // No game writes more than 42 entries (252 characters): an edited history longer than
+      // that would slow every draw for good, so it is cut to its newest 252, once.
+      if (gecmis[len].size() > kayit::kGecmisEnUzun) {
+        e.LogError(u"stored history " + platform::FromUtf8(kayit::GecmisAnahtari(len)) + u" is " +
+                   Decimal(static_cast<int64_t>(gecmis[len].size())) +
+                   u" characters long, more than a game writes; it is cut to its newest " +
+                   Decimal(kayit::kGecmisEnUzun));
+        gecmis[len].erase(0, gecmis[len].size() - kayit::kGecmisEnUzun);
+        p.SetString(kayit::GecmisAnahtari(len), gecmis[len]);
+      }
+    }
     const std::u16string bos;
     const std::u16string& buGecmis = (L >= 4 && L <= 10) ? gecmis[L] : bos;
     k = SatirSec(L, buGecmis, oyundaCekilenler, e.GetRandom());

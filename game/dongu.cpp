@@ -4,6 +4,7 @@
 #include "game/gunluk.h"
 #include "game/oyun.h"
 #include "game/reklam_kapisi.h"
+#include "platform/prefs.h"
 
 using platform::Decimal;
 using platform::Engine;
@@ -27,6 +28,13 @@ std::u16string Harf(const std::u16string& s, int32_t i) {
 }  // namespace
 
 void Oyun::FixedUpdate() {
+  if (gunlukKaydiBekleniyor) {
+    // Nothing of the daily moves until its spent try is on disk, or known not to be.
+    const auto kayit = Engine::Current().prefs().SaveState();
+    if (kayit == platform::PreferenceStore::Saved::Waiting) return;
+    gunlukKaydiBekleniyor = false;
+    if (kayit == platform::PreferenceStore::Saved::Refused) GunlukKaydedilemedi();
+  }
   JokerUretimi();
   if (oyunDurumu == 12 || oyunDurumu == 13) {
     const float tick = Engine::Current().GetClock().TickLength();

@@ -84,17 +84,19 @@ void IstatistikYaz(platform::PreferenceStore& p, const istatistik::Istatistik& s
   p.SetString(kayit::kIstatistik, s.Yaz());
 }
 
-// The daily's end: its result marked finished and its figures counted, in one write.
+// The daily's end: its result marked finished and its figures counted, in one write against
+// the figures as stored now (another copy of the game may have added to them).
 void GunuKapat(platform::PreferenceStore& p, Sonuc s) {
-  platform::PreferenceGroup birlikte(p);
-  bool bozuk = false;
-  istatistik::Istatistik ist = IstatistikOku(p, &bozuk);
-  const int32_t dogru = DogruSayisi(s.isaretler);
-  ist.gunluk.Ekle(s.puan, dogru);
-  ist.dagilim[static_cast<size_t>(std::clamp(dogru, 0, 7))] += 1;
-  s.bitti = true;
-  p.SetString(kayit::kGunlukSonuc, SonucYaz(s));
-  IstatistikYaz(p, ist, bozuk);
+  p.Update([&] {
+    bool bozuk = false;
+    istatistik::Istatistik ist = IstatistikOku(p, &bozuk);
+    const int32_t dogru = DogruSayisi(s.isaretler);
+    ist.gunluk.Ekle(s.puan, dogru);
+    ist.dagilim[static_cast<size_t>(std::clamp(dogru, 0, 7))] += 1;
+    s.bitti = true;
+    p.SetString(kayit::kGunlukSonuc, SonucYaz(s));
+    IstatistikYaz(p, ist, bozuk);
+  });
 }
 
 int32_t KalanSaniye() {
@@ -124,6 +126,7 @@ void Oyun::GunlukHazirla() {
   gunlukNo = std::max(1, gunluk::BulmacaNo(e.device().Today()));
   gunlukSayili = gunlukNo > p.GetInt(kayit::kGunlukSon, 0);
   gunlukKapandi = false;
+  gunlukKaydiBekleniyor = false;
   gunlukZar.Seed(gunluk::Tohum(gunlukNo));
   gosterZar.Seed(~gunluk::Tohum(gunlukNo));
   gunlukKayit.Baslat(gunlukNo);
@@ -142,15 +145,52 @@ void Oyun::GunlukHazirla() {
   if (!gunlukSayili) return;
   // The try is used up as its first question comes up: a quit or a kill from here on gives
   // no second one. The day's streak counts from now, in the same write.
-  platform::PreferenceGroup birlikte(p);
-  bool bozuk = false;
-  istatistik::Istatistik ist = IstatistikOku(p, &bozuk);
-  ist.GunBasladi(gunlukNo);
-  p.SetInt(kayit::kGunlukSon, gunlukNo);
-  p.SetString(kayit::kGunlukSonuc,
-              SonucYaz({gunlukNo, 0, static_cast<int32_t>(gunluk::kSure), "", false}));
-  IstatistikYaz(p, ist, bozuk);
+  gunlukEskiSon = p.GetInt(kayit::kGunlukSon, 0);
+  gunlukEskiSonuc = p.GetString(kayit::kGunlukSonuc, u"");
+  gunlukEskiIstat = p.GetString(kayit::kIstatistik, u"");
+  p.Update([&] {
+    bool bozuk = false;
+    istatistik::Istatistik ist = IstatistikOku(p, &bozuk);
+    ist.GunBasladi(gunlukNo);
+    p.SetInt(kayit::kGunlukSon, gunlukNo);
+    p.SetString(kayit::kGunlukSonuc,
+                SonucYaz({gunlukNo, 0, static_cast<int32_t>(gunluk::kSure), "", false}));
+    IstatistikYaz(p, ist, bozuk);
+  });
+  switch (p.SaveState()) {
+    case platform::PreferenceStore::Saved::Refused:
+      GunlukKaydedilemedi();
+      return;
+    case platform::PreferenceStore::Saved::Waiting:
+      gunlukKaydiBekleniyor = true;
+      break;
+    case platform::PreferenceStore::Saved::Landed:
+      break;
+  }
   if (CevrimiciKapisi::gunlukBasladi && !yenidenOynatma) CevrimiciKapisi::gunlukBasladi(gunlukNo);
+}
+
+void Oyun::GunlukKaydedilemedi() {
+  // A try whose start is not on disk would be scored again at the next start (a disk full
+  // until exit): it is played as practice, and the spent try is taken back, so that it cannot
+  // land later with a result this game never writes.
+  Engine& e = Engine::Current();
+  platform::PreferenceStore& p = e.prefs();
+  {
+    platform::PreferenceGroup geriAl(p);
+    p.SetInt(kayit::kGunlukSon, gunlukEskiSon);
+    p.SetString(kayit::kGunlukSonuc, gunlukEskiSonuc);
+    p.SetString(kayit::kIstatistik, gunlukEskiIstat);
+  }
+  gunlukSayili = false;
+  if (txGunlukEtiket) txGunlukEtiket->text = u"ALIŞTIRMA";
+  platform::Overlay o;
+  o.kind = platform::Overlay::Kind::Notice;
+  o.title = u"#" + Decimal(gunlukNo);
+  o.lines = {u"Bu deneme kaydedilemiyor; alıştırma olarak oynanır"};
+  o.closeLabel = u"Tamam";
+  e.overlays().Push(std::move(o));
+  e.LogError(u"the daily's try could not be stored; it is played as practice");
 }
 
 void Oyun::SoruSonucu(char isaret) {
@@ -187,7 +227,7 @@ void Oyun::StoklariGeriVer() {
 }
 
 void Oyun::IstatistikEkle(bool hizli, int32_t puan) {
-  // Called inside the game's end group, beside a record.
+  // Called inside the game's end update, beside a record: added to the figures as stored now.
   platform::PreferenceStore& p = Engine::Current().prefs();
   bool bozuk = false;
   istatistik::Istatistik ist = IstatistikOku(p, &bozuk);

@@ -9,6 +9,7 @@
 // Stored values can still be anything (an edited or damaged file), so the arithmetic on them
 // wraps as 32-bit two's complement, as the saved format describes, never overflowing in C++.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -45,6 +46,8 @@ inline constexpr const char16_t* kHatirlatmaTarihiVarsayilan = u"boş";
 inline constexpr const char16_t* kGecmisVarsayilan = u"*10000";
 // "cikan" followed by the word length 4..10.
 std::string GecmisAnahtari(int32_t harfSayisi);
+// The longest history a draw leaves: 42 entries of 6 characters.
+inline constexpr size_t kGecmisEnUzun = 252;
 
 // Starting records, used when nothing valid is stored.
 inline constexpr int32_t kBaslangicRekorNormal = 2000;

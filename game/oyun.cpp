@@ -114,21 +114,8 @@ void Oyun::KayitliVerileriYukle() {
   platform::PreferenceStore& p = Engine::Current().prefs();
   if (p.GetInt(kDestek, 0) <= 1) p.SetInt(kDestek, 0);
 
-  rekorNormal = p.GetInt(kRekorNormal, kBaslangicRekorNormal);
-  int32_t kontrol = OlcekCoz(p.GetInt(kRekorNormalKontrol, M));
-  rekorSureNormal = OlcekCoz(p.GetInt(kRekorSureNormal, M));
-  if (rekorNormal != kontrol || rekorNormal < kBaslangicRekorNormal ||
-      !OyunSuresiMi(rekorSureNormal)) {
-    rekorNormal = kBaslangicRekorNormal;
-    rekorSureNormal = kBaslangicRekorSureNormal;
-  }
-  rekorHizli = p.GetInt(kRekorHizli, kBaslangicRekorHizli);
-  kontrol = OlcekCoz(p.GetInt(kRekorHizliKontrol, M));
-  rekorSureHizli = OlcekCoz(p.GetInt(kRekorSureHizli, M));
-  if (rekorHizli != kontrol || rekorHizli < kBaslangicRekorHizli || !OyunSuresiMi(rekorSureHizli)) {
-    rekorHizli = kBaslangicRekorHizli;
-    rekorSureHizli = kBaslangicRekorSureHizli;
-  }
+  RekorOku(false);
+  RekorOku(true);
   iYardim = OlcekCoz(p.GetInt(kYardim, M));
   fYardimUret = static_cast<float>(OlcekCoz(p.GetInt(kYardimUret, M)));
   iDegistir = OlcekCoz(p.GetInt(kDegistir, M));
@@ -160,11 +147,37 @@ void Oyun::MenuHazirlik() {
   GunlukMenuMetni();
 }
 
+void Oyun::RekorOku(bool hizli) {
+  using namespace kayit;
+  platform::PreferenceStore& p = Engine::Current().prefs();
+  int32_t& rekor = hizli ? rekorHizli : rekorNormal;
+  int32_t& sure = hizli ? rekorSureHizli : rekorSureNormal;
+  rekor = p.GetInt(hizli ? kRekorHizli : kRekorNormal,
+                   hizli ? kBaslangicRekorHizli : kBaslangicRekorNormal);
+  const int32_t kontrol = OlcekCoz(p.GetInt(hizli ? kRekorHizliKontrol : kRekorNormalKontrol, M));
+  sure = OlcekCoz(p.GetInt(hizli ? kRekorSureHizli : kRekorSureNormal, M));
+  if (rekor != kontrol || rekor < (hizli ? kBaslangicRekorHizli : kBaslangicRekorNormal) ||
+      !OyunSuresiMi(sure)) {
+    rekor = hizli ? kBaslangicRekorHizli : kBaslangicRekorNormal;
+    sure = hizli ? kBaslangicRekorSureHizli : kBaslangicRekorSureNormal;
+  }
+}
+
+int32_t Oyun::StokDegistir(const char* anahtar, int32_t (*degistir)(int32_t)) {
+  platform::PreferenceStore& p = Engine::Current().prefs();
+  int32_t yeni = 0;
+  p.Update([&] {
+    const int32_t simdi = kayit::OlcekCoz(p.GetInt(anahtar, kayit::M));
+    yeni = degistir(simdi < 0 ? 0 : simdi);
+    p.SetInt(anahtar, kayit::Olcekle(yeni));
+  });
+  return yeni;
+}
+
 void Oyun::DegistirArttir() {
-  if (iDegistir <= 98) ++iDegistir;
+  iDegistir = StokDegistir(kayit::kDegistir, [](int32_t n) { return n <= 98 ? n + 1 : n; });
   txMenuDegistirSay->text = Decimal(iDegistir);
   txDegistir->text = Decimal(iDegistir);
-  Engine::Current().prefs().SetInt(kayit::kDegistir, kayit::Olcekle(iDegistir));
 }
 
 std::u16string Oyun::MagazaSayfasi(const std::u16string& paket) const {

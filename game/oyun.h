@@ -6,6 +6,7 @@
 // dailies at once, one per thread).
 #pragma once
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <tuple>
@@ -182,6 +183,11 @@ class Oyun {
 
   // ---- operations ----
   void DegistirArttir();
+  // A joker stock changed against its stored count as it is now (another copy of the game may
+  // have spent or won one since), in one update; the new count. A count below 0 reads as 0.
+  static int32_t StokDegistir(const char* anahtar, int32_t (*degistir)(int32_t));
+  // The mode's record as stored now, checked as at start-up, into rekorNormal or rekorHizli.
+  void RekorOku(bool hizli);
   void GunlukOyunaBasla();
   // The statistics panel, drawn from the stored figures each time it opens.
   void IstatistikGoster();
@@ -244,6 +250,13 @@ class Oyun {
   void IstatistikEkle(bool hizli, int32_t puan);
   bool gunlukStokta = false;
   bool gunlukKapandi = false;
+  // The scored try's start is still being written (the browser's store writes after the set
+  // returns): the first question waits for it. What it replaced, to take it back if refused.
+  bool gunlukKaydiBekleniyor = false;
+  int32_t gunlukEskiSon = 0;
+  std::u16string gunlukEskiSonuc, gunlukEskiIstat;
+  // The try's start could not be stored: said, taken back, and played as practice.
+  void GunlukKaydedilemedi();
   int32_t saklananYardim = 0, saklananDegistir = 0;
   // Finds the buttons of yeniOyunDugmeleri and menuDugmeleri.
   void DugmeleriBul();

@@ -18,24 +18,29 @@ void Oyun::OyunBittiHazirlik() {
   }
   const bool hizli = harfArti == 1.0f;
   platform::PreferenceStore& p = platform::Engine::Current().prefs();
-  // The game's figures and a record it makes reach the file together.
-  platform::PreferenceGroup oyunla(p);
-  IstatistikEkle(hizli, iPuan);
   int32_t& rekor = hizli ? rekorHizli : rekorNormal;
   int32_t& rekorSure = hizli ? rekorSureHizli : rekorSureNormal;
   const int32_t varsayilan = hizli ? kBaslangicRekorHizli : kBaslangicRekorNormal;
-  if (iPuan > rekor || (iPuan == rekor && fSure > static_cast<float>(rekorSure))) {
+  bool yeniRekor = false;
+  // The game's figures and a record it makes reach the file together, against what the file
+  // holds now: another copy of the game may have counted games or set a higher record since
+  // this one started, and neither is undone.
+  p.Update([&] {
+    IstatistikEkle(hizli, iPuan);
+    RekorOku(hizli);
+    if (!(iPuan > rekor || (iPuan == rekor && fSure > static_cast<float>(rekorSure)))) return;
+    yeniRekor = true;
     rekor = iPuan;
     rekorSure = static_cast<int32_t>(fSure);  // a game clock never leaves [-1, 300]
     // A record is its score, check copy and time, and its prize: half of it on disk would
     // load as the starting record, or as a new score with an old time.
-    platform::PreferenceGroup birlikte(p);
     DegistirArttir();
-    if (iYardim <= 98) iYardim += 1;
-    p.SetInt(kYardim, Olcekle(iYardim));
+    iYardim = StokDegistir(kYardim, [](int32_t n) { return n <= 98 ? n + 1 : n; });
     p.SetInt(hizli ? kRekorHizli : kRekorNormal, rekor);
     p.SetInt(hizli ? kRekorHizliKontrol : kRekorNormalKontrol, Olcekle(rekor));
     p.SetInt(hizli ? kRekorSureHizli : kRekorSureNormal, Olcekle(rekorSure));
+  });
+  if (yeniRekor) {
     if (!sesKapaliMi) asOyunBitti->Play();
     goKupa->SetActive(true);
     oyunDurumu = 20;

@@ -222,14 +222,15 @@ void Oyun::SaniyelikIsler() {
   } else if (e.device().NetworkReachable()) {
     if (fYardimUret > 2400) {
       // The award and the counter's reset together, or a kill between them pays twice.
-      platform::PreferenceGroup birlikte(p);
-      if (iYardim <= 98) iYardim += 1;
+      // Added to the stocks as stored now, which another copy may have changed.
+      p.Update([&] {
+        iYardim = StokDegistir(kayit::kYardim, [](int32_t n) { return n <= 98 ? n + 1 : n; });
+        fYardimUret = 0;
+        p.SetInt(kayit::kYardimUret, 0);
+        DegistirArttir();
+      });
       txMenuYardimSay->text = Decimal(iYardim);
       txYardim->text = Decimal(iYardim);
-      fYardimUret = 0;
-      p.SetInt(kayit::kYardim, kayit::Olcekle(iYardim));
-      p.SetInt(kayit::kYardimUret, 0);
-      DegistirArttir();
     } else if (Kes(fYardimUret) % 10 == 0) {
       p.SetInt(kayit::kYardimUret, kayit::Olcekle(Kes(fYardimUret)));
     }

@@ -25,12 +25,28 @@ namespace platform {
 class Engine;
 class SqlitePreferenceStore;
 
+// Where the services keep their tables: the store's file, whose writes go with its sets (so a
+// lock makes them wait in memory and land with the next save, never holding the game), or a
+// database of their own.
+class TableFile {
+ public:
+  TableFile(sqlite3* db) : db_(db) {}  // NOLINT: a database of their own
+  TableFile(SqlitePreferenceStore& store, sqlite3* own) : store_(&store), db_(own) {}
+  sqlite3* Reading() const;
+  // `write` returns SQLite's result code. False only when it was run at once and refused.
+  bool Write(const char* what, std::function<int(sqlite3*)> write);
+
+ private:
+  SqlitePreferenceStore* store_ = nullptr;
+  sqlite3* db_ = nullptr;
+};
+
 // Sign-in and leaderboards of a local player profile; every report is kept in its own table.
 class SqliteGameServices : public GameServices {
  public:
   using Entry = platform::BoardListing::Entry;
 
-  SqliteGameServices(sqlite3* db, std::u16string player);
+  SqliteGameServices(TableFile db, std::u16string player);
   ~SqliteGameServices() override;
   SqliteGameServices(const SqliteGameServices&) = delete;
   SqliteGameServices& operator=(const SqliteGameServices&) = delete;
@@ -51,11 +67,9 @@ class SqliteGameServices : public GameServices {
   std::vector<Entry> Best(const std::string& boardId, int limit = 10);
 
  private:
-  bool Ready();
-  sqlite3* db_;
+  TableFile db_;
   std::u16string player_;
   bool signedIn_ = false;
-  bool ready_ = false;
   bool refusedSaid_ = false;
   platform::TodayBoard* today_ = nullptr;
   platform::BoardTitles titles_;
@@ -72,7 +86,7 @@ class SqliteNotificationScheduler : public NotificationScheduler {
     std::u16string title, text;
   };
 
-  SqliteNotificationScheduler(sqlite3* db, std::function<int64_t()> nowSeconds);
+  SqliteNotificationScheduler(TableFile db, std::function<int64_t()> nowSeconds);
   void CancelAll() override;
   void Schedule(int64_t delaySeconds, const Notification& notification) override;
 
@@ -81,10 +95,8 @@ class SqliteNotificationScheduler : public NotificationScheduler {
   std::vector<Stored> TakeDue();
 
  private:
-  bool Ready();
-  sqlite3* db_;
+  TableFile db_;
   std::function<int64_t()> now_;
-  bool ready_ = false;
 };
 
 struct DesktopServiceOptions {

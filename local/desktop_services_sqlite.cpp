@@ -35,6 +35,12 @@ class Statement {
     return *this;
   }
   bool Row() { return s_ && sqlite3_step(s_) == SQLITE_ROW; }
+  // SQLite's result code: SQLITE_OK when the statement ran to its end.
+  int Step(sqlite3* db) {
+    if (!s_) return sqlite3_errcode(db) == SQLITE_OK ? SQLITE_ERROR : sqlite3_errcode(db);
+    const int rc = sqlite3_step(s_);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
   bool Run() { return s_ && sqlite3_step(s_) == SQLITE_DONE; }
   int64_t ColumnInt(int i) { return sqlite3_column_int64(s_, i); }
   std::u16string ColumnText(int i) {
@@ -54,10 +60,18 @@ void LogError(const std::string& line) {
   if (Engine* e = Engine::CurrentOrNull()) e->LogError(FromUtf8(line));
 }
 
-bool CreateTable(sqlite3* db, const char* sql, const char* what) {
-  if (db && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-  LogError(std::string("cannot keep ") + what + ": " + (db ? sqlite3_errmsg(db) : "no database"));
-  return false;
+constexpr const char* kScoresTable =
+    "CREATE TABLE IF NOT EXISTS leaderboard_scores ("
+    " board TEXT NOT NULL, player TEXT NOT NULL, value INTEGER NOT NULL,"
+    " reported_at INTEGER NOT NULL)";
+constexpr const char* kRemindersTable =
+    "CREATE TABLE IF NOT EXISTS reminders ("
+    " id INTEGER NOT NULL, scheduled_at INTEGER NOT NULL,"
+    " due_at INTEGER NOT NULL, title TEXT NOT NULL, body TEXT NOT NULL,"
+    " ticker TEXT NOT NULL, large_icon TEXT NOT NULL)";
+
+int Exec(sqlite3* db, const char* sql) {
+  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
 
 constexpr int kRecentScoresKept = 50;
@@ -76,25 +90,35 @@ std::u16string LoginName() {
 
 }  // namespace
 
+// ---- where the tables live ----------------------------------------------------------------
+
+sqlite3* TableFile::Reading() const {
+  return store_ && store_->Writes() && store_->Handle() ? store_->Handle() : db_;
+}
+
+bool TableFile::Write(const char* what, std::function<int(sqlite3*)> write) {
+  if (store_ && store_->Writes()) {
+    // Without a connection yet (a lock at start-up, a folder that cannot be made) this run's
+    // reads come from the copy in memory until the file takes the writes.
+    if (!store_->Handle() && db_) write(db_);
+    store_->WriteTable(what, std::move(write));
+    return true;
+  }
+  if (!db_) return false;
+  if (write(db_) == SQLITE_OK) return true;
+  LogError(std::string("cannot keep ") + what + ": " + sqlite3_errmsg(db_));
+  return false;
+}
+
 // ---- leaderboards -------------------------------------------------------------------------
 
-SqliteGameServices::SqliteGameServices(sqlite3* db, std::u16string player)
+SqliteGameServices::SqliteGameServices(TableFile db, std::u16string player)
     : db_(db), player_(std::move(player)) {}
 
 SqliteGameServices::~SqliteGameServices() = default;
 
-bool SqliteGameServices::Ready() {
-  if (!ready_)
-    ready_ = CreateTable(db_,
-                         "CREATE TABLE IF NOT EXISTS leaderboard_scores ("
-                         " board TEXT NOT NULL, player TEXT NOT NULL, value INTEGER NOT NULL,"
-                         " reported_at INTEGER NOT NULL)",
-                         "leaderboard scores");
-  return ready_;
-}
-
 void SqliteGameServices::Activate() {
-  Ready();
+  db_.Write("leaderboard scores", [](sqlite3* db) { return Exec(db, kScoresTable); });
 }
 
 void SqliteGameServices::Authenticate(std::function<void(bool)> done) {
@@ -106,26 +130,33 @@ void SqliteGameServices::Authenticate(std::function<void(bool)> done) {
 void SqliteGameServices::ReportScore(int64_t value, const std::string& boardId,
                                      std::function<void(bool)> done) {
   bool ok = false;
-  if (signedIn_ && Ready()) {
-    Statement s(db_,
-                "INSERT INTO leaderboard_scores (board, player, value, reported_at)"
-                " VALUES (?1, ?2, ?3, ?4)");
-    ok = s && s.Text(1, boardId).Text(2, player_).Int(3, value).Int(4, SystemSeconds()).Run();
-    if (ok) {
+  if (signedIn_) {
+    const std::u16string player = player_;
+    const int64_t at = SystemSeconds();
+    ok = db_.Write("a score", [=](sqlite3* db) {
+      int rc = Exec(db, kScoresTable);
+      if (rc != SQLITE_OK) return rc;
+      Statement s(db,
+                  "INSERT INTO leaderboard_scores (board, player, value, reported_at)"
+                  " VALUES (?1, ?2, ?3, ?4)");
+      if (s) s.Text(1, boardId).Text(2, player).Int(3, value).Int(4, at);
+      rc = s.Step(db);
+      if (rc != SQLITE_OK) return rc;
       // The board keeps what its screen shows, every player's best, and its latest reports;
       // without this the table grows by a row a game for ever.
-      Statement trim(db_,
+      Statement trim(db,
                      "DELETE FROM leaderboard_scores WHERE board = ?1"
                      " AND rowid NOT IN (SELECT rowid FROM leaderboard_scores WHERE board = ?1"
                      "  ORDER BY rowid DESC LIMIT ?2)"
                      " AND rowid NOT IN (SELECT r FROM (SELECT rowid AS r, ROW_NUMBER() OVER"
                      "  (PARTITION BY player ORDER BY value DESC, rowid) AS n"
                      "  FROM leaderboard_scores WHERE board = ?1) WHERE n = 1)");
-      if (trim) trim.Text(1, boardId).Int(2, kRecentScoresKept).Run();
-    } else if (!refusedSaid_) {
+      if (trim) trim.Text(1, boardId).Int(2, kRecentScoresKept).Step(db);
+      return SQLITE_OK;
+    });
+    if (!ok && !refusedSaid_) {
       refusedSaid_ = true;
-      LogError(std::string("cannot keep a score: ") + sqlite3_errmsg(db_) +
-               "; later refusals are not logged");
+      LogError("scores refused by the database are not kept; later refusals are not logged");
     }
   }
   if (done) done(ok);
@@ -138,8 +169,7 @@ void SqliteGameServices::NameBoard(const std::string& boardId, std::u16string ti
 std::vector<SqliteGameServices::Entry> SqliteGameServices::Best(const std::string& boardId,
                                                                 int limit) {
   std::vector<Entry> out;
-  if (!Ready()) return out;
-  Statement s(db_,
+  Statement s(db_.Reading(),
               "SELECT player, MAX(value) AS best FROM leaderboard_scores WHERE board = ?1"
               " GROUP BY player ORDER BY best DESC LIMIT ?2");
   if (!s) return out;
@@ -153,8 +183,8 @@ void SqliteGameServices::ShowLeaderboardUI() {
   if (!e) return;
   // Named boards first, in the order they were named, then any other board with scores.
   std::vector<std::string> scored;
-  if (Ready()) {
-    Statement s(db_, "SELECT DISTINCT board FROM leaderboard_scores ORDER BY board");
+  {
+    Statement s(db_.Reading(), "SELECT DISTINCT board FROM leaderboard_scores ORDER BY board");
     while (s.Row()) scored.push_back(s.ColumnUtf8(0));
   }
   e->overlays().Push(platform::LeaderboardOverlay(
@@ -163,48 +193,40 @@ void SqliteGameServices::ShowLeaderboardUI() {
 
 // ---- reminders ----------------------------------------------------------------------------
 
-SqliteNotificationScheduler::SqliteNotificationScheduler(sqlite3* db,
+SqliteNotificationScheduler::SqliteNotificationScheduler(TableFile db,
                                                          std::function<int64_t()> nowSeconds)
     : db_(db), now_(nowSeconds ? std::move(nowSeconds) : SystemSeconds) {}
 
-bool SqliteNotificationScheduler::Ready() {
-  if (!ready_)
-    ready_ = CreateTable(db_,
-                         "CREATE TABLE IF NOT EXISTS reminders ("
-                         " id INTEGER NOT NULL, scheduled_at INTEGER NOT NULL,"
-                         " due_at INTEGER NOT NULL, title TEXT NOT NULL, body TEXT NOT NULL,"
-                         " ticker TEXT NOT NULL, large_icon TEXT NOT NULL)",
-                         "reminders");
-  return ready_;
-}
-
 void SqliteNotificationScheduler::CancelAll() {
-  if (!Ready()) return;
-  Statement s(db_, "DELETE FROM reminders");
-  if (!s.Run()) LogError(std::string("cannot cancel the reminders: ") + sqlite3_errmsg(db_));
+  db_.Write("the reminders' cancelling", [](sqlite3* db) {
+    const int rc = Exec(db, kRemindersTable);
+    return rc != SQLITE_OK ? rc : Exec(db, "DELETE FROM reminders");
+  });
 }
 
 void SqliteNotificationScheduler::Schedule(int64_t delaySeconds, const Notification& n) {
-  if (!Ready()) return;
   const int64_t now = now_();
-  Statement s(db_,
-              "INSERT INTO reminders (id, scheduled_at, due_at, title, body, ticker, large_icon)"
-              " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-  bool ok = s && s.Int(1, n.id)
-                     .Int(2, now)
-                     .Int(3, now + delaySeconds)
-                     .Text(4, n.title)
-                     .Text(5, n.text)
-                     .Text(6, n.ticker)
-                     .Text(7, n.largeIcon)
-                     .Run();
-  if (!ok) LogError(std::string("cannot keep a reminder: ") + sqlite3_errmsg(db_));
+  db_.Write("a reminder", [=](sqlite3* db) {
+    const int rc = Exec(db, kRemindersTable);
+    if (rc != SQLITE_OK) return rc;
+    Statement s(db,
+                "INSERT INTO reminders (id, scheduled_at, due_at, title, body, ticker, large_icon)"
+                " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    if (s)
+      s.Int(1, n.id)
+          .Int(2, now)
+          .Int(3, now + delaySeconds)
+          .Text(4, n.title)
+          .Text(5, n.text)
+          .Text(6, n.ticker)
+          .Text(7, n.largeIcon);
+    return s.Step(db);
+  });
 }
 
 std::vector<SqliteNotificationScheduler::Stored> SqliteNotificationScheduler::Pending() {
   std::vector<Stored> out;
-  if (!Ready()) return out;
-  Statement s(db_,
+  Statement s(db_.Reading(),
               "SELECT id, scheduled_at, due_at, title, body FROM reminders"
               " ORDER BY due_at, rowid");
   while (s.Row())
@@ -219,9 +241,11 @@ std::vector<SqliteNotificationScheduler::Stored> SqliteNotificationScheduler::Ta
   for (Stored& r : Pending())
     if (r.dueAt <= now) due.push_back(std::move(r));
   if (due.empty()) return due;
-  Statement s(db_, "DELETE FROM reminders WHERE due_at <= ?1");
-  if (!(s && s.Int(1, now).Run()))
-    LogError(std::string("cannot clear the shown reminders: ") + sqlite3_errmsg(db_));
+  db_.Write("the shown reminders' clearing", [now](sqlite3* db) {
+    Statement s(db, "DELETE FROM reminders WHERE due_at <= ?1");
+    if (s) s.Int(1, now);
+    return s.Step(db);
+  });
   return due;
 }
 
@@ -231,11 +255,12 @@ DesktopServices::DesktopServices(SqlitePreferenceStore& store,
                                  std::function<bool(const std::string&)> setClipboard,
                                  DesktopServiceOptions options)
     : ads_(options.ads), bridge_(std::move(setClipboard), options.focusReturnAfter) {
-  sqlite3* db = store.Handle();
-  if (!db && sqlite3_open(":memory:", &own_) == SQLITE_OK) db = own_;
+  // A store that never writes its file this run keeps the tables in memory beside it.
+  sqlite3_open(":memory:", &own_);
+  const TableFile tables(store, own_);
   games_ = std::make_unique<SqliteGameServices>(
-      db, options.player.empty() ? LoginName() : options.player);
-  reminders_ = std::make_unique<SqliteNotificationScheduler>(db, options.nowSeconds);
+      tables, options.player.empty() ? LoginName() : options.player);
+  reminders_ = std::make_unique<SqliteNotificationScheduler>(tables, options.nowSeconds);
 }
 
 DesktopServices::~DesktopServices() {

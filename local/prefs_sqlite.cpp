@@ -24,11 +24,12 @@ void MakeDirs(const std::string& path) {
     if (path[i] == '/') ::mkdir(path.substr(0, i).c_str(), 0700);
 }
 
-enum class Kind { Missing, Regular, Directory, Other };
+enum class Kind { Missing, Regular, Directory, Dangling, Other };
 
 Kind KindOf(const std::string& path) {
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return Kind::Missing;
+  if (::stat(path.c_str(), &st) != 0)
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) ? Kind::Dangling : Kind::Missing;
   if (S_ISREG(st.st_mode)) return Kind::Regular;
   if (S_ISDIR(st.st_mode)) return Kind::Directory;
   return Kind::Other;
@@ -87,11 +88,16 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::string path,
   const std::string name = LogSafe(path_);
   switch (KindOf(path_)) {
     case Kind::Other:
+    case Kind::Dangling:
       // Opening a FIFO would wait for a writer forever, and a device is nobody's store file.
+      // A link to nothing is someone's choice of place that no longer exists: making a file
+      // at its far end, or replacing the link, would guess.
       notAFile_ = true;
       writable_ = false;
-      Fail("preference file " + name +
-           " is not a regular file; it is left alone and this run keeps its values in memory");
+      notAFileWhy_ = KindOf(path_) == Kind::Dangling ? "is a symbolic link to nothing"
+                                                     : "is not a regular file";
+      Fail("preference file " + name + " " + notAFileWhy_ +
+           "; it is left alone and this run keeps its values in memory");
       return;
     case Kind::Directory:
       if (!MoveAside()) return;
@@ -111,6 +117,8 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::string path,
         // of it without its journal, and never write to it this run, so that no default
         // replaces a value it holds.
         const std::string why = sqlite3_errstr(rc);
+        // That was the one wait: the saves after it try without waiting until one lands.
+        if (IsBusy(rc)) locked_ = true;
         values_.clear();
         const bool read = Load(true) == SQLITE_OK;
         // Read without its journal, the file gave all it holds only when the journal is
@@ -126,12 +134,13 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::string path,
       break;
     }
   }
+  MendJournals();
   int rc = OpenWriter();
   if (rc != SQLITE_OK) {
     const std::string why = Message(db_, rc);
     CloseWriter();
     if (IsBusy(rc)) {
-      Refused(rc);
+      Refused(rc, why);
     } else {
       Fail("cannot write preference file " + name + " (" + why +
            "); this run keeps its values in memory and tries again at the next save");
@@ -142,8 +151,46 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::string path,
 SqlitePreferenceStore::~SqlitePreferenceStore() {
   group_ = 0;
   // The game is closing: a last chance for waiting saves, a few waits long.
-  for (int attempt = 0; attempt < 8 && !dirty_.empty() && writable_; ++attempt) Flush();
+  locked_ = false;
+  if (db_) sqlite3_busy_timeout(db_, kWaitMs);
+  for (int attempt = 0; attempt < 8 && (!dirty_.empty() || !work_.empty()) && writable_;
+       ++attempt) {
+    Flush();
+    locked_ = false;
+    if (db_) sqlite3_busy_timeout(db_, kWaitMs);
+  }
   CloseWriter();
+}
+
+void SqlitePreferenceStore::Wait(bool wait) {
+  locked_ = !wait;
+  if (db_) sqlite3_busy_timeout(db_, wait ? kWaitMs : 0);
+}
+
+void SqlitePreferenceStore::MendJournals() {
+  // A run that could only read the file (its mode 0400, or another user's) leaves journals it
+  // made with that mode; once the file is writable again they would keep every save out,
+  // saying only that the database is read-only.
+  struct stat main;
+  if (::stat(path_.c_str(), &main) != 0 || ::access(path_.c_str(), W_OK) != 0) return;
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const std::string journal = path_ + suffix;
+    struct stat st;
+    if (::stat(journal.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        ::access(journal.c_str(), R_OK | W_OK) == 0)
+      continue;
+    if (::chmod(journal.c_str(), main.st_mode & 0777) == 0 &&
+        ::access(journal.c_str(), R_OK | W_OK) == 0)
+      continue;
+    if (journalsSaid_) continue;
+    journalsSaid_ = true;
+    // Not removed: a write-ahead log may hold the latest saves.
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    Fail("preference journal " + LogSafe(journal) + " cannot be written (mode " + mode +
+         ", owner " + std::to_string(st.st_uid) + ") and keeps every save out; give it the " +
+         "owner and mode of " + LogSafe(path_) + " (chown, chmod 600) while the game is closed");
+  }
 }
 
 void SqlitePreferenceStore::Fail(const std::string& what) {
@@ -216,14 +263,17 @@ int SqlitePreferenceStore::OpenWriter() {
   int rc =
       sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) return rc & 0xff;
-  // Two copies of the game may share the file: wait for each other's writes, briefly.
-  sqlite3_busy_timeout(db_, kWaitMs);
+  // Two copies of the game may share the file: wait for each other's writes, briefly, unless
+  // a save has already found it locked.
+  sqlite3_busy_timeout(db_, locked_ ? 0 : kWaitMs);
   // Switching the journal can be refused at once where waiting could deadlock with another
   // copy doing the same; so retry, within the same bound.
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+  const auto until =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(locked_ ? 0 : kWaitMs);
   while (IsBusy(rc = Exec(db_, "PRAGMA journal_mode=WAL")) &&
          std::chrono::steady_clock::now() < until)
     sqlite3_sleep(10);
+  if (IsBusy(rc)) Wait(false);
   if (rc != SQLITE_OK) return rc;
   // WAL with FULL sync: each commit is on disk when it returns.
   rc = Exec(db_, "PRAGMA synchronous=FULL");
@@ -232,7 +282,7 @@ int SqlitePreferenceStore::OpenWriter() {
                           nullptr) &
        0xff;
   // No table yet: it comes with the schema. A lock only delays that to the first save.
-  const int schema = Exec(db_, "BEGIN IMMEDIATE");
+  const int schema = Begin();
   if (schema == SQLITE_OK) {
     if (EnsureSchema() == SQLITE_OK && Exec(db_, "COMMIT") == SQLITE_OK) return SQLITE_OK;
     const int why = sqlite3_errcode(db_) & 0xff;
@@ -241,6 +291,97 @@ int SqlitePreferenceStore::OpenWriter() {
     return IsBusy(why) ? SQLITE_OK : why;
   }
   return IsBusy(schema) ? SQLITE_OK : schema;
+}
+
+int SqlitePreferenceStore::Begin() {
+  const int rc = Exec(db_, "BEGIN IMMEDIATE");
+  // The first refusal is the only wait: later saves try without waiting until one lands.
+  if (IsBusy(rc)) Wait(false);
+  return rc;
+}
+
+int SqlitePreferenceStore::Migrate() {
+  // The columns of today's table, and whether `key` is its primary key.
+  sqlite3_stmt* s = nullptr;
+  std::set<std::string> columns;
+  bool keyed = false;
+  if (sqlite3_prepare_v2(db_, "PRAGMA table_info(prefs)", -1, &s, nullptr) == SQLITE_OK)
+    while (sqlite3_step(s) == SQLITE_ROW) {
+      auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+      columns.insert(name ? name : "");
+      if (name && std::string(name) == "key" && sqlite3_column_int(s, 5) == 1) keyed = true;
+    }
+  sqlite3_finalize(s);
+  const std::set<std::string> today = {"key", "kind", "ival", "sval"};
+  int pk = 0;
+  if (sqlite3_prepare_v2(db_, "SELECT count(*) FROM pragma_table_info('prefs') WHERE pk > 0",
+                         -1, &s, nullptr) == SQLITE_OK &&
+      sqlite3_step(s) == SQLITE_ROW)
+    pk = sqlite3_column_int(s, 0);
+  sqlite3_finalize(s);
+  if (columns == today && keyed && pk == 1) return SQLITE_OK;
+
+  // Rows without a key or a kind never read as a value; they, and columns no game wrote,
+  // stay in the copy. Of a key written twice, the last row wins.
+  auto count = [&](const char* sql) {
+    int n = -1;
+    if (sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+      n = sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+    return n;
+  };
+  const char* make =
+      "DROP TABLE IF EXISTS prefs_migrating;"
+      "CREATE TABLE prefs_migrating (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
+      " ival INTEGER, sval TEXT);";
+  int rc = Exec(db_, "SAVEPOINT migrate");
+  if (rc != SQLITE_OK) return rc;
+  rc = Exec(db_, make);
+  bool carried = false;
+  if (rc == SQLITE_OK)
+    carried = Exec(db_,
+                   "INSERT OR REPLACE INTO prefs_migrating (key, kind, ival, sval)"
+                   " SELECT key, kind, ival, sval FROM prefs"
+                   " WHERE key IS NOT NULL AND kind IS NOT NULL") == SQLITE_OK;
+  std::string why = carried ? "" : sqlite3_errmsg(db_);
+  if (rc != SQLITE_OK) {
+    const int failed = sqlite3_errcode(db_) & 0xff;
+    Exec(db_, "ROLLBACK TO migrate; RELEASE migrate");
+    return failed;
+  }
+  const bool whole = carried && columns.size() <= today.size() &&
+                     count("SELECT count(*) FROM prefs WHERE key IS NULL OR kind IS NULL") == 0;
+  std::string kept;
+  if (!whole) {
+    // Nothing of the old table is lost: it stays as it was under a name of its own.
+    kept = "prefs_kept";
+    for (int n = 2; n < 1000; ++n) {
+      const std::string q = "SELECT count(*) FROM sqlite_master WHERE name = '" + kept + "'";
+      if (count(q.c_str()) == 0) break;
+      kept = "prefs_kept_" + std::to_string(n);
+    }
+    rc = Exec(db_, ("ALTER TABLE prefs RENAME TO " + kept).c_str());
+  } else {
+    rc = Exec(db_, "DROP TABLE prefs");
+  }
+  if (rc == SQLITE_OK) rc = Exec(db_, "ALTER TABLE prefs_migrating RENAME TO prefs");
+  if (rc != SQLITE_OK) {
+    const int failed = sqlite3_errcode(db_) & 0xff;
+    if (!migrationSaid_)
+      Fail("cannot bring the table of preference file " + LogSafe(path_) +
+           " to today's shape (" + sqlite3_errmsg(db_) + "); saves are refused while it stays");
+    migrationSaid_ = true;
+    Exec(db_, "ROLLBACK TO migrate; RELEASE migrate");
+    return failed;
+  }
+  Exec(db_, "RELEASE migrate");
+  if (!kept.empty() && !migrationSaid_)
+    Fail("preference file " + LogSafe(path_) + " had a table of another shape" +
+         (carried ? "" : " whose values cannot be read (" + why + ")") +
+         "; it is kept as table " + kept + " and the values it held" +
+         (carried ? " were carried over" : " start from their defaults"));
+  migrationSaid_ = true;
+  return SQLITE_OK;
 }
 
 int SqlitePreferenceStore::EnsureSchema() {
@@ -260,17 +401,11 @@ int SqlitePreferenceStore::EnsureSchema() {
       "ON CONFLICT(key) DO UPDATE SET kind = ?2, ival = ?3, sval = ?4";
   // Forward only, one step per version; a new table or key of a later version is one more
   // step here, so that every file ever written loads. Version 0 is the first file the game
-  // wrote (no version recorded); some hand-made or older ones lack the key's primary key.
-  if (version < 1 && sqlite3_prepare_v2(db_, upsert, -1, &put_, nullptr) != SQLITE_OK) {
-    rc = Exec(db_,
-              "CREATE TABLE prefs_1 (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
-              " ival INTEGER, sval TEXT);"
-              "INSERT OR REPLACE INTO prefs_1 (key, kind, ival, sval)"
-              " SELECT key, kind, ival, sval FROM prefs WHERE key IS NOT NULL;"
-              "DROP TABLE prefs;"
-              "ALTER TABLE prefs_1 RENAME TO prefs;");
-    if (rc != SQLITE_OK) return rc;
-  }
+  // wrote (no version recorded). Whatever the version says, a table of another shape (no
+  // primary key on the key, a column no game made, made by hand or by an older game) is
+  // brought to today's first, since no save could land in it.
+  rc = Migrate();
+  if (rc != SQLITE_OK) return rc;
   // A later version's file is used as it is; its version is never lowered.
   if (version < kFormatVersion) {
     rc = Exec(db_, ("PRAGMA user_version = " + std::to_string(kFormatVersion)).c_str());
@@ -309,7 +444,16 @@ bool SqlitePreferenceStore::Decode(sqlite3_stmt* s, int first, const std::string
   } else if (sqlite3_column_type(s, first) == SQLITE_INTEGER && kind == kText &&
              sqlite3_column_type(s, first + 2) == SQLITE_TEXT) {
     auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, first + 2));
-    out = FromUtf8(std::string_view(t, static_cast<size_t>(sqlite3_column_bytes(s, first + 2))));
+    const std::string_view raw(t, static_cast<size_t>(sqlite3_column_bytes(s, first + 2)));
+    if (IsUtf8(raw)) {
+      out = FromUtf8(raw);
+      return true;
+    }
+    // Bytes no game writes: read as the text of their escapes, so a copy kept aside (the
+    // unreadable statistics) still holds what they were, not U+FFFD in their place.
+    out = FromUtf8(EscapeInvalidUtf8(raw));
+    if (badLogged_.insert(key).second)
+      Fail("preference " + Quoted(key) + " holds text that is not UTF-8; its bytes read as \\xNN");
     return true;
   }
   // An edited file: reading such a value as something else would make up a value no game
@@ -406,38 +550,106 @@ int SqlitePreferenceStore::Put(const std::string& key, const Value& value) {
 }
 
 bool SqlitePreferenceStore::Flush() {
-  if (dirty_.empty() || !writable_) return dirty_.empty();
+  const bool update = inUpdate_;
+  inUpdate_ = false;
+  if ((dirty_.empty() && work_.empty()) || !writable_) {
+    if (update && db_) Exec(db_, "COMMIT");
+    return dirty_.empty() && work_.empty();
+  }
   if (!db_) {
+    MendJournals();
     int rc = OpenWriter();
     if (rc != SQLITE_OK) {
+      const std::string why = Message(db_, rc);
       CloseWriter();
-      Refused(rc);
+      Refused(rc, why);
       return false;
     }
   }
   // One transaction for everything waiting: a group lands whole or not at all. A caller that
-  // holds a transaction of its own on the handle gets the sets inside it.
-  const bool own = sqlite3_get_autocommit(db_) != 0;
+  // holds a transaction of its own on the handle gets the sets inside it; an update's own
+  // transaction is already open.
+  const bool own = update || sqlite3_get_autocommit(db_) != 0;
   const bool makesSchema = !schemaReady_;
-  int rc = own ? Exec(db_, "BEGIN IMMEDIATE") : SQLITE_OK;
+  int rc = own && !update ? Begin() : SQLITE_OK;
   if (rc == SQLITE_OK) rc = EnsureSchema();
+  if (rc == SQLITE_OK && !RunTableWrites()) rc = sqlite3_errcode(db_) & 0xff;
   for (auto it = dirty_.begin(); rc == SQLITE_OK && it != dirty_.end(); ++it)
     rc = Put(it->first, values_.at(it->first));
   if (rc == SQLITE_OK && own) rc = Exec(db_, "COMMIT");
   if (rc != SQLITE_OK) {
+    // SQLite's own words, before the rollback replaces them.
+    const std::string why = Message(db_, rc);
     if (own && !sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
     // The rollback took back a migration made in this transaction too.
     if (makesSchema) schemaReady_ = false;
-    Refused(rc);
+    Refused(rc, why);
     return false;
   }
   dirty_.clear();
+  work_.clear();
   waitingSaid_ = false;
   readsWait_ = false;
+  if (locked_) Wait(true);
   return true;
 }
 
-void SqlitePreferenceStore::Refused(int rc) {
+bool SqlitePreferenceStore::RunTableWrites() {
+  // Each in a savepoint of its own: one the file refuses for good (not a lock) is dropped
+  // and said, without taking the others or the sets with it.
+  for (auto it = work_.begin(); it != work_.end();) {
+    if (Exec(db_, "SAVEPOINT tables") != SQLITE_OK) return false;
+    const int rc = it->second(db_) & 0xff;
+    if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW) {
+      Exec(db_, "RELEASE tables");
+      ++it;
+      continue;
+    }
+    if (IsBusy(rc)) return false;
+    Fail("cannot keep " + it->first + ": " + sqlite3_errmsg(db_));
+    Exec(db_, "ROLLBACK TO tables; RELEASE tables");
+    it = work_.erase(it);
+  }
+  return true;
+}
+
+void SqlitePreferenceStore::WriteTable(std::string what, TableWrite write) {
+  work_.emplace_back(std::move(what), std::move(write));
+  if (group_ == 0) Flush();
+}
+
+void SqlitePreferenceStore::Update(const std::function<void()>& change) {
+  ++group_;
+  // The read and the write in one transaction that takes the write lock first, so that no
+  // other copy can change a value between this run reading it and writing it back.
+  if (!inUpdate_ && writable_ && !db_) {
+    MendJournals();
+    const int rc = OpenWriter();
+    if (rc != SQLITE_OK) {
+      const std::string why = Message(db_, rc);
+      CloseWriter();
+      Refused(rc, why);
+    }
+  }
+  if (!inUpdate_ && writable_ && db_) {
+    if (sqlite3_get_autocommit(db_) != 0) {
+      const int rc = Begin();
+      if (rc == SQLITE_OK && EnsureSchema() == SQLITE_OK) {
+        inUpdate_ = true;
+        readsWait_ = false;
+      } else if (rc == SQLITE_OK) {
+        Exec(db_, "ROLLBACK");
+        schemaReady_ = false;
+      } else {
+        Refused(rc, Message(db_, rc));
+      }
+    }
+  }
+  change();
+  EndGroup();
+}
+
+void SqlitePreferenceStore::Refused(int rc, const std::string& why) {
   if (IsBusy(rc)) {
     if (!waitingSaid_)
       Fail("preference file " + LogSafe(path_) +
@@ -446,7 +658,6 @@ void SqlitePreferenceStore::Refused(int rc) {
     waitingSaid_ = true;
     return;
   }
-  const std::string why = Message(db_, rc);
   for (auto& [key, logged] : dirty_) {
     if (logged) continue;
     logged = true;

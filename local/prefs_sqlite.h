@@ -5,6 +5,8 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/prefs.h"
 
@@ -38,16 +40,33 @@ class SqlitePreferenceStore : public PreferenceStore {
   std::map<std::string, Value> All() override;
   void BeginGroup() override { ++group_; }
   void EndGroup() override;
+  // Inside one write transaction (BEGIN IMMEDIATE) taken before `change` reads anything. When
+  // the file is held by another program, `change` works on the values in memory and its sets
+  // wait like any other.
+  void Update(const std::function<void()>& change) override;
+  // A set is written before it returns, so nothing is ever under way: Landed or Refused.
+  Saved SaveState() override { return dirty_.empty() && work_.empty() ? Saved::Landed : Saved::Refused; }
 
   // False while the run has no connection to write the file through.
   bool Durable() const { return db_ != nullptr; }
   // The path names something that is neither a regular file nor a directory (a FIFO, a
-  // device): it is left alone and the run keeps its values in memory.
+  // device, a symbolic link to nothing): it is left alone and the run keeps its values in
+  // memory. What it is, for a message.
   bool NotAFile() const { return notAFile_; }
+  const std::string& NotAFileWhy() const { return notAFileWhy_; }
+  // The file may be written this run (the other tables follow the same rule).
+  bool Writes() const { return writable_; }
   // Sets the file has not taken yet.
   size_t Waiting() const { return dirty_.size(); }
   const std::string& Path() const { return path_; }
   sqlite3* Handle() const { return db_; }  // for other tables kept in the same file
+
+  // A write to another table of the file (the leaderboards, the reminders). It goes with the
+  // sets, by the same rule: at once when the file takes it; under a lock it waits in memory,
+  // in order, and lands with the next set that gets through. `write` returns SQLite's result
+  // code; a refusal that is not a lock drops it, logged as "cannot keep <what>".
+  using TableWrite = std::function<int(sqlite3*)>;
+  void WriteTable(std::string what, TableWrite write);
 
   // $XDG_DATA_HOME/dorvanti/prefs.sqlite, else ~/.local/share/dorvanti/prefs.sqlite.
   static std::string DefaultPath();
@@ -57,13 +76,22 @@ class SqlitePreferenceStore : public PreferenceStore {
   int Load(bool immutable);
   int OpenWriter();
   int EnsureSchema();
+  // Moves a table of another shape (no key, an extra column) to today's, keeping what it
+  // cannot carry over in a copy table.
+  int Migrate();
+  // Journals left unwritable by a run that could not write the file.
+  void MendJournals();
+  // After a save finds the file locked, nothing waits for it again until one gets through.
+  void Wait(bool wait);
+  int Begin();
+  bool RunTableWrites();
   int Put(const std::string& key, const Value& value);
   void CloseWriter();
   bool MoveAside();
   void Set(std::string_view key, Value value);
   // Writes every waiting set in one transaction; false when the file refused it.
   bool Flush();
-  void Refused(int rc);
+  void Refused(int rc, const std::string& why);
   void Fail(const std::string& what);
   enum class Read { Found, Absent, Failed };
   // The file's current value of a key (another copy of the game may have written it).
@@ -84,6 +112,11 @@ class SqlitePreferenceStore : public PreferenceStore {
   // when it is not a store file at all.
   bool writable_ = true;
   bool notAFile_ = false;
+  std::string notAFileWhy_;
+  bool locked_ = false;
+  bool inUpdate_ = false;  // a transaction of Update's is open on the handle
+  bool migrationSaid_ = false;
+  bool journalsSaid_ = false;
   bool waitingSaid_ = false;
   bool readsWait_ = false;
   int group_ = 0;
@@ -92,6 +125,7 @@ class SqlitePreferenceStore : public PreferenceStore {
   // Keys set but not yet in the file, with whether their failure has been logged.
   std::map<std::string, bool, std::less<>> dirty_;
   std::set<std::string, std::less<>> badLogged_;
+  std::vector<std::pair<std::string, TableWrite>> work_;
 };
 
 }  // namespace platform

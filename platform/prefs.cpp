@@ -2,6 +2,21 @@
 
 namespace platform {
 
+void PreferenceStore::Update(const std::function<void()>& change) {
+  PreferenceGroup together(*this);
+  change();
+}
+
+int32_t PreferenceStore::AddInt(std::string_view key, int32_t delta, int32_t fallback) {
+  int32_t now = fallback;
+  Update([&] {
+    now = static_cast<int32_t>(static_cast<uint32_t>(GetInt(key, fallback)) +
+                               static_cast<uint32_t>(delta));
+    SetInt(key, now);
+  });
+  return now;
+}
+
 int32_t MemoryPreferenceStore::GetInt(std::string_view key, int32_t fallback) {
   auto it = values_.find(key);
   if (it == values_.end()) return fallback;

@@ -1,6 +1,7 @@
 // The key-value preference store: 32-bit integers and texts, each get with a default.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -22,6 +23,22 @@ class PreferenceStore {
   // that only make sense together, such as a record and its check copy, are set in a group.
   virtual void BeginGroup() {}
   virtual void EndGroup() {}
+
+  // A change made against the stored values as they are now, not as this run loaded them:
+  // inside `change`, gets answer the store's current value (another copy of the game may have
+  // written it since) and sets land with it, in one write that no other copy can come between.
+  // A count that adds (the statistics, a stock) or a record that only rises is changed here,
+  // so that two copies on one store never undo each other. Nests with groups.
+  virtual void Update(const std::function<void()>& change);
+  // Adds `delta` (32-bit two's complement) to the stored integer, absent reading as
+  // `fallback`, inside an update; the new value.
+  int32_t AddInt(std::string_view key, int32_t delta, int32_t fallback);
+
+  // Whether every set made so far has reached the store for good: Landed; Waiting while a
+  // write is still under way (the browser's store writes after the call returns); Refused when
+  // the store would not take it (the disk full, a lock), its values kept in memory meanwhile.
+  enum class Saved { Landed, Waiting, Refused };
+  virtual Saved SaveState() { return Saved::Landed; }
 };
 
 // A group for the length of a block.

@@ -33,6 +33,9 @@ DORVANTI_WEB_SITE="$build/web/site" DORVANTI_WEB_OUT="$build/web/test" \
   DORVANTI_NODE_MODULES="$build/web/node" node web/tests/browser_test.mjs
 DORVANTI_WEB_SITE="$build/web/site" DORVANTI_WEB_OUT="$build/web/test" \
   DORVANTI_NODE_MODULES="$build/web/node" node web/tests/access_test.mjs
+# The saved data through whole-browser kills, an older page's data, two tabs, no IndexedDB.
+DORVANTI_WEB_SITE="$build/web/site" DORVANTI_NODE_MODULES="$build/web/node" \
+  node web/tests/store_test.mjs
 # Dailies played in the browser replay natively, and natively recorded ones in the browser.
 DORVANTI_WEB_SITE="$build/web/site" DORVANTI_WEB_OUT="$build/web/test" \
   DORVANTI_NODE_MODULES="$build/web/node" DORVANTI_HEADLESS="$build/dorvanti-headless" \

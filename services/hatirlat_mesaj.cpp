@@ -41,6 +41,8 @@ void HatirlatMesaj::Start() {
     p.SetString(kayit::kHatirlatmaTarihi, bugun);
     return;
   }
+  // One write where the file takes it: the series and its date land together.
+  platform::PreferenceGroup birlikte(p);
   zamanlayici->CancelAll();
   for (int32_t saat : kGecikmeSaatleri) {
     platform::Notification n;

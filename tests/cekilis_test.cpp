@@ -84,10 +84,11 @@ TEST_F(CekilisTest, HistoryGrowsToFortyTwoEntriesThenDropsTheOldest) {
   struct Case {
     size_t before, after;
   };
-  // 246 units grow to 252; 251 and longer lose their first six units and keep their length
-  // (an edited history need not be whole entries).
-  for (Case c : {Case{246, 252}, Case{252, 252}, Case{258, 258}, Case{6, 12}, Case{250, 256},
-                 Case{251, 251}}) {
+  // 246 units grow to 252; 251 and 252 lose their first six units and keep their length (an
+  // edited history need not be whole entries); a longer one, which no game writes, is first
+  // cut to its newest 252.
+  for (Case c : {Case{246, 252}, Case{252, 252}, Case{258, 252}, Case{6, 12}, Case{250, 256},
+                 Case{251, 251}, Case{1000, 252}}) {
     std::u16string h;
     while (h.size() < c.before) h += u"*19999";
     h.resize(c.before);
@@ -100,7 +101,8 @@ TEST_F(CekilisTest, HistoryGrowsToFortyTwoEntriesThenDropsTheOldest) {
     std::u16string now = d.engine().prefs().GetString("cikan4", u"");
     EXPECT_EQ(now.size(), c.after) << c.before;
     EXPECT_EQ(now.substr(now.size() - 6), u"*1000" + platform::Decimal(Oyun::kelimeNo));
-    EXPECT_EQ(now.substr(0, now.size() - 6), c.before >= 251 ? h.substr(6) : h);
+    const std::u16string read = c.before > 252 ? h.substr(c.before - 252) : h;
+    EXPECT_EQ(now.substr(0, now.size() - 6), read.size() >= 251 ? read.substr(6) : read);
   }
 }
 

@@ -24,9 +24,13 @@
 
 #include "driver/driver.h"
 #include "engine/text.h"
+#include "game/istatistik.h"
 #include "game/kayit.h"
 #include "game/oyun.h"
+#include "json_reader.h"
+#include "local/desktop_services.h"
 #include "local/prefs_sqlite.h"
+#include "platform/notifications.h"
 
 namespace fs = std::filesystem;
 using kayit::M;
@@ -345,6 +349,39 @@ INSTANTIATE_TEST_SUITE_P(Disks, FullDiskTest, ::testing::Values(true, false), []
   return std::string(info.param ? "AtStartUp" : "DuringTheRun");
 });
 
+TEST_F(FaultTest, ADailyWhoseTryCannotBeStoredSaysSoAndIsPlayedAsPractice) {
+  const std::string disk = dir + "/disk";
+  if (!Mount(disk, "512k")) GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+  const std::string file = disk + "/prefs.sqlite";
+  MakePlayersFile(file);
+  {
+    GameRun r;
+    ASSERT_TRUE(r.Steps({"store " + file, "start"}));
+    Fill(disk);  // full until the game closes
+    ASSERT_TRUE(r.Steps({"press @GunlukOyunaBasla"}));
+    // Said before the first question, which waits behind it.
+    const platform::Overlay* o = r.driver.engine().overlays().Top();
+    ASSERT_NE(o, nullptr);
+    ASSERT_EQ(o->lines.size(), 1u);
+    EXPECT_EQ(o->lines[0], u"Bu deneme kaydedilemiyor; alıştırma olarak oynanır");
+    EXPECT_TRUE(o->blocksGame);
+    EXPECT_FALSE(Oyun::gunlukSayili);
+    r.driver.engine().overlays().Close(o->id);
+    ASSERT_TRUE(r.Steps({"tick 100", "press @PasButon", "tick 300", "press @MenuButon"}));
+    EXPECT_EQ(r.Count("played as practice"), 1);
+  }
+  Unfill(disk);
+  // The next start still has the day's try.
+  SqlitePreferenceStore s(file);
+  EXPECT_EQ(s.GetInt("gSon", 0), 0);
+  EXPECT_EQ(s.GetString("gSonuc", u""), u"");
+  GameRun again;
+  ASSERT_TRUE(again.Steps({"store " + file, "start", "press @GunlukOyunaBasla"}));
+  EXPECT_TRUE(Oyun::gunlukSayili);
+  EXPECT_EQ(again.driver.engine().overlays().Top(), nullptr);
+  EXPECT_EQ(again.store().GetInt("gSon", 0), 357);
+}
+
 TEST_F(FaultTest, AReadOnlyFolderIsReadAndLeftAsItIs) {
   const std::string disk = dir + "/disk";
   if (!Mount(disk, "512k")) GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
@@ -377,6 +414,15 @@ class LockTest : public FaultTest, public ::testing::WithParamInterface<Lock> {}
 
 TEST_P(LockTest, NoLoadOrSaveWaitsLongAndTheSavesLandWhenItGoes) {
   MakePlayersFile(path);
+  // The same start-up on a free file, as the floor.
+  const std::string free = dir + "/free.sqlite";
+  MakePlayersFile(free);
+  auto floorStart = std::chrono::steady_clock::now();
+  {
+    GameRun r;
+    ASSERT_TRUE(r.Steps({"store " + free, "start"}));
+  }
+  const auto floor = std::chrono::steady_clock::now() - floorStart;
   auto run = std::make_unique<GameRun>();
   const auto t0 = std::chrono::steady_clock::now();
   if (GetParam().midRun) {
@@ -415,8 +461,13 @@ TEST_P(LockTest, NoLoadOrSaveWaitsLongAndTheSavesLandWhenItGoes) {
   ASSERT_TRUE(run->Steps(
       {"press goMenu/SesButon", "press goMenu/MuzikButon", "press @OyunaBasla", "tick 200"}));
   const auto pressed = std::chrono::steady_clock::now() - t1;
-  // Each wait is bounded by a quarter second; the margin is for a loaded machine.
+  // Each wait is bounded by a quarter second; the margin is for a loaded machine. Start-up
+  // waits once at most: a second wait would add another quarter second.
   EXPECT_LT(started, std::chrono::seconds(3));
+  if (!GetParam().midRun)
+    EXPECT_LT(started, floor + std::chrono::milliseconds(SqlitePreferenceStore::kWaitMs * 3 / 2))
+        << std::chrono::duration<double>(started).count() << " s, floor "
+        << std::chrono::duration<double>(floor).count() << " s";
   EXPECT_LT(pressed, std::chrono::seconds(3));
   EXPECT_EQ(run->store().GetInt("sss", 0), 1);
   EXPECT_EQ(run->Count("damaged"), 0);
@@ -448,6 +499,209 @@ INSTANTIATE_TEST_SUITE_P(
                            " INSERT OR REPLACE INTO prefs VALUES ('x', 0, 1, '')",
                            false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Another program holding the file's write lock in a process of its own until released.
+class Holder {
+ public:
+  Holder(const std::string& path, const char* sql) {
+    int ready[2], release[2];
+    if (::pipe(ready) != 0 || ::pipe(release) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ready[0]);
+      ::close(release[1]);
+      sqlite3* db = nullptr;
+      sqlite3_open(path.c_str(), &db);
+      char c = sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK ? 'y' : 'n';
+      (void)!::write(ready[1], &c, 1);
+      (void)!::read(release[0], &c, 1);
+      sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+      sqlite3_close(db);
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    release_ = release[1];
+    char c = 0;
+    held_ = ::read(ready[0], &c, 1) == 1 && c == 'y';
+    ::close(ready[0]);
+  }
+  ~Holder() { Release(); }
+  bool held() const { return held_; }
+  void Release() {
+    if (pid_ <= 0) return;
+    (void)!::write(release_, "x", 1);
+    ::close(release_);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int release_ = -1;
+  bool held_ = false;
+};
+
+double Seconds(const std::function<void()>& f) {
+  const auto t0 = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+TEST_F(FaultTest, AfterTheFirstWaitNoSaveWaitsAndEverySaveLandsOnceTheLockGoes) {
+  // A whole game's saves (each answer, the end, the record) with the file free, as the floor.
+  MakePlayersFile(path);
+  const std::string free = dir + "/free.sqlite";
+  MakePlayersFile(free);
+  double floor = 0;
+  {
+    GameRun r;
+    ASSERT_TRUE(r.Steps({"store " + free, "start"}));
+    floor = Seconds([&] { ASSERT_TRUE(r.Steps({"play perfect normal 1"})); });
+  }
+  GameRun r;
+  ASSERT_TRUE(r.Steps({"store " + path, "start", "tick 10"}));
+  Holder lock(path, "BEGIN EXCLUSIVE; INSERT OR REPLACE INTO prefs VALUES ('x', 0, 1, '')");
+  ASSERT_TRUE(lock.held());
+  // The first save finds the lock and waits its quarter second once.
+  const double first = Seconds([&] { ASSERT_TRUE(r.Steps({"press goMenu/SesButon"})); });
+  EXPECT_GE(first, SqlitePreferenceStore::kWaitMs / 1000.0 * 0.9);
+  // The game's two dozen saves after it wait for nothing: a wait each would add 6 s. Half a
+  // wait is the margin for a loaded machine.
+  const double game = Seconds([&] { ASSERT_TRUE(r.Steps({"play perfect normal 1"})); });
+  EXPECT_LT(game, floor + SqlitePreferenceStore::kWaitMs / 1000.0 / 2)
+      << "floor " << floor << " s";
+  EXPECT_EQ(r.driver.sahne().oyun->rekorNormal, 9800);
+  EXPECT_GT(r.store().Waiting(), 0u);
+  EXPECT_EQ(r.Count("saves are waiting for it"), 1);
+  EXPECT_EQ(r.Count("cannot save"), 0);
+
+  lock.Release();
+  ASSERT_TRUE(r.Steps({"press goOyunBitti/MenuButon", "press @DestekButon destek olma"}));
+  EXPECT_EQ(r.store().Waiting(), 0u);
+  SqlitePreferenceStore s(path);
+  EXPECT_EQ(s.GetInt("RkN", 0), 9800);
+  EXPECT_EQ(s.GetInt("ssa", 0), 9800 * M);
+  EXPECT_EQ(s.GetInt("sss", -1), 1);
+  EXPECT_EQ(s.GetInt("destek", -1), 2);
+  EXPECT_EQ(s.GetString("istat", u"").rfind(u"1|1,9800,9800,14|", 0), 0u);
+}
+
+TEST_F(FaultTest, TheLeaderboardAndTheRemindersFollowTheSameRuleUnderALock) {
+  MakePlayersFile(path);
+  auto store = std::make_unique<SqlitePreferenceStore>(path);
+  auto services = std::make_unique<platform::DesktopServices>(*store, nullptr);
+  platform::SqliteGameServices& g = services->gameServices();
+  g.Authenticate(nullptr);
+  g.ReportScore(100, "A", nullptr);
+  Holder lock(path, "BEGIN EXCLUSIVE; INSERT OR REPLACE INTO prefs VALUES ('x', 0, 1, '')");
+  ASSERT_TRUE(lock.held());
+  store->SetInt("sss", 1);  // the one wait
+  bool kept = false;
+  const double reports = Seconds([&] {
+    for (int i = 1; i <= 8; ++i) g.ReportScore(100 + i, "A", [&](bool ok) { kept = ok; });
+    platform::Notification n;
+    n.title = n.text = n.ticker = u"Dorvanti";
+    services->notifications().CancelAll();
+    services->notifications().Schedule(3600, n);
+  });
+  EXPECT_TRUE(kept);
+  EXPECT_LT(reports, SqlitePreferenceStore::kWaitMs / 1000.0);
+  lock.Release();
+  store->SetInt("sss", 0);
+  EXPECT_EQ(store->Waiting(), 0u);
+  services.reset();
+  store.reset();
+  SqlitePreferenceStore again(path);
+  platform::DesktopServices after(again, nullptr);
+  ASSERT_FALSE(after.gameServices().Best("A").empty());
+  EXPECT_EQ(after.gameServices().Best("A")[0].value, 108);
+  EXPECT_EQ(after.notifications().Pending().size(), 1u);
+  EXPECT_EQ(again.GetInt("sss", -1), 0);
+}
+
+// ---- two copies of the game on one file ------------------------------------------------------
+
+TEST_F(FaultTest, TwoCopiesOnOneFileKeepEveryGamesFiguresStocksAndRecords) {
+  MakePlayersFile(path);
+  constexpr int kGames = 40;
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  std::vector<pid_t> copies;
+  for (const char* mode : {"normal", "fast"}) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(go[1]);
+      char c;
+      (void)!::read(go[0], &c, 1);
+      // Offline, so that no production award comes between; each record's prize is counted.
+      GameRun r;
+      if (!r.Steps({"store " + path, "online 0", "start"})) ::_exit(3);
+      int records = 0;
+      for (int i = 0; i < kGames; ++i) {
+        if (!r.Steps({"play perfect " + std::string(mode) + " 1"})) ::_exit(4);
+        records += r.driver.engine().Find("goKupa")->ActiveSelf();
+        if (!r.Steps({"press goOyunBitti/MenuButon"})) ::_exit(5);
+        if (r.driver.engine().Find("goDestek")->ActiveSelf() &&
+            !r.Steps({"press @DestekButon destek olma"}))
+          ::_exit(6);
+      }
+      ::_exit(100 + records);
+    }
+    copies.push_back(pid);
+  }
+  ::close(go[0]);
+  ::close(go[1]);  // both start at once
+  int records = 0;
+  for (pid_t pid : copies) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) > 100) << status;
+    records += WEXITSTATUS(status) - 100;
+  }
+  SqlitePreferenceStore s(path);
+  istatistik::Istatistik ist;
+  ASSERT_TRUE(istatistik::Istatistik::Oku(s.GetString("istat", u""), ist))
+      << platform::ToUtf8(s.GetString("istat", u""));
+  EXPECT_EQ(ist.normal.oyun, kGames);
+  EXPECT_EQ(ist.hizli.oyun, kGames);
+  EXPECT_EQ(ist.normal.toplam, int64_t{kGames} * 9800);
+  // Every record won one joker of each kind, on top of the player's three.
+  EXPECT_EQ(s.GetInt("RkN", 0), 9800);
+  EXPECT_EQ(s.GetInt("RkH", 0), 4900);
+  EXPECT_EQ(s.GetInt("yarS", 0), (3 + records) * M) << records << " records";
+  EXPECT_EQ(s.GetInt("degS", 0), (3 + records) * M);
+}
+
+TEST_F(FaultTest, ARecordAnotherCopyMadeIsNeitherLoweredNorPaidTwice) {
+  MakePlayersFile(path);
+  GameRun first;
+  ASSERT_TRUE(first.Steps({"store " + path, "online 0", "start"}));
+  ASSERT_EQ(first.driver.sahne().oyun->rekorNormal, 2500);
+  // Another copy (a process of its own: the game's state is per process) plays meanwhile:
+  // 9800 with the whole 5:00 left, and its prize.
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    GameRun other;
+    ::_exit(other.Steps({"store " + path, "online 0", "start", "play perfect normal 1"}) ? 0 : 3);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // This one, which loaded 2500, plays the same game: a tie, no record, no second prize.
+  ASSERT_TRUE(first.Steps({"play perfect normal 1"})) << first.err.str();
+  Oyun& o = *first.driver.sahne().oyun;
+  EXPECT_EQ(o.rekorNormal, 9800);  // the file's, now shown
+  EXPECT_FALSE(first.driver.engine().Find("goKupa")->ActiveSelf());
+  SqlitePreferenceStore s(path);
+  EXPECT_EQ(s.GetInt("RkN", 0), 9800);
+  EXPECT_EQ(s.GetInt("SrN", 0), 300 * M);
+  EXPECT_EQ(s.GetInt("yarS", 0), 4 * M);
+  EXPECT_EQ(s.GetInt("degS", 0), 4 * M);
+  istatistik::Istatistik ist;
+  ASSERT_TRUE(istatistik::Istatistik::Oku(s.GetString("istat", u""), ist));
+  EXPECT_EQ(ist.normal.oyun, 2);
+}
 
 // ---- things that are not a store file ------------------------------------------------------
 
@@ -490,6 +744,135 @@ TEST_F(FaultTest, AFifoOrADeviceIsLeftAloneAndNamedOnTheCommandLineIsAnError) {
 }
 
 // ---- older files, edited files, the format ----------------------------------------------------
+
+// ---- files that stayed unwritable after the fault was gone -----------------------------------
+
+TEST_F(FaultTest, JournalsMadeWhileTheFileWasReadOnlyDoNotKeepSavesOutOnceItIsWritable) {
+  // Root ignores file modes, so the game runs as an unprivileged user, as a player would.
+  if (std::system("command -v setpriv > /dev/null") != 0) GTEST_SKIP() << "no setpriv";
+  MakePlayersFile(path);
+  ASSERT_EQ(::chown(dir.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0400), 0);
+  std::ofstream(dir + "/script.txt") << "store " << path << "\nstart\npress goMenu/SesButon\n";
+  auto run = [&](const std::string& err) {
+    const std::string cmd = "setpriv --reuid=65534 --regid=65534 --clear-groups '" +
+                            std::string(DORVANTI_HEADLESS) + "' '" + dir + "/script.txt' > /dev/null 2> '" +
+                            dir + "/" + err + "'";
+    return std::system(cmd.c_str());
+  };
+  ASSERT_EQ(run("readonly.txt"), 0);
+  const std::string refused = ReadAll(dir + "/readonly.txt");
+  // SQLite's own reason, not the text left after the rollback.
+  EXPECT_NE(refused.find("cannot save preference 'sss' to " + path +
+                         " (attempt to write a readonly database)"),
+            std::string::npos)
+      << refused;
+  EXPECT_EQ(refused.find("not an error"), std::string::npos) << refused;
+  struct stat st;
+  ASSERT_EQ(::stat((path + "-shm").c_str(), &st), 0) << "the read-only run left no -shm";
+  EXPECT_EQ(st.st_mode & 0777, 0400u);
+
+  ASSERT_EQ(::chmod(path.c_str(), 0600), 0);  // the player mends the file's mode
+  ASSERT_EQ(run("writable.txt"), 0);
+  EXPECT_EQ(ReadAll(dir + "/writable.txt").find("cannot save"), std::string::npos)
+      << ReadAll(dir + "/writable.txt");
+  SqlitePreferenceStore s(path);
+  EXPECT_EQ(s.GetInt("sss", 0), 1);
+  EXPECT_EQ(s.GetInt("RkN", 0), 2500);
+}
+
+struct Shape {
+  const char* name;
+  const char* sql;   // the hand-made table
+  bool keepsCopy;    // something of it cannot be carried over and stays in a copy table
+  const char* copy;  // a query on that copy, answering 1
+};
+
+class ShapeTest : public FaultTest, public ::testing::WithParamInterface<Shape> {};
+
+TEST_P(ShapeTest, IsBroughtToTodaysShapeKeepingEveryValueAndSavesLand) {
+  MakeFile(path, GetParam().sql);
+  GameRun r;
+  ASSERT_TRUE(r.Steps({"store " + path, "start", "press goMenu/SesButon"}));
+  EXPECT_EQ(r.driver.sahne().oyun->rekorNormal, 2500);
+  EXPECT_EQ(Oyun::iYardim, 3);
+  EXPECT_EQ(r.store().Waiting(), 0u);
+  EXPECT_EQ(r.Count("cannot"), 0);
+  EXPECT_EQ(r.Count("damaged"), 0);
+  EXPECT_EQ(r.Count("kept as table prefs_kept"), GetParam().keepsCopy ? 1 : 0);
+  sqlite3* db = r.store().Handle();
+  EXPECT_EQ(Pragma(db, "SELECT count(*) FROM pragma_table_info('prefs')"), 4);
+  EXPECT_EQ(Pragma(db, "SELECT pk FROM pragma_table_info('prefs') WHERE name = 'key'"), 1);
+  EXPECT_EQ(Pragma(db, "PRAGMA user_version"), 1);
+  if (GetParam().keepsCopy) EXPECT_EQ(Pragma(db, GetParam().copy), 1);
+  EXPECT_TRUE(Aside(dir).empty());
+  ASSERT_TRUE(r.Steps({"play perfect normal 1"}));
+  SqlitePreferenceStore s(path);
+  EXPECT_EQ(s.GetInt("sss", 0), 1);
+  EXPECT_EQ(s.GetInt("RkN", 0), 9800);
+}
+
+#define PLAYERS_ROWS                                                                     \
+  " VALUES ('RkN', 0, 2500, ''), ('ssa', 0, 3632500, ''), ('SrN', 0, 145300, ''),"     \
+  " ('yarS', 0, 4359, ''), ('degS', 0, 4359, '')"
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ShapeTest,
+    ::testing::Values(
+        // Format 1 without the key's primary key: no save could land ("SQL logic error").
+        Shape{"FormatOneWithoutAKey",
+              "CREATE TABLE prefs (key TEXT, kind INTEGER, ival INTEGER, sval TEXT);"
+              "INSERT INTO prefs (key, kind, ival, sval)" PLAYERS_ROWS ";"
+              "PRAGMA user_version = 1",
+              false, ""},
+        // Format 0 with a row of no kind: the migration stopped at "constraint failed".
+        Shape{"FormatZeroWithARowOfNoKind",
+              "CREATE TABLE prefs (key TEXT, kind INTEGER, ival INTEGER, sval TEXT);"
+              "INSERT INTO prefs (key, kind, ival, sval)" PLAYERS_ROWS ", ('eski', NULL, 5, '')",
+              true, "SELECT count(*) FROM prefs_kept WHERE key = 'eski' AND ival = 5"},
+        // A column no game made, NOT NULL without a default: every insert failed.
+        Shape{"AnExtraNotNullColumn",
+              "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
+              " ival INTEGER, sval TEXT, sahibi TEXT NOT NULL);"
+              "INSERT INTO prefs (key, kind, ival, sval, sahibi)"
+              " SELECT column1, column2, column3, column4, 'baska'"
+              " FROM (" PLAYERS_ROWS ");"
+              "PRAGMA user_version = 1",
+              true, "SELECT count(*) = 5 FROM prefs_kept WHERE sahibi = 'baska'"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FaultTest, ALinkToNothingIsLeftAloneSaidInTheLogAndAnErrorOnTheCommandLine) {
+  const std::string link = dir + "/prefs.sqlite";
+  ASSERT_EQ(::symlink((dir + "/gone/prefs.sqlite").c_str(), link.c_str()), 0);
+  std::vector<std::string> log;
+  {
+    SqlitePreferenceStore s(link, [&](const std::string& m) { log.push_back(m); });
+    EXPECT_TRUE(s.NotAFile());
+    s.SetInt("RkN", 2600);
+    EXPECT_EQ(s.GetInt("RkN", 0), 2600);  // kept in memory
+  }
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(log[0].find("is a symbolic link to nothing"), std::string::npos) << log[0];
+  EXPECT_FALSE(fs::exists(dir + "/gone"));
+  EXPECT_TRUE(fs::is_symlink(link));
+
+  std::ofstream(dir + "/script.txt") << "store " << link << "\nstart\n";
+  const std::string cmd = "timeout 20 '" + std::string(DORVANTI_HEADLESS) + "' '" + dir +
+                          "/script.txt' 2> '" + dir + "/err.txt'";
+  EXPECT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 1);
+  EXPECT_NE(ReadAll(dir + "/err.txt").find("line 1: store " + link + " is a symbolic link to nothing"),
+            std::string::npos)
+      << ReadAll(dir + "/err.txt");
+#ifdef DORVANTI_DESKTOP_APP
+  const std::string app = "timeout 20 '" + std::string(DORVANTI_DESKTOP_APP) + "' --store '" +
+                          link + "' --quit-after 1 2> '" + dir + "/app.txt'";
+  EXPECT_EQ(WEXITSTATUS(std::system(app.c_str())), 1);
+  EXPECT_NE(ReadAll(dir + "/app.txt").find("--store " + link + " is a symbolic link to nothing"),
+            std::string::npos)
+      << ReadAll(dir + "/app.txt");
+#endif
+}
 
 TEST_F(FaultTest, TheFirstFormatsFileLoadsWithEveryValueAndIsMigratedForward) {
   // Made by the game before the format had a version; every later version must load it.
@@ -628,6 +1011,33 @@ TEST_F(FaultTest, ValuesOfTheWrongKindReadAsTheDefaultAndTextsRoundTripWhole) {
   EXPECT_EQ(again.GetString("nul", u""), withNul);
 }
 
+TEST_F(FaultTest, BytesThatAreNotUtf8AreEscapedInTheDumpAndInTheCopyKeptAside) {
+  MakeFile(path,
+           "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
+           " ival INTEGER, sval TEXT); PRAGMA user_version = 1;"
+           "INSERT INTO prefs VALUES (CAST(x'6bff' AS TEXT), 0, 5, ''),"
+           " ('istat', 1, 0, CAST(x'317cfffe41' AS TEXT))");
+  GameRun r;
+  ASSERT_TRUE(r.Steps({"store " + path, "start", "play perfect normal 1", "dump"}));
+  const std::string out = r.out.str();
+  EXPECT_TRUE(platform::IsUtf8(out));
+  const size_t at = out.rfind("\"prefs\"");
+  ASSERT_NE(at, std::string::npos);
+  const size_t from = out.rfind('\n', at) == std::string::npos ? 0 : out.rfind('\n', at) + 1;
+  const std::string line = out.substr(from, out.find('\n', at) - from);
+  auto dump = platform::JsonReader(line).Read();
+  ASSERT_TRUE(dump) << line;
+  const platform::Json* prefs = dump->Get("prefs");
+  ASSERT_TRUE(prefs);
+  EXPECT_TRUE(prefs->Get("k\\xff")) << line;
+  // The unreadable figures are kept aside with what their bytes were; new ones replace them.
+  SqlitePreferenceStore s(path);
+  EXPECT_EQ(s.GetString("istatBozuk", u""), u"1|\\xff\\xfeA");
+  EXPECT_EQ(s.GetString("istat", u"").rfind(u"1|1,9800,9800,14|", 0), 0u);
+  EXPECT_EQ(r.Count("'istat' holds text that is not UTF-8"), 1);
+  EXPECT_EQ(r.Count("unreadable (1|\\\\xff\\\\xfeA)"), 1);  // its backslashes escaped
+}
+
 TEST_F(FaultTest, TheStoreItsJournalsAndItsDamagedCopiesAreThePlayersAlone) {
   const mode_t old = ::umask(022);
   auto mode = [](const std::string& p) {
@@ -665,6 +1075,8 @@ TEST(LogSafeTest, StoredTextCannotForgeALineOrReachTheTerminal) {
       {std::string(400, 'x'), std::string(300, 'x') + "... (400 bytes)"},
       // Cut on a whole letter: ş is two bytes.
       {std::string(299, 'x') + "şş", std::string(299, 'x') + "... (303 bytes)"},
+      // Bytes that are not UTF-8 are named, not passed on.
+      {"a\xff\xc3(ş\xed\xa0\x80", "a\\xff\\xc3(ş\\xed\\xa0\\x80"},
   };
   for (const Case& c : cases) EXPECT_EQ(platform::LogSafe(c.in), c.out) << c.in;
 }
@@ -674,16 +1086,36 @@ TEST_F(FaultTest, AStoredHistoryIsLoggedEscapedAndCut) {
   ASSERT_TRUE(r.Steps({"set-int sss 1"}));
   // What an edited file can hold, and a set-text line cannot: a line break and an escape.
   r.driver.engine().prefs().SetString(
-      "cikan4", u"*10000\n[error] forged line\x1b]0;x\x07" + std::u16string(200'000, u'9'));
+      "cikan4", u"*10000" + std::u16string(200'000, u'9') + u"\n[error] forged line\x1b]0;x\x07");
   ASSERT_TRUE(r.Steps({"start", "press @OyunaBasla"}));
   for (auto& [level, text] : r.driver.device().logLines) {
     EXPECT_EQ(text.find('\x1b'), std::string::npos);
     EXPECT_EQ(text.find('\n'), std::string::npos);
     EXPECT_LT(text.size(), 1000u);
   }
-  // (the history's first entry is dropped as it is that long)
-  EXPECT_EQ(r.Count("cikan4 : \\n[error] forged line\\u001b]0;x\\u0007999"), 1);
-  EXPECT_EQ(r.Count("... (200"), 1);
+  EXPECT_EQ(r.Count("\\n[error] forged line\\u001b]0;x\\u0007*1"), 1);
+}
+
+TEST_F(FaultTest, AHistoryLongerThanAnyGameWritesIsCutOnceToItsNewest42Entries) {
+  MakePlayersFile(path);
+  std::u16string tail;
+  for (int i = 0; i < 42; ++i) tail += u"*1" + platform::Decimal(1000 + i);
+  const std::u16string edited = u"*10000" + std::u16string(2'000'000, u'x') + tail;
+  {
+    SqlitePreferenceStore s(path);
+    for (int L = 4; L <= 10; ++L) s.SetString(kayit::GecmisAnahtari(L), edited);
+  }
+  GameRun r;
+  ASSERT_TRUE(r.Steps({"store " + path, "start", "play perfect normal 2"}));
+  for (int L = 4; L <= 10; ++L) {
+    const std::string key = kayit::GecmisAnahtari(L);
+    EXPECT_EQ(r.Count("stored history " + key + " is 2000258 characters long"), 1) << key;
+    const std::u16string now = r.store().GetString(key, u"");
+    EXPECT_LE(now.size(), kayit::kGecmisEnUzun) << key;
+    // Its newest entries are kept, and the games' draws added after them.
+    EXPECT_NE(now.find(u"*11041"), std::u16string::npos) << key;
+    EXPECT_EQ(now.find(u'x'), std::u16string::npos) << key;
+  }
 }
 
 }  // namespace

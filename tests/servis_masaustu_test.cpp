@@ -295,7 +295,7 @@ int KillAtStatement(unsigned, void* ctx, void*, void*) {
 TEST(MasaustuHatirlat, AStartKilledHalfwayThroughTheSeriesLeavesTheNextStartAWholeOne) {
   TempFile file("hatirlat_kill");
   bool finished = false;
-  for (int at = 0; at < 40 && !finished; ++at) {
+  for (int at = 0; at < 120 && !finished; ++at) {
     file.Remove();
     pid_t pid = ::fork();
     if (pid == 0) {

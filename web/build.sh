@@ -23,7 +23,7 @@ site="$build/web/site"
 rm -rf "$site"
 mkdir -p "$site/fonts" "$site/icons"
 cp "$wasm/dorvanti.js" "$wasm/dorvanti.wasm" "$site/"
-cp "$root/web/host.js" "$root/web/manifest.webmanifest" "$site/"
+cp "$root/web/host.js" "$root/web/store_idb.js" "$root/web/manifest.webmanifest" "$site/"
 # The loading bar measures the module's bytes against its size, written into the page here.
 sed "s/data-bytes=\"0\"/data-bytes=\"$(wc -c < "$wasm/dorvanti.wasm" | tr -d ' ')\"/" \
   "$root/web/index.html" > "$site/index.html"

@@ -356,49 +356,13 @@
 
   // ---- storage ----------------------------------------------------------------------------
 
-  // localStorage may be missing or refuse (private windows, storage switched off, full).
-  function storage() {
-    try {
-      return window.localStorage || null;
-    } catch (e) {
-      return null;
-    }
-  }
-  function storageGet(key) {
-    try {
-      const s = storage();
-      return s ? s.getItem(key) : null;
-    } catch (e) {
-      return null;
-    }
-  }
-  function storageSet(key, value) {
-    try {
-      const s = storage();
-      if (!s) return false;
-      s.setItem(key, value);
-      return true;
-    } catch (e) {
-      return false;
-    }
-  }
-  function storageRemove(key) {
-    try {
-      const s = storage();
-      if (s) s.removeItem(key);
-    } catch (e) { /* nothing to remove from */ }
-  }
-  function storageKeys() {
-    const keys = [];
-    try {
-      const s = storage();
-      for (let i = 0; s && i < s.length; i++) {
-        const k = s.key(i);
-        if (k !== null && k.indexOf("\n") < 0) keys.push(k);
-      }
-    } catch (e) { /* no keys to read */ }
-    return keys;
-  }
+  // The saved data (web/store_idb.js), opened and read whole before the game starts.
+  let store = null;
+  const storageGet = (key) => store.get(key);
+  const storageSet = (key, value) => store.set(key, value);
+  const storageRemove = (key) => store.remove(key);
+  const storageKeys = () => store.keys();
+  const storageState = () => store.state();
 
   // ---- sound ------------------------------------------------------------------------------
 
@@ -568,6 +532,7 @@
     http: http, random: random,
     flush: flush, advance: advance,
     storageGet: storageGet, storageSet: storageSet, storageRemove: storageRemove, storageKeys: storageKeys,
+    storageState: storageState,
     log: log, openUrl: openUrl, online: () => navigator.onLine !== false,
     canShare: canShare, share: share, copyText: copyText,
     audioClip: audioClip, audio: audioCommands, quit: quit,
@@ -841,8 +806,10 @@
       // The module is asked for once the loading screen is up, so its bytes never stand
       // between the page and its first picture (nor in an audit's model of it).
       await headingPainted;
+      const opened = store ? null : DorvantiStore.open(log);
       const wasmBinary = await fetchModule();
       module = await DorvantiModule({ host: host, wasmBinary: wasmBinary });
+      if (opened) store = await opened;
     } catch (e) {
       log(true, "the game did not load: " + e);
       loadingBar.hidden = true;
@@ -891,6 +858,24 @@
       }
     },
     log: () => logLines.slice(),
+    // The saved data: a stored text (null when absent), and the store's own record of what
+    // landed (the page keeps it when window.dorvantiRecordSaves is set before it loads).
+    stored: (key) => store.get(key),
+    // Sets a stored text as an edited profile would hold it; resolves once it has landed.
+    storeSet: (key, value) => {
+      if (value === null) store.remove(key);
+      else store.set(key, value);
+      return new Promise((resolve) => {
+        const check = () => (store.state() === 1 ? setTimeout(check, 5) : resolve(store.state()));
+        check();
+      });
+    },
+    store: () => ({ mode: store.mode, state: store.state(), landed: store.landed, seq: store.seq,
+                    persistAsked: store.persistAsked, persisted: store.persisted }),
+    takeSaves: () => {
+      const r = store.record ? store.record.splice(0) : [];
+      return { sets: r, landed: store.landed };
+    },
     // The picture of the game as it stands, drawn from its changed parts onto the last one and
     // then drawn whole: how many pixels differ, and the first that does.
     redrawCheck: () => {

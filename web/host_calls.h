@@ -10,6 +10,9 @@ char* dorvanti_storage_get(const char* key);
 int dorvanti_storage_set(const char* key, const char* value);
 void dorvanti_storage_remove(const char* key);
 char* dorvanti_storage_keys();
+// 0: every set has reached the browser's store for good; 1: a write is under way; 2: the
+// browser refused one (its values wait for the next set), or there is no store to write to.
+int dorvanti_storage_state();
 void dorvanti_log(int error, const char* line);
 void dorvanti_open_url(const char* url);
 int dorvanti_online();

@@ -19,6 +19,9 @@ mergeInto(LibraryManager.library, {
   dorvanti_storage_remove: function (key) {
     Module['host'].storageRemove(UTF8ToString(key));
   },
+  dorvanti_storage_state: function () {
+    return Module['host'].storageState();
+  },
   dorvanti_storage_keys: function () {
     return allocateUTF8(Module['host'].storageKeys().join('\n'));
   },

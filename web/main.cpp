@@ -29,6 +29,7 @@
 #include "web/live_region.h"
 #include "web/online_fetch.h"
 #include "web/prefs_local_storage.h"
+#include "web/storage.h"
 #include "web/web_audio.h"
 #include "web/web_services.h"
 
@@ -77,6 +78,18 @@ struct App {
     engine.screenHeight = h;
     sahne = SahneKur(engine);
     engine.StartPending();
+    // A browser without a store this page can write (IndexedDB switched off, as in some
+    // private windows) is said once, on the screen; the visit plays on in memory.
+    if (web::StorageState() == web::StoreState::Refused) {
+      platform::Overlay o;
+      o.kind = platform::Overlay::Kind::Notice;
+      o.title = u"Dorvanti";
+      o.lines = {u"Bu tarayıcıda ilerleme kaydedilemiyor"};
+      o.closeLabel = u"Tamam";
+      o.blocksGame = false;
+      o.expiresAt = engine.GetClock().RealTime() + 8.0;
+      engine.overlays().Push(std::move(o));
+    }
     audio.Attach(engine);
     online.changed = [this] { engine.overlays().Refresh(); };
     online.Attach();

@@ -118,6 +118,23 @@ bool LocalStoragePreferenceStore::Flush() {
   return false;
 }
 
+bool LocalStoragePreferenceStore::Durable() const {
+  return unsaved_.empty() && StorageState() != StoreState::Refused;
+}
+
+platform::PreferenceStore::Saved LocalStoragePreferenceStore::SaveState() {
+  if (!unsaved_.empty()) return Saved::Refused;
+  switch (StorageState()) {
+    case StoreState::Landed:
+      return Saved::Landed;
+    case StoreState::Writing:
+      return Saved::Waiting;
+    case StoreState::Refused:
+      break;
+  }
+  return Saved::Refused;
+}
+
 void LocalStoragePreferenceStore::SetInt(std::string_view key, int32_t value) {
   memory_.SetInt(key, value);
   Set(key, EncodeInt(value));

@@ -1,4 +1,5 @@
-// The preference store on the browser's localStorage. Keys are the game's own; each value
+// The preference store on the page's store (IndexedDB, web/store_idb.js; localStorage where
+// that could not take the old data yet). Keys are the game's own; each value
 // carries its kind ("i" and a decimal 32-bit integer, or "s" and the UTF-8 text) so that a
 // text under an integer key reads as absent, as in the other stores. Every set is written
 // before it returns. When the browser refuses a write (storage full, or switched off in a
@@ -32,8 +33,10 @@ class LocalStoragePreferenceStore : public platform::PreferenceStore {
   void BeginGroup() override { ++group_; }
   void EndGroup() override;
 
-  // False once a write has been refused.
-  bool Durable() const { return unsaved_.empty(); }
+  // False once a write has been refused, or where the page has no store that outlives it.
+  bool Durable() const;
+  // Whether the page's store has put every set on disk (its transaction completed).
+  Saved SaveState() override;
 
   // The stored form of a value, and back; false when the stored text is not of that kind.
   static std::string EncodeInt(int32_t value);

@@ -29,6 +29,17 @@ void StorageRemove(const std::string& key) {
   dorvanti_storage_remove(key.c_str());
 }
 
+StoreState StorageState() {
+  switch (dorvanti_storage_state()) {
+    case 0:
+      return StoreState::Landed;
+    case 1:
+      return StoreState::Writing;
+    default:
+      return StoreState::Refused;
+  }
+}
+
 std::vector<std::string> StorageKeys() {
   std::vector<std::string> keys;
   std::string all = Take(dorvanti_storage_keys()).value_or("");

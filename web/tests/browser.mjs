@@ -33,7 +33,7 @@ export const FLAGS = [
   "--disable-sync",
 ];
 
-// A persistent context (so that localStorage and the service worker outlive a reload) on a
+// A persistent context (so that the saved data and the service worker outlive a reload) on a
 // profile folder of its own. Playwright adds --headless, --user-data-dir, and --no-sandbox,
 // which Chromium needs when it runs as root.
 export async function launch({ width = 405, height = 720, scale = 2 } = {}) {

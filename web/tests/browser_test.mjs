@@ -313,7 +313,7 @@ test("a finished game's record and the joker stocks survive a reload", async () 
 
   // The stored form: the keys and encodings of the other stores (M = 1453).
   const stored = await page.evaluate(() => ({
-    record: localStorage.getItem("RkH"), help: localStorage.getItem("yarS"),
+    record: dorvantiTest.stored("RkH"), help: dorvantiTest.stored("yarS"),
   }));
   assert.equal(stored.record, "i" + before.rekorHizli);
   assert.equal(stored.help, "i" + before.iYardim * 1453);
@@ -378,8 +378,8 @@ test("the daily puzzle played by keys shares its card on the clipboard", async (
   assert.equal((await web()).clipboardText, card);
   assert.equal(await page.evaluate(() => navigator.clipboard.readText()), card);
   // Stored in the browser's storage: the try is spent, and counted once.
-  const stored = await page.evaluate(() => ({ son: localStorage.getItem("gSon"),
-                                              stats: localStorage.getItem("istat") }));
+  const stored = await page.evaluate(() => ({ son: dorvantiTest.stored("gSon"),
+                                              stats: dorvantiTest.stored("istat") }));
   assert.equal(stored.son, "i" + s.gunlukNo);
   assert.match(stored.stats, /^s1\|.*\|1,4900,4900,7\|1,1,\d+\|0,0,0,0,0,0,0,1$/);
   // Back in the menu (once the notice has gone) the choice shows the result, and the
@@ -482,7 +482,7 @@ test("the game starts and plays offline from the service worker", async () => {
 });
 
 test("reminders are kept in storage and the ones due are shown at the next visit", async () => {
-  const stored = () => page.evaluate(() => (localStorage.getItem("dorvanti.hatirlatmalar") || "")
+  const stored = () => page.evaluate(() => (dorvantiTest.stored("dorvanti.hatirlatmalar") || "")
     .split("\n").filter(Boolean).map((l) => l.split("\t")));
   const series = await stored();
   assert.equal(series.length, 8, "the first visit of the day schedules the series");
@@ -495,11 +495,11 @@ test("reminders are kept in storage and the ones due are shown at the next visit
   }
   // The first one falls due while the page is closed.
   await page.evaluate(() => {
-    const lines = localStorage.getItem("dorvanti.hatirlatmalar").split("\n").filter(Boolean);
+    const lines = dorvantiTest.stored("dorvanti.hatirlatmalar").split("\n").filter(Boolean);
     const first = lines[0].split("\t");
     first[2] = String(Math.floor(Date.now() / 1000) - 60);
     lines[0] = first.join("\t");
-    localStorage.setItem("dorvanti.hatirlatmalar", lines.join("\n") + "\n");
+    return dorvantiTest.storeSet("dorvanti.hatirlatmalar", lines.join("\n") + "\n");
   });
   await page.reload();
   await page.waitForFunction(() => window.dorvantiTest && dorvantiTest.started(), null, { timeout: 15000 });
@@ -514,11 +514,9 @@ test("reminders are kept in storage and the ones due are shown at the next visit
 });
 
 test("damaged stored values fall back to their defaults without stopping the game", async () => {
-  await page.evaluate(() => {
-    localStorage.setItem("RkN", "i12x");
-    localStorage.setItem("yarS", "s3");
-    localStorage.setItem("SrN", "");
-  });
+  await page.evaluate(() => Promise.all([dorvantiTest.storeSet("RkN", "i12x"),
+                                          dorvantiTest.storeSet("yarS", "s3"),
+                                          dorvantiTest.storeSet("SrN", "")]));
   await page.reload();
   await page.waitForFunction(() => window.dorvantiTest && dorvantiTest.started(), null, { timeout: 15000 });
   await waitFor(1);
@@ -533,8 +531,15 @@ test("without its font and with storage switched off the page still plays", asyn
   const errors = [];
   p.on("pageerror", (e) => errors.push(String(e)));
   await p.route("**/fonts/*", (r) => r.fulfill({ status: 404, body: "" }));
+  // IndexedDB refuses to take the old data, so the visit stays on localStorage, which refuses
+  // every write.
   await p.addInitScript(() => {
     Storage.prototype.setItem = () => { throw new DOMException("switched off", "QuotaExceededError"); };
+    const transaction = IDBDatabase.prototype.transaction;
+    IDBDatabase.prototype.transaction = function (names, mode, options) {
+      if (mode === "readwrite") throw new DOMException("switched off", "QuotaExceededError");
+      return transaction.call(this, names, mode, options);
+    };
   });
   await p.goto(url);
   await p.waitForFunction(() => window.dorvantiTest && dorvantiTest.started(), null, { timeout: 15000 });

@@ -100,8 +100,8 @@ async function getJson(url, path, authorization) {
 
 // The page's player as the board knows it, from the page's store (its texts carry a type letter).
 async function player(p = page) {
-  const [id, secret] = await p.evaluate(() => [localStorage.getItem("oyuncuNo"),
-                                               localStorage.getItem("oyuncuGizli")]);
+  const [id, secret] = await p.evaluate(() => [dorvantiTest.stored("oyuncuNo"),
+                                               dorvantiTest.stored("oyuncuGizli")]);
   return `Bearer ${id.slice(1)}:${secret.slice(1)}`;
 }
 
@@ -196,12 +196,12 @@ test("the Bugün tab shows the rank, and the name is changed in a real text fiel
   await page.keyboard.press("Enter");
   await until(() => dorvantiTest.web().overlays.some((o) => o.note.startsWith("Ad 3-16")), null, 3000);
   // The store's texts carry their type's letter.
-  assert.equal(await page.evaluate(() => localStorage.getItem("oyuncuAd")), "s" + first);
+  assert.equal(await page.evaluate(() => dorvantiTest.stored("oyuncuAd")), "s" + first);
   await input.fill("");
   for (const c of "Şule Öz") await typeLetter(c);
   await page.keyboard.press("Enter");
   await until(() => dorvantiTest.web().overlays.some((o) => o.note === "Adın kaydedildi."), null, 3000);
-  assert.equal(await page.evaluate(() => localStorage.getItem("oyuncuAd")), "sŞule Öz");
+  assert.equal(await page.evaluate(() => dorvantiTest.stored("oyuncuAd")), "sŞule Öz");
   // The board took it: the tab lists the player under it.
   await until(() => dorvantiTest.web().overlays.some((o) => o.kind === 2 &&
                                                      o.lines.some((l) => l.includes("Şule Öz · "))),

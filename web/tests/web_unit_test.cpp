@@ -65,6 +65,9 @@ int dorvanti_storage_set(const char* key, const char* value) {
 void dorvanti_storage_remove(const char* key) {
   page::storage.erase(key);
 }
+int dorvanti_storage_state() {
+  return page::refuseWrites ? 2 : 0;
+}
 char* dorvanti_storage_keys() {
   std::string all;
   for (auto& [k, v] : page::storage) all += k + "\n";
