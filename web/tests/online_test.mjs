@@ -372,7 +372,7 @@ test("a league made in one profile and joined by its link from another shows bot
   await ringTo(two.p, "Tamam");
   await two.p.keyboard.press("Enter");
   await until(() => dorvantiTest.web().overlays.length === 0, null, 5000, two.p);
-  const nameTwo = await two.p.evaluate(() => localStorage.getItem("oyuncuAd").slice(1));
+  const nameTwo = await two.p.evaluate(() => dorvantiTest.stored("oyuncuAd").slice(1));
 
   // Both play the day's try: the first at a person's pace, the second as fast as keys go.
   await one.p.keyboard.press("Escape");
