@@ -3,7 +3,9 @@
 # (append-only, every write synced, as in the tests), two servers on loopback, one honest game
 # recorded by the headless driver's human player (a ranked try: its board write is measured), then
 #   - redis-benchmark's sorted-set writes per second on the same Redis,
-#   - N submissions from 64 clients as fast as they go, and N more paced at 500/s.
+#   - N submissions from 64 clients as fast as they go, and N more paced at 500/s;
+#   - on one server: N at 1,000/s; N at 500/s beside 10,000 idle kept-alive connections (and
+#     the server's memory with them); N at 500/s beside 200 connections sending a byte a second.
 # Everything started here is stopped at the end.
 #
 #   sh bench/server_load.sh [N]   (default 20000)
@@ -39,7 +41,7 @@ json.dump(game, open(tmp + "/game.json", "w"))
 PY
 
 for i in 1 2; do
-  stack_start_server $i "$build/server/dorvanti-server" --threads 64 --test-clock \
+  stack_start_server $i "$build/server/dorvanti-server" --test-clock --keep-alive-timeout 600 \
     --player-rate 1000000 --address-rate 100000000 --players-per-address 100000000
 done
 
@@ -47,3 +49,11 @@ echo "== $n submissions, 64 clients, two servers, as fast as they go"
 "$build/bench/dorvanti_server_load" "$tmp/game.json" "$url1" "$url2" --submissions "$n" --clients 64
 echo "== $n submissions, 64 clients, two servers, paced at 500/s"
 "$build/bench/dorvanti_server_load" "$tmp/game.json" "$url1" "$url2" --submissions "$n" --clients 64 --rate 500
+echo "== $n submissions, 64 clients, one server, paced at 1,000/s"
+"$build/bench/dorvanti_server_load" "$tmp/game.json" "$url1" --submissions "$n" --clients 64 --rate 1000
+echo "== $n submissions at 500/s, one server holding 10,000 idle kept-alive connections"
+"$build/bench/dorvanti_server_load" "$tmp/game.json" "$url1" --submissions "$n" --clients 64 --rate 500 \
+  --idle 10000 --pid "$(cat "$tmp/server1.pid")"
+echo "== $n submissions at 500/s, one server beside 200 connections sending a byte a second"
+"$build/bench/dorvanti_server_load" "$tmp/game.json" "$url1" --submissions "$n" --clients 64 --rate 500 \
+  --slow 200

@@ -33,8 +33,8 @@ void Oyun::DestekButon(const std::u16string& s) {
     iYardim = StokDegistir(kayit::kYardim, [](int32_t n) { return kayit::Topla32(n, 2); });
     txMenuYardimSay->text = Decimal(iYardim);
     txYardim->text = Decimal(iYardim);
-    const std::u16string adres = MagazaSayfasi(paketDorvanti);
-    if (!adres.empty()) Engine::Current().device().OpenUrl(platform::ToUtf8(adres));
+    // The game is shared by the panel's button (scene/sahne_paneller.cpp); a computer has no
+    // store page to open.
   } else if (s == u"sonra hatırlat") {
     p.SetInt(kayit::kDestek, 1);
   } else if (s == u"destek olma") {

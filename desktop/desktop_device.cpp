@@ -100,6 +100,7 @@ platform::LocalDate DesktopDevice::Today() {
 }
 
 void DesktopDevice::Log(platform::LogLevel level, std::string_view line) {
+  if (level != platform::LogLevel::Error && !showInfo_) return;
   std::fprintf(stderr, "%s %.*s\n", level == platform::LogLevel::Error ? "[error]" : "[info]",
                static_cast<int>(line.size()), line.data());
 }

@@ -23,7 +23,8 @@ bool SafeWebLink(std::string_view url);
 
 class DesktopDevice : public platform::Device {
  public:
-  explicit DesktopDevice(bool forceOffline) : offline_(forceOffline) {}
+  // Info lines name each drawn answer, so a player's terminal shows them only when asked for.
+  DesktopDevice(bool forceOffline, bool showInfo) : offline_(forceOffline), showInfo_(showInfo) {}
   ~DesktopDevice() override;
 
   void KeepScreenOn(bool on) override;
@@ -45,6 +46,7 @@ class DesktopDevice : public platform::Device {
  private:
   void ApplyScreenSaver();
   bool offline_;
+  bool showInfo_;
   bool quitRequested_ = false;
   bool keepScreenOn_ = false, videoReady_ = false;
   bool reachable_ = false;

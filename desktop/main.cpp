@@ -39,7 +39,7 @@ using desktop::App;
 constexpr const char* kUsage =
     "usage: dorvanti [--offline] [--gpu] [--size WxH] [--store FILE] [--font FILE]\n"
     "                [--script FILE [--screenshot OUT.png]] [--quit-after SECONDS]\n"
-    "                [--print-first-frame]\n"
+    "                [--print-first-frame] [--log info]\n"
     "  --offline          play as if there were no network (no joker production, no offers)\n"
     "  --gpu              draw through the GPU (SDL's accelerated renderer) instead of software\n"
     "  --size WxH         window, or screenshot, size in pixels (default 540x960)\n"
@@ -50,6 +50,8 @@ constexpr const char* kUsage =
     "                     step 'screenshot OUT.png' saves one in between; without it the script\n"
     "                     plays in a window\n"
     "  --quit-after S     closes the game after S seconds\n"
+    "  --log info         shows the diagnostic log's info lines too (they name each drawn\n"
+    "                     answer); without it only error lines are shown\n"
     "  --print-first-frame  prints 'first-frame <monotonic seconds>' when the first picture is "
     "up\n";
 
@@ -58,6 +60,7 @@ constexpr int kMaxCatchUpTicks = 8;
 
 struct Options {
   bool offline = false, gpu = false, printFirstFrame = false, help = false;
+  bool logInfo = false;
   int width = 540, height = 960;
   bool sizeGiven = false;
   double quitAfter = 0;
@@ -100,6 +103,13 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         return false;
       }
       o.sizeGiven = true;
+    } else if (a == "--log") {
+      if (!value(v)) return false;
+      if (v != "info" && v != "error") {
+        error = "--log needs info or error, got " + v;
+        return false;
+      }
+      o.logInfo = v == "info";
     } else if (a == "--quit-after") {
       if (!value(v)) return false;
       char* end = nullptr;
@@ -210,7 +220,7 @@ int RunScript(const Options& o, desktop::Fonts& fonts) {
 // Everything the game needs besides its window, made in the order it depends on itself.
 struct Game {
   Game(const Options& o, desktop::Fonts& fonts)
-      : device(o.offline),
+      : device(o.offline, o.logInfo),
         store(o.store.empty() ? platform::SqlitePreferenceStore::DefaultPath() : o.store,
               [this](const std::string& line) { device.Log(platform::LogLevel::Error, line); }),
         services(store,

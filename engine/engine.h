@@ -68,6 +68,8 @@ class Device {
   virtual ~Device() = default;
   virtual void KeepScreenOn(bool on) = 0;
   virtual void Quit() = 0;
+  // False where the game cannot end itself (a page cannot close its tab): no quit button then.
+  virtual bool CanQuit() { return true; }
   virtual void OpenUrl(const std::string& url) = 0;
   virtual bool NetworkReachable() = 0;
   virtual bool IsAuthoringEnvironment() = 0;

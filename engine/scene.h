@@ -107,6 +107,9 @@ struct Look {
   // Drawn past the scene's frame as well, over the whole window, so the bands beside a 9:16
   // picture show the scene's own background. Read on children of a camera.
   bool fillsWindow = false;
+  // A shape that dims what lies under a panel: past the frame it is drawn over the whole
+  // window too, so a landscape window has no bright bands beside a dark middle.
+  bool dimsWindow = false;
   // A button's tap area when it is larger than the shape drawn (local units, centred): a small
   // round button still takes a finger's tap, and a row of cells takes taps in its gaps.
   float hitWidth = 0, hitHeight = 0;

@@ -136,4 +136,55 @@ std::u16string IsaretKutulari(const std::string& isaretler, size_t adet) {
   return out;
 }
 
+const IsaretGorunumu& Gorunum(char isaret) {
+  static constexpr platform::Color kKoyu{0.12f, 0.11f, 0.17f, 1}, kBeyaz{1, 1, 1, 1},
+      kAcik{0.70f, 0.75f, 0.90f, 1};
+  // Signs in white on green and red, as the game's buttons of those colours have their words
+  // (the high-contrast palette darkens both under white), dark on honey.
+  static const IsaretGorunumu dogru{{0.20f, 0.74f, 0.45f, 1}, {0.20f, 0.74f, 0.45f, 1}, u"✓",
+                                    kBeyaz, u"doğru"},
+      yardimli{{1.0f, 0.77f, 0.22f, 1}, {1.0f, 0.77f, 0.22f, 1}, u"?", kKoyu, u"yardımla"},
+      yanlis{{0.91f, 0.31f, 0.35f, 1}, {0.91f, 0.31f, 0.35f, 1}, u"✕", kBeyaz, u"yanlış"},
+      pas{{0.05f, 0.06f, 0.10f, 1}, kAcik, u"»", kBeyaz, u"pas"},
+      yok{{0.85f, 0.87f, 0.93f, 1}, {0.85f, 0.87f, 0.93f, 1}, u"", kKoyu, u""};
+  switch (static_cast<Isaret>(isaret)) {
+    case Isaret::Dogru:
+      return dogru;
+    case Isaret::Yardimli:
+      return yardimli;
+    case Isaret::Yanlis:
+      return yanlis;
+    case Isaret::Pas:
+      return pas;
+    default:
+      return yok;
+  }
+}
+
+std::u16string IsaretAciklamasi() {
+  std::u16string out;
+  for (Isaret i : {Isaret::Dogru, Isaret::Yardimli, Isaret::Yanlis, Isaret::Pas}) {
+    const IsaretGorunumu& g = Gorunum(static_cast<char>(i));
+    out += (out.empty() ? u"" : u"  ·  ") + std::u16string(g.isaret) + u" " + g.ad;
+  }
+  return out;
+}
+
+char EmojidenIsaret(char32_t c) {
+  switch (c) {
+    case U'\U0001F7E9':
+      return static_cast<char>(Isaret::Dogru);
+    case U'\U0001F7E8':
+      return static_cast<char>(Isaret::Yardimli);
+    case U'\U0001F7E5':
+      return static_cast<char>(Isaret::Yanlis);
+    case U'\u2B1B':
+      return static_cast<char>(Isaret::Pas);
+    case U'\u2B1C':
+      return static_cast<char>(Isaret::Yok);
+    default:
+      return 0;
+  }
+}
+
 }  // namespace gunluk

@@ -54,4 +54,20 @@ enum class Isaret : char {
 // The marks as the card shows them: one square each.
 std::u16string IsaretKutulari(const std::string& isaretler, size_t adet);
 
+// How a mark looks wherever the game draws it (the result row, the shared card in a notice): a
+// colour and a sign, so a mark reads without its colour too. The one place these are kept.
+struct IsaretGorunumu {
+  platform::Color renk;      // the mark's fill
+  platform::Color kenar;     // its edge, which keeps a dark mark apart from a dark panel
+  const char16_t* isaret;    // the sign drawn on it ("" for a question not reached)
+  platform::Color isaretRengi;
+  const char16_t* ad;        // its word in the legend
+};
+const IsaretGorunumu& Gorunum(char isaret);
+// The row's legend, one line: each sign with its word.
+std::u16string IsaretAciklamasi();
+// The mark an emoji square of the shared card stands for ('-' for the white square); 0 for any
+// other character.
+char EmojidenIsaret(char32_t c);
+
 }  // namespace gunluk

@@ -293,13 +293,28 @@ void Oyun::IsaretleriGoster() {
     if (!o) continue;
     o->SetActive(i < adet);
     o->localPosition.x = (static_cast<float>(i) - static_cast<float>(adet - 1) * 0.5f) * aralik;
-    const char c = i < isaretler.size() ? isaretler[i] : '-';
-    platform::Color renk{0.85f, 0.87f, 0.93f, 1};  // not reached
-    if (c == 'D') renk = {0.20f, 0.74f, 0.45f, 1};
-    if (c == 'Y') renk = {1.0f, 0.77f, 0.22f, 1};
-    if (c == 'K') renk = {0.91f, 0.31f, 0.35f, 1};
-    if (c == 'P') renk = {0.05f, 0.06f, 0.10f, 1};
-    if (o->look) o->look->fill = renk;
+    const gunluk::IsaretGorunumu& g = gunluk::Gorunum(i < isaretler.size() ? isaretler[i] : '-');
+    if (o->look) {
+      o->look->fill = g.renk;
+      o->look->stroke = g.kenar;
+    }
+    if (platform::GameObject* isaret = o->Find("isaret")) {
+      if (platform::Label* l = isaret->FindLabel()) l->text = g.isaret;
+      if (isaret->look) isaret->look->textColor = g.isaretRengi;
+    }
+  }
+  // A daily's badge: the puzzle's number and its right answers, where a game's trophy stands.
+  if (platform::GameObject* madalya = goOyunBitti->Find("madalya")) {
+    platform::GameObject* rozet = madalya->Find("gunlukRozet");
+    if (platform::GameObject* yildiz = madalya->Find("yildiz")) yildiz->SetActive(!gunlukMu);
+    if (rozet) {
+      rozet->SetActive(gunlukMu);
+      if (platform::GameObject* no = rozet->Find("no"))
+        if (platform::Label* l = no->FindLabel()) l->text = u"#" + Decimal(gunlukNo);
+      if (platform::GameObject* dogru = rozet->Find("dogru"))
+        if (platform::Label* l = dogru->FindLabel())
+          l->text = Decimal(DogruSayisi(isaretler)) + u"/7 doğru";
+    }
   }
 }
 

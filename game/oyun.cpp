@@ -144,6 +144,21 @@ void Oyun::MenuHazirlik() {
   tmNormalKSure->text = SaatMetni(rekorSureNormal);
   tmHizliRekor->text = Decimal(rekorHizli);
   tmHizliKSure->text = SaatMetni(rekorSureHizli);
+  // The starting records stay the ones to beat; only what the menu calls them changes.
+  auto hedef = [](platform::GameObject* o, int32_t rekor, int32_t sure, int32_t baslangic,
+                  int32_t baslangicSure, const char* rekorAdi, const char* sureAdi) {
+    if (!o) return;
+    const bool yenilmedi = rekor == baslangic && sure == baslangicSure;
+    o->SetActive(yenilmedi);
+    if (platform::Label* l = o->FindLabel())
+      l->text = u"HEDEF " + Decimal(rekor) + u" · " + SaatMetni(sure);
+    for (const char* ad : {rekorAdi, sureAdi})
+      if (platform::GameObject* yazi = o->Parent()->Find(ad)) yazi->SetActive(!yenilmedi);
+  };
+  hedef(goHedefNormal, rekorNormal, rekorSureNormal, kayit::kBaslangicRekorNormal,
+        kayit::kBaslangicRekorSureNormal, "tmNormalRekor", "tmNormalKSure");
+  hedef(goHedefHizli, rekorHizli, rekorSureHizli, kayit::kBaslangicRekorHizli,
+        kayit::kBaslangicRekorSureHizli, "tmHizliRekor", "tmHizliKSure");
   GunlukMenuMetni();
 }
 

@@ -121,6 +121,8 @@ class Oyun {
                        *goDestek = nullptr, *goKupa = nullptr, *goOyun = nullptr,
                        *goOyun_Alt = nullptr, *goOyun_Ust = nullptr, *goMenu = nullptr,
                        *goOyunBitti = nullptr;
+  // The menu's "HEDEF 2000 · 2:00" in place of a mode's record while nobody has beaten it.
+  platform::GameObject *goHedefNormal = nullptr, *goHedefHizli = nullptr;
   platform::GameObject *goRekST = nullptr, *goRekDK = nullptr, *goRekBB = nullptr,
                        *goRekSB = nullptr;
   platform::GameObject *goSesKapali = nullptr, *goMuzikKapali = nullptr, *goOyunSesKapali = nullptr,

@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "engine/text.h"
+#include "game/oyun.h"
 
 namespace platform {
 
@@ -80,6 +81,7 @@ struct LocalAdNetwork::Core : std::enable_shared_from_this<LocalAdNetwork::Core>
   std::vector<std::weak_ptr<LocalBanner>> banners;
   bool failNextShow[3] = {false, false, false};
   int shows[3] = {0, 0, 0};
+  int lastCard = -1;  // the house card an interstitial slot showed last
 
   explicit Core(const Policy& p) : policy(p), random(p.seed) {}
 
@@ -260,8 +262,10 @@ struct HouseCard {
   const char16_t* line;
 };
 
-const HouseCard& HouseCardFor(AdFormat format, int shown) {
-  static const HouseCard interstitial[] = {
+// The cards of an interstitial slot, in turn; a card that promotes the mode just played (the fast
+// game's after a fast game, the normal game's after a normal one) gives its turn to the next.
+const HouseCard& NextInterstitialCard(int& last) {
+  static const HouseCard cards[] = {
       {u"Hızlı oyunu denedin mi?",
        u"7 soru, 2,5 dakika: kısa bir mola için. Menüde HIZLI OYUN'a bas."},
       {u"14 soruluk büyük yarış",
@@ -269,12 +273,21 @@ const HouseCard& HouseCardFor(AdFormat format, int shown) {
       {u"Rekorların sıralamada",
        u"En iyi puanların ve kalan süren listede. Menüde Sıralama'ya bas."},
   };
-  static const HouseCard rewarded = {
-      u"Bir değiştirme jokeri senin",
-      u"Geri sayım bitince kartı kapat: jokerin hemen hesabına geçer."};
-  if (format == AdFormat::Rewarded) return rewarded;
-  const int n = static_cast<int>(std::size(interstitial));
-  return interstitial[((shown - 1) % n + n) % n];
+  constexpr int n = static_cast<int>(std::size(cards));
+  const int played = Oyun::harfArti == 1.0f ? 0 : 1;  // the card that promotes that mode
+  int card = (last + 1) % n;
+  if (card == played) card = (card + 1) % n;
+  last = card;
+  return cards[card];
+}
+
+// A rewarded slot's card says what the joker does where it was asked for: in a question it is
+// spent at once and the word changes; elsewhere it joins the stock.
+HouseCard RewardedCard() {
+  const bool inQuestion = Oyun::oyunDurumu == 10 || Oyun::oyunDurumu == 12;
+  return {u"Bir değiştirme jokeri senin",
+          inQuestion ? u"Geri sayım bitince kartı kapat: joker hemen kullanılır, soru değişir."
+                     : u"Geri sayım bitince kartı kapat: joker, değiştirme jokerlerine eklenir."};
 }
 
 void LocalAdNetwork::Core::Show(std::shared_ptr<FullScreenAd> ad, AdState& st,
@@ -306,7 +319,7 @@ void LocalAdNetwork::Core::Show(std::shared_ptr<FullScreenAd> ad, AdState& st,
   if (Engine* e = Engine::CurrentOrNull()) {
     Overlay o;
     o.kind = rewarded ? Overlay::Kind::Rewarded : Overlay::Kind::Interstitial;
-    const HouseCard& card = HouseCardFor(st.format, shows[f]);
+    const HouseCard card = rewarded ? RewardedCard() : NextInterstitialCard(lastCard);
     o.title = card.title;
     o.lines.push_back(card.line);
     o.closableAt = s.closableAt;

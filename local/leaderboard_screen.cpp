@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "engine/text.h"
+#include "game/kayit.h"
+#include "services/play_servis.h"
 
 namespace platform {
 
@@ -11,6 +13,15 @@ std::u16string ClockText(int64_t seconds) {
   std::u16string s = Decimal(seconds / 60) + u":";
   if (seconds % 60 < 10) s += u"0";
   return s + Decimal(seconds % 60);
+}
+// The starting record is reported to a mode's board as the one to beat, but nobody played it:
+// the screen lists only scores the player made.
+bool StartingRecord(const std::string& boardId, int64_t value) {
+  if (boardId == TabloKimlikleri::leaderboard_14_soru__en_iyiler)
+    return value == int64_t{kayit::kBaslangicRekorNormal} * 1000 + kayit::kBaslangicRekorSureNormal;
+  if (boardId == TabloKimlikleri::leaderboard_7_soru__en_iyiler)
+    return value == int64_t{kayit::kBaslangicRekorHizli} * 1000 + kayit::kBaslangicRekorSureHizli;
+  return false;
 }
 }  // namespace
 
@@ -85,11 +96,12 @@ Overlay LeaderboardOverlay(const std::vector<BoardListing>& boards) {
   for (const BoardListing& b : boards) {
     if (!o.lines.empty()) o.lines.push_back(u"");
     o.lines.push_back(b.title);
-    if (b.best.empty()) o.lines.push_back(u"Henüz skor yok");
     int rank = 0;
     for (const BoardListing::Entry& en : b.best)
-      o.lines.push_back(Decimal(++rank) + u". " + en.player + u"   " + Decimal(en.value / 1000) +
+      if (!StartingRecord(b.id, en.value))
+        o.lines.push_back(Decimal(++rank) + u". " + en.player + u"   " + Decimal(en.value / 1000) +
                         u" puan, " + ClockText(en.value % 1000));
+    if (rank == 0) o.lines.push_back(u"Henüz skor yok");
   }
   if (boards.empty()) o.lines.push_back(u"Henüz skor yok");
   return o;

@@ -418,7 +418,8 @@ std::vector<std::u16string> OnlineClient::PublicLines() {
     return out;
   }
   if (todayRank_ <= 0) {
-    out.push_back(u"Bugün henüz puanın yok.");
+    // A board holds scores (skor), a score is counted in points (puan).
+    out.push_back(u"Bugün henüz skorun yok.");
     return out;
   }
   out.push_back(u"Sıran: " + Decimal(todayRank_) + u" / " + Decimal(todayPlayers_));

@@ -1,9 +1,11 @@
 #include "render/input.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/input.h"
 #include "engine/text.h"
+#include "game/oyun.h"
 
 namespace render {
 
@@ -121,12 +123,59 @@ bool TypeLetter(platform::Engine& engine, char16_t letter) {
   return false;
 }
 
+namespace {
+
+thread_local platform::FindCache slotsRow;
+
+bool OpenSlot(size_t i) {
+  return i >= Oyun::sCevap.size() || Oyun::sCevap[i].empty() || Oyun::sCevap[i] == u" ";
+}
+
+// A slot the letter hint wrote: green, with a letter no cell gave.
+bool HintedSlot(platform::GameObject* row, size_t i) {
+  if (OpenSlot(i) || Oyun::iCevapVerenPetek[i] >= 0) return false;
+  platform::GameObject* slot = row->Find(std::to_string(i));
+  return slot && slot->ActiveSelf() && slot->image &&
+         renk::Eslesir(slot->image->color, renk::kYesil);
+}
+
+}  // namespace
+
+bool TypingQueue::Type(platform::Engine& engine, char16_t letter) {
+  const int32_t d = Oyun::oyunDurumu;
+  platform::GameObject* row = slotsRow.Deep(engine.Root(), "slots");
+  if ((d == 12 || d == 13) && row && !engine.overlays().Blocking()) {
+    const size_t L = std::min<size_t>(static_cast<size_t>(std::max(0.0f, Oyun::fHarfSay)), 10);
+    size_t open = 0;  // the first open slot: every slot before it is filled
+    while (open < L && !OpenSlot(open)) ++open;
+    // A confirmation holds only while the slots before its hint stay filled.
+    confirmedHints_ &= (1u << open) - 1;
+    size_t first = open;  // the hints the cursor has just passed over
+    while (first > 0 && HintedSlot(row, first - 1)) --first;
+    // Only where the cursor stands: a slot the player chose by a tap takes the letter itself.
+    const auto cursor = static_cast<size_t>(std::max(0, Oyun::seciliHarf));
+    const bool atRun = d == 13 || (cursor >= first && cursor <= open);
+    for (size_t i = first; atRun && i < open; ++i) {
+      if (confirmedHints_ & (1u << i)) continue;
+      if (Oyun::sCevap[i].size() == 1 &&
+          platform::TurkishUpper(Oyun::sCevap[i][0]) == platform::TurkishUpper(letter)) {
+        confirmedHints_ |= 1u << i;
+        return true;
+      }
+      break;  // the player types only the missing letters
+    }
+  }
+  return TypeLetter(engine, letter);
+}
+
 void TypingQueue::Push(std::u16string_view text) {
   for (char16_t c : text)
     if (c > u' ') pending_.push_back(c);
 }
 
 void TypingQueue::AfterTick(platform::Engine& engine) {
+  // Off a question's answer there is nothing to confirm; the next question starts afresh.
+  if (Oyun::oyunDurumu < 12 || Oyun::oyunDurumu > 15) confirmedHints_ = 0;
   if (wait_ > 0) {
     --wait_;
     return;
@@ -135,7 +184,7 @@ void TypingQueue::AfterTick(platform::Engine& engine) {
   while (!pending_.empty()) {
     char16_t c = pending_.front();
     pending_.erase(pending_.begin());
-    if (TypeLetter(engine, c)) {
+    if (Type(engine, c)) {
       wait_ = kTicksBetweenLetters - 1;
       return;
     }

@@ -47,6 +47,12 @@ bool TypeLetter(platform::Engine& engine, char16_t letter);
 
 // Typed letters reach the board no faster than a finger taps: one letter, then a pause of a few
 // ticks, so that a fast typist's letters land one by one as the cursor moves on.
+//
+// A player types the whole word, letters a hint already shows included: a typed letter equal to
+// the hinted slot the cursor has just passed over (every slot before that hint filled) confirms
+// the hint and is not written again, where it would have gone into the next slot and shifted
+// every later letter. Where a word reads both ways (ANNE, N hinted in the second slot, typed
+// A N E), the whole word wins. Only typing does this; a tap on a cell writes as it always did.
 class TypingQueue {
  public:
   static constexpr int kTicksBetweenLetters = 4;
@@ -55,10 +61,13 @@ class TypingQueue {
   void AfterTick(platform::Engine& engine);
   bool Empty() const { return pending_.empty(); }
   void Clear() { pending_.clear(); }
+  // Types one letter now: confirms a hint or taps a cell. False when neither happened.
+  bool Type(platform::Engine& engine, char16_t letter);
 
  private:
   std::u16string pending_;
   int wait_ = 0;
+  uint32_t confirmedHints_ = 0;  // one bit per slot
 };
 
 }  // namespace render

@@ -111,6 +111,7 @@ constexpr Named kNames[] = {
     {"goBedavaDegistir", u"5 saniyelik kartı izle, soruyu değiştir"},
     {"goPas", u"Pas"},
     {"goBilgiPanel/Kapat", u"Tamam"},
+    {"goBilgiPanel/paylas", u"Dorvanti'yi paylaş"},
 };
 
 std::u16string Caption(const GameObject& o) {

@@ -121,6 +121,12 @@ class SceneRenderer {
   // The pixel box of the object's own shape in the last picture (empty when not drawn), and
   // the badge of each key hint drawn: what a check that nothing hides a hint or a count reads.
   Box ShapeBox(const platform::GameObject& o) const;
+  // Where the overlays on screen were drawn in the last picture.
+  std::vector<Box> OverlayAreas() const {
+    std::vector<Box> out;
+    for (const OverlayArea& a : overlays_) out.push_back(a.area);
+    return out;
+  }
   const std::vector<std::pair<const platform::GameObject*, Box>>& HintBadges() const {
     return hintBadges_;
   }
@@ -157,6 +163,9 @@ class SceneRenderer {
   bool movingLayers_ = false, moving_ = false, atRest_ = false;
   std::vector<Point> restShape_;
   void DrawOwnShape(platform::GameObject& o, const Affine& m, float opacity);
+  void DimPastFrame(Color c);
+  // A shared card's marks as the result row draws them (gunluk::Gorunum), centred on a line.
+  void DrawMarkRow(const std::string& marks, Point centre, float height);
   void DrawPattern(const platform::GameObject& o, const Affine& m, Color fill);
   void DrawOwnText(platform::GameObject& o, const Affine& m, float opacity);
   void DrawOverlay(const platform::Overlay& overlay, double now);

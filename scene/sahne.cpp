@@ -108,11 +108,11 @@ Sahne SahneKur(platform::Engine& e) {
   s.hatirlat = &hatirlatObj.AddComponent<HatirlatMesaj>();
 
   // ---- the screens (scene/sahne_*.cpp), each above the ones before it ----
-  GameObject& menu = MenuKur(root, oyun, s);
+  GameObject& menu = MenuKur(root, oyun, s, e.device().CanQuit());
   GameObject* sira = &OyunEkraniKur(root, oyun);
   OyunBittiKur(root, oyun, s.paylas);
-  DestekKur(root, oyun);
-  BilgiPaneliKur(root, oyun, !e.device().WebAddress().empty());
+  DestekKur(root, oyun, s.paylas);
+  BilgiPaneliKur(root, oyun, s.paylas, !e.device().WebAddress().empty());
   IstatistikKur(root, oyun);
 
   // ---- engine hooks, in the order the components were created ----

@@ -11,7 +11,7 @@
 
 namespace sahne {
 
-GameObject& MenuKur(GameObject& root, Oyun& oyun, Sahne& s) {
+GameObject& MenuKur(GameObject& root, Oyun& oyun, Sahne& s, bool cikis) {
   // ---- menu ----
   // No background of its own: the menu's cards float on the camera's honeycomb, so the few
   // units it stops short of its slide target show nothing.
@@ -114,6 +114,9 @@ GameObject& MenuKur(GameObject& root, Oyun& oyun, Sahne& s) {
     tmH.look->bold = true;
     GameObject& tmHS = Obj(rekorlar, "tmHizliKSure", 117, -43);
     oyun.tmHizliKSure = Mesh(tmHS, u"1:00", kEnAzYazi, kSoluk);
+    // A starting record nobody has beaten is a target to beat, not a record of the player's.
+    oyun.goHedefNormal = &Caption(rekorlar, "hedefNormal", -117, -24, u"", 20, kBal, true);
+    oyun.goHedefHizli = &Caption(rekorlar, "hedefHizli", 117, -24, u"", 20, kBal, true);
     GameObject& oynRek = Obj(rekorlar, "goOynRek", 146, 50);
     Shape(oynRek, Look::Shape::RoundRect, 168, 32, kYesil, 16);
     Shadow(oynRek, 3);
@@ -156,10 +159,11 @@ GameObject& MenuKur(GameObject& root, Oyun& oyun, Sahne& s) {
     oyun.txMenuYardimSure = Text(sure, u"40:00", 26, kBeyaz);
     sure.look->bold = true;
     Caption(jokerler, "uretimEtiket", 162, 6, u"sonraki jokere", kEnAzYazi, kSoluk);
-    GameObject& internet = Obj(jokerler, "txInternet", 90, -38);
+    // Both words whole inside the card, clear of its edge.
+    GameObject& internet = Obj(jokerler, "txInternet", 78, -38);
     oyun.txInternet = Text(internet, u"İNTERNET\nVAR", kEnAzYazi, kSoluk);
     internet.look->bold = true;
-    GameObject& uretim = Obj(jokerler, "txUretim", 186, -38);
+    GameObject& uretim = Obj(jokerler, "txUretim", 174, -38);
     oyun.txUretim = Text(uretim, u"ÜRETİM\nBAŞLADI", kEnAzYazi, kSoluk);
     uretim.look->bold = true;
 
@@ -170,28 +174,31 @@ GameObject& MenuKur(GameObject& root, Oyun& oyun, Sahne& s) {
     kazan.SetActive(false);
     oyun.goDegistirKazanBtn = &kazan;
 
-    // Bottom row: switches, info, boards, share, quit.
+    // Bottom row: switches, info, boards, share, quit; without quit the five close up.
     const float y = -392;
-    GameObject& ses = Round(menu, "SesButon", -200, y, 27, kKart, u"♪", 24);
+    const float adim = cikis ? 80 : 100;
+    auto x = [adim](int i) { return -200.0f + adim * static_cast<float>(i); };
+    GameObject& ses = Round(menu, "SesButon", x(0), y, 27, kKart, u"♪", 24);
     Bind(ses, "SesButon", [&oyun](const std::u16string&) { oyun.SesButon(); });
     oyun.goSesKapali = &OffMark(ses, "goSesKapali", 27);
-    GameObject& muzik = Round(menu, "MuzikButon", -120, y, 27, kKart, u"♫", 24);
+    GameObject& muzik = Round(menu, "MuzikButon", x(1), y, 27, kKart, u"♫", 24);
     Bind(muzik, "MuzikButon", [&oyun](const std::u16string&) { oyun.MuzikButon(); });
     oyun.goMuzikKapali = &OffMark(muzik, "goMuzikKapali", 27);
-    GameObject& bilgi = Round(menu, "BilgiButon", -40, y, 27, kKart, u"i", 26);
+    GameObject& bilgi = Round(menu, "BilgiButon", x(2), y, 27, kKart, u"i", 26);
     Bind(bilgi, "BilgiButon", [&oyun](const std::u16string&) { oyun.BilgiButon(); });
-    GameObject& tablo = Round(menu, "RekorGoster", 40, y, 27, kKart, u"★", 24);
+    GameObject& tablo = Round(menu, "RekorGoster", x(3), y, 27, kKart, u"★", 24);
     PlayServis* ps = s.playServis;
     Bind(tablo, "RekorGoster", [ps](const std::u16string&) { ps->RekorGoster(); });
-    GameObject& paylas = Round(menu, "PaylasButon", 120, y, 27, kKart, u"↗", 24);
+    GameObject& paylas = Round(menu, "PaylasButon", x(4), y, 27, kKart, u"↗", 24);
     Paylas* pay = s.paylas;
     Bind(paylas, "PaylasButon", [pay](const std::u16string&) { pay->PaylasButon(); });
-    GameObject& kapat = Round(menu, "Kapat", 200, y, 27, Koyu(kKirmizi, 0.85f), u"✕", 22);
-    Bind(kapat, "Kapat", [&oyun](const std::u16string&) { oyun.Kapat(); });
+    if (cikis) {
+      GameObject& kapat = Round(menu, "Kapat", x(5), y, 27, Koyu(kKirmizi, 0.85f), u"✕", 22);
+      Bind(kapat, "Kapat", [&oyun](const std::u16string&) { oyun.Kapat(); });
+    }
     const char16_t* captions[] = {u"Ses", u"Müzik", u"Bilgi", u"Sıralama", u"Paylaş", u"Çıkış"};
-    for (int i = 0; i < 6; ++i)
-      Caption(menu, "etiket" + std::to_string(i), -200.0f + 80.0f * static_cast<float>(i), y - 46,
-              captions[i], kEnAzYazi, kSoluk);
+    for (int i = 0; i < (cikis ? 6 : 5); ++i)
+      Caption(menu, "etiket" + std::to_string(i), x(i), y - 46, captions[i], kEnAzYazi, kSoluk);
   }
   return menu;
 }

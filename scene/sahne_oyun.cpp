@@ -185,7 +185,9 @@ GameObject& OyunEkraniKur(GameObject& root, Oyun& oyun) {
     Edge(*pas.look, kKartKenar, 2);
     Bind(pas, "PasButon", [&oyun](const std::u16string&) { oyun.PasButon(); });
     oyun.goPas = &pas;
-    GameObject& sure = Obj(alt, "txYardimSure", -105, y - 72);
+    // The production's countdown under YARDIM, with what it counts down to.
+    Caption(alt, "yeniJoker", -150, y - 72, u"yeni joker", kEnAzYazi, kSoluk);
+    GameObject& sure = Obj(alt, "txYardimSure", -76, y - 72);
     oyun.txYardimSure = Text(sure, u"40:00", kEnAzYazi, kSoluk);
   }
   oyunKok.SetActive(false);

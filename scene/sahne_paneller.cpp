@@ -1,4 +1,5 @@
 // The panels over the game: game over, with the trophy of a new record, and the support offer.
+#include "game/gunluk.h"
 #include "game/oyun.h"
 #include "scene/sahne.h"
 #include "scene/sahne_parca.h"
@@ -17,6 +18,11 @@ void OyunBittiKur(GameObject& root, Oyun& oyun, Paylas* paylas) {
     GameObject& madalya = Obj(bitti, "madalya", 0, 200);
     Edge(Shape(madalya, Look::Shape::Hexagon, 196, 226, kKart, 22), kKartKenar, 3);
     Caption(madalya, "yildiz", 0, 36, u"★", 64, kKartKenar);
+    // A daily's result says which puzzle it was and how it went, in place of the empty star.
+    GameObject& rozet = Obj(madalya, "gunlukRozet", 0, 0);
+    Caption(rozet, "no", 0, 18, u"", 44, kBal, true);
+    Caption(rozet, "dogru", 0, -34, u"", 19, kSoluk, true);
+    rozet.SetActive(false);
     GameObject& kupa = Obj(bitti, "goKupa", 0, 204);
     Look& kl = Edge(Shape(kupa, Look::Shape::Polygon, 0, 0, kBal, 3), kBalKoyu, 3);
     kl.points = {{-54, 72}, {54, 72},  {52, 50},  {44, 30},  {30, 13},   {12, 3},    {8, -4},
@@ -54,27 +60,30 @@ void OyunBittiKur(GameObject& root, Oyun& oyun, Paylas* paylas) {
     rekor.look->bold = true;
     // One mark per question, as the result card has them: right, right with help, the needle
     // out, passed, not reached.
-    GameObject& isaretler = Obj(bitti, "isaretler", 0, -168);
+    // Each carries its sign as well as its colour (gunluk::Gorunum), and a legend says them.
+    GameObject& isaretler = Obj(bitti, "isaretler", 0, -164);
     for (size_t i = 0; i < oyun.goObIsaret.size(); ++i) {
       GameObject& h = Obj(isaretler, "isaret" + std::to_string(i), 0, 0);
-      Edge(Shape(h, Look::Shape::Hexagon, 26, 30, kKart, 4), kPanel, 2);
+      Edge(Shape(h, Look::Shape::Hexagon, 28, 32, kKart, 4), kPanel, 2);
+      Caption(h, "isaret", 0, 0, u"", kEnAzYazi, kKoyu, true);
       oyun.goObIsaret[i] = &h;
     }
+    Caption(bitti, "isaretAciklama", 0, -198, gunluk::IsaretAciklamasi(), kEnAzYazi, kSoluk);
     GameObject& tekrar =
-        Pill(bitti, "TekrarOyna", -62, -226, 246, 78, kBal, u"TEKRAR OYNA", 25, kKoyu);
+        Pill(bitti, "TekrarOyna", -62, -254, 246, 74, kBal, u"TEKRAR OYNA", 25, kKoyu);
     Bind(tekrar, "OyunaBasla", [&oyun](const std::u16string&) { oyun.OyunaBasla(); });
     // The result card: the score, the time left and the marks, never an answer.
-    GameObject& paylasB = Pill(bitti, "SonucPaylas", 124, -226, 122, 78, kMavi, u"PAYLAŞ", 20);
+    GameObject& paylasB = Pill(bitti, "SonucPaylas", 124, -254, 122, 74, kMavi, u"PAYLAŞ", 20);
     Bind(paylasB, "SonucPaylas",
          [&oyun, paylas](const std::u16string&) { paylas->PaylasButon(oyun.SonucKarti()); });
-    GameObject& menuB = Pill(bitti, "MenuButon", 0, -322, 370, 64, kKart, u"ANA MENÜ", 22);
+    GameObject& menuB = Pill(bitti, "MenuButon", 0, -340, 370, 64, kKart, u"ANA MENÜ", 22);
     Edge(*menuB.look, kKartKenar, 2);
     Bind(menuB, "MenuButon", [&oyun](const std::u16string&) { oyun.MenuButon(); });
   }
   bitti.SetActive(false);
 }
 
-void DestekKur(GameObject& root, Oyun& oyun) {
+void DestekKur(GameObject& root, Oyun& oyun, Paylas* paylas) {
   // ---- support offer ----
   GameObject& destek = ModalPanel(root, "goDestek", 480, 600, 50);
   oyun.goDestek = &destek;
@@ -84,13 +93,20 @@ void DestekKur(GameObject& root, Oyun& oyun) {
     Text(kalp, u"♥", 54, kBeyaz);
     Caption(destek, "baslik", 0, 136, u"Tebrikler, rekor!", 32, kBal, true);
     Caption(destek, "mesaj", 0, 52,
-            u"Dorvanti'yi beğendiysen mağazada puan verip bir yorum yazar mısın? "
-            u"Teşekkür olarak 2 yardım jokeri senin!",
+            u"Dorvanti'yi beğendiysen bir arkadaşına anlatır mısın? DESTEK OL oyunu "
+            u"paylaşır; teşekkür olarak 2 yardım jokeri senin!",
             19, kBeyaz, false, 410);
     GameObject& ol =
         Pill(destek, "DestekOl", 0, -60, 390, 70, kYesil, u"DESTEK OL (+2 Yardım)", 22);
+    // A computer has no store to rate the game in: the support is telling a friend, through the
+    // same share as the menu's (the text with the game's address, or the text alone).
     Bind(
-        ol, "DestekButon", [&oyun](const std::u16string& a) { oyun.DestekButon(a); }, u"destek ol");
+        ol, "DestekButon",
+        [&oyun, paylas](const std::u16string& a) {
+          if (paylas) paylas->PaylasButon();
+          oyun.DestekButon(a);
+        },
+        u"destek ol");
     GameObject& sonra =
         Pill(destek, "SonraHatirlat", 0, -150, 390, 60, kKart, u"Sonra hatırlat", 20);
     Edge(*sonra.look, kKartKenar, 2);

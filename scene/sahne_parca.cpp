@@ -140,7 +140,9 @@ GameObject& ModalPanel(GameObject& root, const std::string& name, float w, float
   GameObject& panel = Obj(root, name, 0, 0);
   Edge(Shape(panel, Look::Shape::RoundRect, w, h, kPanel, 30), kBal, 3).order = order;
   GameObject& karartma = Obj(panel, "karartma", 0, 0);
-  Shape(karartma, Look::Shape::Rect, kSahneGenislik, kSahneYukseklik, kKarartma).order = -1;
+  Look& dim = Shape(karartma, Look::Shape::Rect, kSahneGenislik, kSahneYukseklik, kKarartma);
+  dim.order = -1;
+  dim.dimsWindow = true;
   return panel;
 }
 

@@ -87,18 +87,19 @@ std::vector<std::pair<float, float>> Play(float size);
 
 // ---- the screens, each hung on the root and bound to the game controller ----
 // The menu; the scene's components it links to are in `s`.
-GameObject& MenuKur(GameObject& root, Oyun& oyun, Sahne& s);
+// Without `cikis` (a page, which cannot close its tab) the bottom row has no quit button.
+GameObject& MenuKur(GameObject& root, Oyun& oyun, Sahne& s, bool cikis);
 // The game screen; returns the row of answer slots, which the scene keeps centred.
 GameObject& OyunEkraniKur(GameObject& root, Oyun& oyun);
 void OyunBittiKur(GameObject& root, Oyun& oyun, Paylas* paylas);
 // The statistics panel, opened from the menu's records card.
 void IstatistikKur(GameObject& root, Oyun& oyun);
-void DestekKur(GameObject& root, Oyun& oyun);
+void DestekKur(GameObject& root, Oyun& oyun, Paylas* paylas);
 // The links to the game's web pages are shown only where the build knows its address.
 // A panel over the whole scene: an honey-edged card of the given size above a dimmed frame,
 // drawn `order` above its siblings.
 GameObject& ModalPanel(GameObject& root, const std::string& name, float w, float h, int order);
 
-void BilgiPaneliKur(GameObject& root, Oyun& oyun, bool webAdresiVar);
+void BilgiPaneliKur(GameObject& root, Oyun& oyun, Paylas* paylas, bool webAdresiVar);
 
 }  // namespace sahne

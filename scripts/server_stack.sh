@@ -8,12 +8,12 @@
 #   stack_stop                stops everything and removes the folder
 
 stack_stop() {
-  for f in "$tmp"/server*.pid "$tmp/redis/redis.pid"; do
+  for f in "$tmp"/server*.pid "$tmp/redis/redis.pid" "$tmp/nginx.pid"; do
     [ -f "$f" ] && kill "$(cat "$f")" 2>/dev/null || true
   done
   # A server killed by the tests leaves its pid file; the others get a moment to go.
   sleep 0.2
-  for f in "$tmp"/server*.pid "$tmp/redis/redis.pid"; do
+  for f in "$tmp"/server*.pid "$tmp/redis/redis.pid" "$tmp/nginx.pid"; do
     [ -f "$f" ] && kill -9 "$(cat "$f")" 2>/dev/null || true
   done
   rm -rf "$tmp"

@@ -12,7 +12,9 @@ build=$(cd "$1" && pwd)
 . "$root/scripts/server_stack.sh"
 stack_start_redis
 
-site="$build/web/site"
+# The page's test build when there is one: the online test reads the game through its hook.
+site="$build/web/site-test"
+[ -f "$site/index.html" ] || site="$build/web/site"
 if [ ! -f "$site/index.html" ]; then
   site="$tmp/site"
   mkdir -p "$site"
@@ -28,6 +30,7 @@ export DORVANTI_SERVER_LOG="$tmp/server1.err" DORVANTI_SITE="$site"
 export DORVANTI_REDIS_SOCKET="$tmp/redis/redis.sock" DORVANTI_REDIS_CONF="$tmp/redis/redis.conf"
 export DORVANTI_REDIS_PIDFILE="$tmp/redis/redis.pid"
 "$build/server/dorvanti_server_tests"
+. "$root/scripts/server_nginx_test.sh"
 
 if [ -f "$root/web/tests/online_test.mjs" ]; then
   DORVANTI_NODE_MODULES="$build/web/node" DORVANTI_WEB_OUT="$build/web/test" \

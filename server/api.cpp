@@ -1,19 +1,22 @@
 #include "api.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <ctime>
 #include <iostream>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
-#include <nlohmann/json.hpp>
 
 #include "board.h"
 #include "crypto.h"
 #include "driver/replay.h"
 #include "game/gunluk.h"
 #include "leagues.h"
+#include "log.h"
+#include "metrics.h"
 #include "names.h"
 #include "redis.h"
 
@@ -41,11 +44,20 @@ std::string Dump(const json& j) {
   return j.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-// One line per event worth a look; never a secret, never a whole request.
+// One line per event worth a look ("EVENT key=value…"); never a secret, never a whole request.
 void Log(const std::string& line) {
-  static std::mutex m;
-  std::lock_guard<std::mutex> lock(m);
-  std::cerr << line << std::endl;
+  auto space = line.find(' ');
+  std::string event = line.substr(0, space);
+  LogEvent(event == "internal_error" ? Level::Error : Level::Warn, event,
+           space == std::string::npos ? "" : line.substr(space + 1));
+}
+
+// The replay, timed for the metrics.
+replay::Result TimedReplay(const std::string& log, const replay::Limits& limits) {
+  auto t0 = std::chrono::steady_clock::now();
+  replay::Result r = replay::RunJson(log, limits);
+  metrics::Replay(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  return r;
 }
 
 struct Context {
@@ -89,15 +101,6 @@ int32_t TodaysPuzzle(int64_t nowMs) {
   return gunluk::BulmacaNo(platform::LocalDate{tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900});
 }
 
-std::string UtcDay(int64_t nowMs) {
-  std::time_t t = static_cast<std::time_t>(nowMs / 1000);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char buf[16];
-  std::strftime(buf, sizeof buf, "%Y%m%d", &tm);
-  return buf;
-}
-
 // ---- the keys ----
 std::string PlayerKey(const std::string& p) {
   return "dv:player:" + p;
@@ -116,14 +119,28 @@ std::string SubmissionKey(int32_t n, const std::string& p) {
 }
 
 // ---- the scripts: each one request's writes, all or none ----
-const Script kCount(R"(
-local out = {}
-for i, k in ipairs(KEYS) do
-  local n = redis.call('INCR', k)
-  if n == 1 then redis.call('EXPIRE', k, ARGV[i]) end
-  out[i] = n
+// A token bucket per key: `capacity` requests at once, refilled at capacity per period, so a
+// burst on each side of a minute's turn gets no double share. KEYS[1]: the bucket. ARGV:
+// capacity, period (ms), now (ms). Returns 1 and takes a token, or 0 when none is left. The
+// bucket expires once it would be full again.
+const Script kRateLimit(R"(
+local cap, period, now = tonumber(ARGV[1]), tonumber(ARGV[2]), tonumber(ARGV[3])
+local b = redis.call('HMGET', KEYS[1], 'tokens', 'at')
+local tokens, at = tonumber(b[1]), tonumber(b[2])
+if not tokens then tokens, at = cap, now end
+if now > at then
+  tokens = math.min(cap, tokens + (now - at) * cap / period)
+  at = now
 end
-return out)");
+local ok = 0
+if tokens >= 1 then
+  tokens = tokens - 1
+  ok = 1
+end
+redis.call('HSET', KEYS[1], 'tokens', string.format('%.6f', tokens), 'at', string.format('%.0f', at))
+redis.call('PEXPIRE', KEYS[1], math.ceil(period))
+return ok)",
+                        false);
 
 const Script kCreatePlayer(R"(
 if redis.call('EXISTS', KEYS[1]) == 1 then return 0 end
@@ -170,11 +187,17 @@ void CheckReply(const Reply& r) {
   Refuse(429, "rate_limited", "Çok sık istek gönderildi; biraz bekleyip yeniden deneyin.");
 }
 
-void LimitAddress(Context& c) {
-  std::string minute = std::to_string(c.nowMs / 60000);
-  Reply r = Redis::ForThread().Eval(kCount, {"dv:rl:a:" + c.address + ":" + minute}, {"120"});
+// Whether the bucket at `key` still has a request of `perPeriod` in it.
+bool WithinRate(const Context& c, const std::string& key, int perPeriod, int64_t periodMs) {
+  Reply r = Redis::ForThread().Eval(
+      kRateLimit, {key},
+      {std::to_string(perPeriod), std::to_string(periodMs), std::to_string(c.nowMs)});
   CheckReply(r);
-  if (r.elements.at(0).integer > c.o.perAddressPerMinute) RateLimited();
+  return r.integer == 1;
+}
+
+void LimitAddress(Context& c) {
+  if (!WithinRate(c, "dv:rl:a:" + c.address, c.o.perAddressPerMinute, 60000)) RateLimited();
 }
 
 void Authenticate(Context& c) {
@@ -191,10 +214,7 @@ void Authenticate(Context& c) {
   CheckReply(r);
   if (r.nil() || !SameSecret(r.str, Sha256Hex(secret))) unauthorized();
   c.player = player;
-  std::string minute = std::to_string(c.nowMs / 60000);
-  Reply n = Redis::ForThread().Eval(kCount, {"dv:rl:p:" + player + ":" + minute}, {"120"});
-  CheckReply(n);
-  if (n.elements.at(0).integer > c.o.perPlayerPerMinute) RateLimited();
+  if (!WithinRate(c, "dv:rl:p:" + player, c.o.perPlayerPerMinute, 60000)) RateLimited();
 }
 
 json ParseBody(const Context& c) {
@@ -249,8 +269,7 @@ std::vector<Entry> ReadRange(int32_t puzzle, const Reply& withScores) {
   std::vector<Entry> out;
   for (size_t i = 0; i + 1 < withScores.elements.size(); i += 2) {
     int64_t composite = static_cast<int64_t>(std::stod(withScores.elements[i + 1].str));
-    out.push_back(
-        {withScores.elements[i].str, board::Decode(board::RuleOf(puzzle), composite)});
+    out.push_back({withScores.elements[i].str, board::Decode(board::RuleOf(puzzle), composite)});
   }
   return out;
 }
@@ -334,10 +353,8 @@ Answer CreatePlayer(Context& c) {
   json body = ParseBody(c);
   std::string secret = HexField(body, "secret", 32);
   std::string name = NameField(body);
-  Reply n = Redis::ForThread().Eval(kCount, {"dv:rl:new:" + c.address + ":" + UtcDay(c.nowMs)},
-                                    {"172800"});
-  CheckReply(n);
-  if (n.elements.at(0).integer > c.o.playersPerAddressPerDay) RateLimited();
+  if (!WithinRate(c, "dv:rl:new:" + c.address, c.o.playersPerAddressPerDay, 86400000))
+    RateLimited();
   for (int attempt = 0; attempt < 4; ++attempt) {
     std::string id = RandomHex(8);
     Reply r = Redis::ForThread().Eval(kCreatePlayer, {PlayerKey(id)},
@@ -403,10 +420,10 @@ Answer Submit(Context& c) {
   if (logPuzzle == log->end() || !logPuzzle->is_number_integer() ||
       logPuzzle->get<int64_t>() != puzzle)
     Refuse(422, "bad_log", "Oyun kaydı bu bulmacanın değil.");
-  replay::Result played = replay::RunJson(Dump(*log), {c.o.maxTicks, c.o.maxPresses});
+  replay::Result played = TimedReplay(Dump(*log), {c.o.maxTicks, c.o.maxPresses});
   if (!played.ok) Refuse(422, "bad_log", "Oyun kaydı yeniden oynatılamadı.", played.error);
-  std::optional<int64_t> value = board::Value(board::RuleOf(puzzle), played.score,
-                                              played.secondsLeft, played.secondsUsed);
+  std::optional<int64_t> value =
+      board::Value(board::RuleOf(puzzle), played.score, played.secondsLeft, played.secondsUsed);
   if (!value) Refuse(422, "bad_log", "Oyunun puanı tablonun sınırları dışında.");
   if (played.score != score || played.secondsLeft != secondsLeft) {
     Log("score_mismatch player=" + c.player + " puzzle=" + std::to_string(puzzle) +
@@ -425,18 +442,17 @@ Answer Submit(Context& c) {
   Try t{played.score, played.secondsLeft, played.secondsUsed, board::Paced(played.firstLetters),
         elapsedMs <= ownMs + c.o.lateBoundSeconds * 1000, c.nowMs};
   if (!t.Ranked())
-    Log("unranked player=" + c.player + " puzzle=" + std::to_string(puzzle) +
-        " paced=" + (t.paced ? "1" : "0") + " late=" + (t.inTime ? "0" : "1") +
-        " address=" + c.address);
+    Log("unranked player=" + c.player + " puzzle=" + std::to_string(puzzle) + " paced=" +
+        (t.paced ? "1" : "0") + " late=" + (t.inTime ? "0" : "1") + " address=" + c.address);
   json head = {{"accepted", true}, {"puzzle", puzzle}};
   TryFields(head, t);
   std::string headText = Dump(head);
   headText.pop_back();  // the script closes it after the rank and the players
-  Reply r = redis.Eval(kSubmit,
-                       {SubmissionKey(puzzle, c.player), board::Key(puzzle), SeqKey(puzzle),
-                        HistoryKey(c.player)},
-                       {submission, std::to_string(*value), c.player, std::to_string(puzzle),
-                        TryRow(t), t.Ranked() ? "1" : "0", headText});
+  Reply r = redis.Eval(
+      kSubmit,
+      {SubmissionKey(puzzle, c.player), board::Key(puzzle), SeqKey(puzzle), HistoryKey(c.player)},
+      {submission, std::to_string(*value), c.player, std::to_string(puzzle), TryRow(t),
+       t.Ranked() ? "1" : "0", headText});
   CheckReply(r);
   switch (r.elements.at(0).integer) {
     case 0:
@@ -465,10 +481,9 @@ Answer Mine(Context& c) {
   Authenticate(c);
   int32_t puzzle = PathPuzzle(c.req);
   Redis& redis = Redis::ForThread();
-  std::vector<Reply> r =
-      redis.Pipeline({{"ZCARD", board::Key(puzzle)},
-                      {"ZREVRANK", board::Key(puzzle), c.player},
-                      {"HGET", HistoryKey(c.player), std::to_string(puzzle)}});
+  std::vector<Reply> r = redis.Pipeline({{"ZCARD", board::Key(puzzle)},
+                                         {"ZREVRANK", board::Key(puzzle), c.player},
+                                         {"HGET", HistoryKey(c.player), std::to_string(puzzle)}});
   for (const Reply& x : r) CheckReply(x);
   json out = {{"puzzle", puzzle},
               {"players", r[0].integer},
@@ -923,28 +938,42 @@ std::string ErrorBody(const std::string& code, const std::string& message,
 }
 
 Response Json(int status, std::string body) {
-  Response res;
-  res.status = status;
-  res.set_header("Content-Type", kJsonType);
-  res.set_header("Cache-Control", "no-store");
-  res.body = std::move(body);
-  return res;
+  return Uncached(status, std::move(body), kJsonType);
+}
+
+// A body is read as JSON only when it says it is; parameters such as charset are allowed.
+void CheckJsonType(const Request& req) {
+  if (req.method != "POST" && req.method != "PUT") return;
+  std::string type = req.get_header_value("Content-Type");
+  type = type.substr(0, type.find(';'));
+  type.erase(0, type.find_first_not_of(" \t"));
+  type.erase(type.find_last_not_of(" \t") + 1);
+  for (char& ch : type) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (type != "application/json")
+    Refuse(415, "unsupported_media_type", "İstek gövdesi JSON olmalı (application/json).");
 }
 
 Response Answered(const Options& o, const Request& req, Answer (*handler)(Context&)) {
   Answer a;
   bool limited = false;
   try {
+    CheckJsonType(req);
     Context c{o, req, NowMs(o, req), Address(o, req), {}};
+    Redis::ForThread().ForgetWrites();
     a = handler(c);
+    // What a success reports stored must be on a replica before it is reported.
+    Redis::ForThread().ConfirmWrites(req.method != "GET" && a.first < 300);
   } catch (const Refused& r) {
     a = {r.status, ErrorBody(r.code, r.message, r.detail)};
     limited = r.status == 429;
+    metrics::Refusal(r.code);
   } catch (const StoreDown& e) {
+    metrics::Refusal("store_unavailable");
     Log(std::string("store_unavailable ") + e.what());
     a = {503, ErrorBody("store_unavailable",
                         "Kayıt deposuna şu an ulaşılamıyor; biraz sonra yeniden deneyin.")};
   } catch (const std::exception& e) {
+    metrics::Refusal("internal_error");
     Log(std::string("internal_error ") + req.method + " " + req.path + ": " + e.what());
     a = {500, ErrorBody("internal_error", "Sunucuda beklenmeyen bir hata oluştu.")};
   }
@@ -956,6 +985,7 @@ Response Answered(const Options& o, const Request& req, Answer (*handler)(Contex
 // Every route of the API, in one table.
 struct ApiRoute {
   const char* method;
+  const char* name;
   std::regex path;
   Answer (*handler)(Context&);
 };
@@ -963,22 +993,26 @@ struct ApiRoute {
 const std::vector<ApiRoute>& Routes() {
   static const std::vector<ApiRoute> routes = [] {
     std::vector<ApiRoute> r;
-    r.push_back({"POST", std::regex("/api/players"), CreatePlayer});
-    r.push_back({"PUT", std::regex("/api/players/me"), Rename});
-    r.push_back({"GET", std::regex("/api/players/me/history"), History});
-    r.push_back({"POST", std::regex("/api/daily/start"), Start});
-    r.push_back({"POST", std::regex("/api/daily/submit"), Submit});
-    r.push_back({"GET", std::regex(R"(/api/daily/(\d+)/top)"), Top});
-    r.push_back({"GET", std::regex(R"(/api/daily/(\d+)/me)"), Mine});
-    r.push_back({"POST", std::regex("/api/leagues"), CreateLeague});
-    r.push_back({"GET", std::regex("/api/leagues"), MyLeagues});
-    r.push_back({"GET", std::regex("/api/leagues/([A-Za-z0-9]+)"), ShowLeague});
-    r.push_back({"POST", std::regex("/api/leagues/([A-Za-z0-9]+)/join"), JoinLeague});
-    r.push_back({"POST", std::regex("/api/leagues/([A-Za-z0-9]+)/leave"), LeaveLeague});
-    r.push_back({"DELETE", std::regex("/api/leagues/([A-Za-z0-9]+)/members/([0-9a-f]+)"),
-                 RemoveMember});
-    r.push_back({"GET", std::regex(R"(/api/leagues/([A-Za-z0-9]+)/day/(\d+))"), LeagueDay});
-    r.push_back({"GET", std::regex(R"(/api/leagues/([A-Za-z0-9]+)/week/(\d+))"), LeagueWeek});
+    r.push_back({"POST", "/api/players", std::regex("/api/players"), CreatePlayer});
+    r.push_back({"PUT", "/api/players/me", std::regex("/api/players/me"), Rename});
+    r.push_back({"GET", "/api/players/me/history", std::regex("/api/players/me/history"), History});
+    r.push_back({"POST", "/api/daily/start", std::regex("/api/daily/start"), Start});
+    r.push_back({"POST", "/api/daily/submit", std::regex("/api/daily/submit"), Submit});
+    r.push_back({"GET", "/api/daily/N/top", std::regex(R"(/api/daily/(\d+)/top)"), Top});
+    r.push_back({"GET", "/api/daily/N/me", std::regex(R"(/api/daily/(\d+)/me)"), Mine});
+    r.push_back({"POST", "/api/leagues", std::regex("/api/leagues"), CreateLeague});
+    r.push_back({"GET", "/api/leagues", std::regex("/api/leagues"), MyLeagues});
+    r.push_back({"GET", "/api/leagues/CODE", std::regex("/api/leagues/([A-Za-z0-9]+)"), ShowLeague});
+    r.push_back({"POST", "/api/leagues/CODE/join", std::regex("/api/leagues/([A-Za-z0-9]+)/join"),
+                 JoinLeague});
+    r.push_back({"POST", "/api/leagues/CODE/leave",
+                 std::regex("/api/leagues/([A-Za-z0-9]+)/leave"), LeaveLeague});
+    r.push_back({"DELETE", "/api/leagues/CODE/members/PLAYER",
+                 std::regex("/api/leagues/([A-Za-z0-9]+)/members/([0-9a-f]+)"), RemoveMember});
+    r.push_back({"GET", "/api/leagues/CODE/day/N",
+                 std::regex(R"(/api/leagues/([A-Za-z0-9]+)/day/(\d+))"), LeagueDay});
+    r.push_back({"GET", "/api/leagues/CODE/week/N",
+                 std::regex(R"(/api/leagues/([A-Za-z0-9]+)/week/(\d+))"), LeagueWeek});
     return r;
   }();
   return routes;
@@ -995,7 +1029,9 @@ Response HandleApi(Request req, const Options& o) {
     std::smatch m;
     if (req.method != route.method || !std::regex_match(req.path, m, route.path)) continue;
     req.captures.assign(m.begin(), m.end());
-    return Answered(o, req, route.handler);
+    Response res = Answered(o, req, route.handler);
+    res.route = route.name;
+    return res;
   }
   return ErrorResponse(404);
 }

@@ -9,8 +9,7 @@ Rule RuleOf(int32_t puzzle) {
 }
 
 std::string Key(int32_t puzzle) {
-  return (RuleOf(puzzle) == Rule::TimeUsed ? "dv:tboard:" : "dv:board:") +
-         std::to_string(puzzle);
+  return (RuleOf(puzzle) == Rule::TimeUsed ? "dv:tboard:" : "dv:board:") + std::to_string(puzzle);
 }
 
 std::optional<int64_t> Value(Rule rule, int32_t score, int32_t secondsLeft, int32_t secondsUsed) {

@@ -34,4 +34,13 @@ void Response::set_header(std::string name, std::string value) {
   headers.emplace_back(std::move(name), std::move(value));
 }
 
+Response Uncached(int status, std::string body, const std::string& type) {
+  Response res;
+  res.status = status;
+  res.set_header("Content-Type", type);
+  res.set_header("Cache-Control", "no-store");
+  res.body = std::move(body);
+  return res;
+}
+
 }  // namespace server

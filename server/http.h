@@ -27,9 +27,13 @@ struct Response {
   int status = 200;
   HeaderList headers;
   std::string body;
+  std::string route;  // the name of the route that answered, for the metrics
 
   void set_header(std::string name, std::string value);
 };
+
+// An answer no cache may keep (every API answer and the operator's pages).
+Response Uncached(int status, std::string body, const std::string& type);
 
 bool SameHeaderName(const std::string& a, const std::string& b);
 

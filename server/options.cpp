@@ -16,10 +16,24 @@ Serves the browser game and the online daily board's API (/api/), keeping every 
   --redis WHERE            Redis as HOST:PORT or the path of a unix socket
                            (default 127.0.0.1:6379)
   --redis-timeout-ms N     connect and command timeout for Redis (default 1000)
+  --redis-sentinel LIST    ask these Sentinels (HOST:PORT,HOST:PORT,...) for the main Redis,
+                           and again after a failover (needs --redis-master)
+  --redis-master NAME      the main's name in Sentinel
+  --redis-wait N           replicas a write must reach before it is acknowledged (WAIT N);
+                           default 1 with --redis-sentinel, otherwise 0
+  --redis-wait-ms N        how long to wait for them; longer answers 503 (default 100)
   --site DIR               the browser game's site folder, served at / (default: none)
-  --threads N              worker threads, each with its own Redis connection (default 64)
+  --metrics-listen HOST:PORT
+                           serve GET /metrics (Prometheus' text format) there, apart from
+                           the site and the API (default: none; port 0 picks a free one)
+  --threads N              worker threads for the API, each with its own Redis connection
+                           (default 0: one per core)
+  --io-threads N           threads reading and writing connections (default 2)
   --keep-alive-max N       requests on one kept-alive connection (default 100)
   --keep-alive-timeout S   seconds an idle kept-alive connection stays open (default 5)
+  --header-timeout S       seconds a request's header may take to arrive (default 10)
+  --request-timeout S      seconds its body may take, and its answer's write (default 30)
+  --drain-seconds S        on SIGTERM, how long requests in flight may take (default 10)
   --max-body BYTES         largest request body (default 65536); larger gets 413
   --max-ticks N            longest game a replay runs, in ticks of 0.02 s (default 60000)
   --max-presses N          most presses a replay takes (default 4000)
@@ -80,10 +94,32 @@ Options ParseOptions(const std::vector<std::string>& args, std::string& out, std
       {"--port", intOpt(o.port, 0, 65535)},
       {"--redis", textOpt(o.redis)},
       {"--redis-timeout-ms", intOpt(o.redisTimeoutMs, 1, 60000)},
+      {"--redis-sentinel", std::function<bool(const std::string&)>([&o](const std::string& s) {
+         o.redisSentinels.clear();
+         size_t from = 0;
+         while (from <= s.size()) {
+           size_t comma = s.find(',', from);
+           std::string one =
+               s.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+           if (one.empty() || one.rfind(':') == std::string::npos) return false;
+           o.redisSentinels.push_back(one);
+           if (comma == std::string::npos) break;
+           from = comma + 1;
+         }
+         return !o.redisSentinels.empty();
+       })},
+      {"--redis-master", textOpt(o.redisMaster)},
+      {"--redis-wait", intOpt(o.redisWaitReplicas, 0, 100)},
+      {"--redis-wait-ms", intOpt(o.redisWaitMs, 1, 60000)},
       {"--site", textOpt(o.site)},
-      {"--threads", intOpt(o.threads, 1, 1024)},
+      {"--metrics-listen", textOpt(o.metricsListen)},
+      {"--threads", intOpt(o.threads, 0, 1024)},
+      {"--io-threads", intOpt(o.ioThreads, 1, 64)},
+      {"--header-timeout", intOpt(o.headerTimeoutSeconds, 1, 3600)},
+      {"--request-timeout", intOpt(o.requestTimeoutSeconds, 1, 3600)},
+      {"--drain-seconds", secondsOpt(o.drainSeconds)},
       {"--keep-alive-max", intOpt(o.keepAliveMax, 1, 1000000)},
-      {"--keep-alive-timeout", intOpt(o.keepAliveSeconds, 0, 3600)},
+      {"--keep-alive-timeout", intOpt(o.keepAliveSeconds, 1, 3600)},
       {"--max-body", intOpt(o.maxBody, 1024, 64 * 1024 * 1024)},
       {"--max-ticks", intOpt(o.maxTicks, 1, 10000000)},
       {"--max-presses", intOpt(o.maxPresses, 1, 1000000)},
@@ -121,6 +157,12 @@ Options ParseOptions(const std::vector<std::string>& args, std::string& out, std
     }
     ++i;
   }
+  if (o.redisSentinels.empty() != o.redisMaster.empty()) {
+    err = "dorvanti-server: --redis-sentinel and --redis-master go together (see --help)\n";
+    exitCode = 2;
+    return o;
+  }
+  if (o.redisWaitReplicas < 0) o.redisWaitReplicas = o.redisSentinels.empty() ? 0 : 1;
   return o;
 }
 

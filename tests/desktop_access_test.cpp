@@ -12,6 +12,7 @@
 #include "board/ayarlar.h"
 #include "desktop/png_file.h"
 #include "desktop_fixture.h"
+#include "game/gunluk.h"
 #include "engine/text.h"
 #include "platform/prefs.h"
 #include "render/assist.h"
@@ -222,6 +223,41 @@ TEST_F(AccessTest, RightWrongAndHintedSlotsCarryATickACrossAndADot) {
   Shot("slot_marks");
   Switches().KontrastButon();
   Shot("slot_marks_high_contrast");
+}
+
+// A shared card's mark squares are emoji no system font may have: the notice draws them as the
+// result row's own marks, one hexagon each in its colour, and the copied text keeps them.
+TEST_F(AccessTest, TheSharedCardsMarksAreDrawnAsTheGamesOwnMarks) {
+  Run({"start", "tick 40"});
+  platform::Overlay notice;
+  notice.title = u"Dorvanti";
+  notice.blocksGame = false;
+  const std::u16string marks = gunluk::IsaretKutulari("DYKP", 7);
+  notice.lines = {u"Paylaşım metni panoya kopyalandı:", u"Dorvanti #368", marks};
+  driver.engine().overlays().Push(notice);
+  const RecordingCanvas c = Record(false);
+  for (const auto& t : c.texts)
+    EXPECT_EQ(t.text.find(u"\U0001F7E9"), std::u16string::npos) << "an emoji drawn as text";
+  // The seven marks, in the order of the card, each a hexagon of its mark's colour.
+  std::vector<const RecordingCanvas::Fill*> hexagons;
+  for (const auto& f : c.fills)
+    if (f.polygon.size() == 6) hexagons.push_back(&f);
+  const std::string order = "DYKP---";
+  ASSERT_GE(hexagons.size(), order.size());
+  const auto first = hexagons.end() - static_cast<std::ptrdiff_t>(order.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    const platform::Color want = gunluk::Gorunum(order[i]).renk;
+    const platform::Color got = first[static_cast<std::ptrdiff_t>(i)]->color;
+    EXPECT_NEAR(got.r, want.r, 0.01) << i;
+    EXPECT_NEAR(got.g, want.g, 0.01) << i;
+    if (i > 0) {
+      EXPECT_GT(first[static_cast<std::ptrdiff_t>(i)]->box.x,
+                first[static_cast<std::ptrdiff_t>(i) - 1]->box.x);
+    }
+  }
+  // Centred on the notice, as the frame is.
+  const float mid = (first[0]->box.x + first[6]->box.Right()) / 2;
+  EXPECT_NEAR(mid, kWidth / 2.0f, 2.0f);
 }
 
 // ---- contrast of every text on every screen, both palettes ----

@@ -3,6 +3,7 @@
 // games, jokers and panels with no pointer at all.
 #ifdef DORVANTI_DESKTOP_APP
 #include <functional>
+#include <tuple>
 
 #include "desktop_fixture.h"
 #include "engine/text.h"
@@ -292,8 +293,7 @@ const OrderCase kOrders[] = {
       "goDegistir", "goPas"}},
     {"InfoPanel",
      kInfo,
-     {"velmora", "zibrano", "quallet", "tandepo", "florbesi", "dorvanti", "YuksekKontrast",
-      "HareketiAzalt", "goBilgiPanel/Kapat"}},
+     {"paylas", "dorvanti", "YuksekKontrast", "HareketiAzalt", "goBilgiPanel/Kapat"}},
 };
 
 TEST_P(FocusOrderTable, TabFollowsReadingOrder) {
@@ -509,8 +509,65 @@ TEST_F(KeyboardTest, ANormalGameEveryJokerAndEveryPanelByKeyboardAlone) {
   ASSERT_TRUE(TickUntil(1));
 }
 
+// After HARF AL the cursor has already passed the hinted slot; a player who types the whole word,
+// the hinted letter included, must still get the word right, and one who types only the missing
+// letters too, unless the word reads both ways (then the whole word wins).
+TEST_F(KeyboardTest, TypingTheWholeWordOverAHintedLetter) {
+  Run({"seed 11", "set-int destek 2", "start", "tick 40"});
+  bool first = false, middle = false, last = false, elsewhere = false, missingOnly = false;
+  for (int game = 0; game < 4 && !(first && middle && last && elsewhere && missingOnly); ++game) {
+    Press(SDLK_1);
+    int question = 0;
+    while (NextQuestion(*this) == 10) {
+      ++question;
+      const std::u16string word = Oyun::sKelime;
+      const size_t L = word.size();
+      const int32_t before = Oyun::iPuan;
+      Press(SDLK_F1);
+      size_t hint = L;
+      for (size_t i = 0; i < L; ++i)
+        if (!Oyun::sCevap[i].empty() && Oyun::iCevapVerenPetek[i] < 0) hint = i;
+      ASSERT_LT(hint, L) << "the letter hint wrote no slot";
+      Press(SDLK_RETURN);
+      for (int i = 0; i < 100 && Oyun::oyunDurumu != 12; ++i) Run({"tick"});
+      Run({"tick 2"});
+      // Every other question, the missing letters alone, where they read only one way.
+      const bool whole = question % 2 == 1 || hint + 1 >= L || word[hint + 1] == word[hint];
+      std::string text;
+      for (size_t i = 0; i < L; ++i)
+        if (whole || i != hint) text += Typed(word[i]);
+      Text(text);
+      ASSERT_TRUE(TickUntil(16));
+      EXPECT_EQ(Oyun::iPuan - before, static_cast<int32_t>(L) * 100 - 100)
+          << platform::ToUtf8(word) << ", hinted slot " << hint << (whole ? ", typed whole" : "");
+      if (!whole) {
+        missingOnly = true;
+        continue;
+      }
+      first = first || hint == 0;
+      last = last || hint == L - 1;
+      middle = middle || (hint > 0 && hint < L - 1);
+      elsewhere = elsewhere || word.find(word[hint]) != hint || word.rfind(word[hint]) != hint;
+    }
+    ASSERT_EQ(Oyun::oyunDurumu, 21);
+    Press(SDLK_ESCAPE);
+    ASSERT_TRUE(TickUntil(1));
+    Run({"tick 40"});
+  }
+  EXPECT_TRUE(first && middle && last && elsewhere && missingOnly)
+      << first << middle << last << elsewhere << missingOnly;
+}
+
 TEST_F(KeyboardTest, AFastGameStartedByTabAndLeftByEscEsc) {
   Run({"seed 9", "set-int destek 2", "start", "tick 40"});
+  // Nobody has beaten the starting records yet: the menu calls them targets.
+  for (auto [target, record, text] :
+       {std::tuple{"hedefNormal", "tmNormalRekor", u"HEDEF 2000 · 2:00"},
+        std::tuple{"hedefHizli", "tmHizliRekor", u"HEDEF 1000 · 1:00"}}) {
+    EXPECT_TRUE(Shown(std::string("goMenu/rekorlar/") + target));
+    EXPECT_FALSE(Shown(std::string("goMenu/rekorlar/") + record));
+    EXPECT_EQ(Obj(std::string("goMenu/rekorlar/") + target).FindLabel()->text, text);
+  }
   ASSERT_TRUE(TabTo("HizliOyun"));
   Press(SDLK_RETURN);
   EXPECT_EQ(Oyun::harfArti, 1.0f);
@@ -534,6 +591,10 @@ TEST_F(KeyboardTest, AFastGameStartedByTabAndLeftByEscEsc) {
   Press(SDLK_ESCAPE);
   Press(SDLK_ESCAPE);
   ASSERT_TRUE(TickUntil(1));
+  // The fast game's record is the player's now; the normal one is still a target.
+  EXPECT_TRUE(Shown("goMenu/rekorlar/tmHizliRekor"));
+  EXPECT_FALSE(Shown("goMenu/rekorlar/hedefHizli"));
+  EXPECT_TRUE(Shown("goMenu/rekorlar/hedefNormal"));
 }
 
 TEST_F(KeyboardTest, TheFreeSwapAdAndTheSupportPanelByKeyboard) {

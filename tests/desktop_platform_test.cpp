@@ -5,6 +5,10 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
 
 #include <vector>
 
@@ -47,8 +51,36 @@ TEST(DesktopDeviceTest, ReachableOnlyThroughAnUpInterfaceOtherThanLoopback) {
   EXPECT_TRUE(Reachable({{"wlan0", up, AF_INET6}}));
 }
 
+// What the device's log puts on the terminal, through the real stderr.
+std::string Terminal(bool showInfo) {
+  std::fflush(stderr);
+  FILE* capture = std::tmpfile();
+  const int saved = dup(2);
+  dup2(fileno(capture), 2);
+  desktop::DesktopDevice device(false, showInfo);
+  device.Log(platform::LogLevel::Info, "cikan4 : 0012  ");
+  device.Log(platform::LogLevel::Info, "AVRO");
+  device.Log(platform::LogLevel::Error, "no question of length 11");
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  std::string text(4096, '\0');
+  std::rewind(capture);
+  text.resize(std::fread(text.data(), 1, text.size(), capture));
+  std::fclose(capture);
+  return text;
+}
+
+// The info lines name each drawn answer (and its row): a player's terminal shows errors only,
+// and `--log info` everything.
+TEST(DesktopDeviceTest, InfoLinesReachTheTerminalOnlyWhenAskedFor) {
+  EXPECT_EQ(Terminal(false), "[error] no question of length 11\n");
+  EXPECT_EQ(Terminal(true),
+            "[info] cikan4 : 0012  \n[info] AVRO\n[error] no question of length 11\n");
+}
+
 TEST(DesktopDeviceTest, ForcedOfflineIsOffline) {
-  desktop::DesktopDevice device(true);
+  desktop::DesktopDevice device(true, false);
   EXPECT_FALSE(device.NetworkReachable());
 }
 

@@ -18,6 +18,7 @@
 #include "desktop_fixture.h"
 #include "engine/text.h"
 #include "game/kayit.h"
+#include "local/leaderboard_screen.h"
 #include "local/prefs_sqlite.h"
 
 extern char** environ;
@@ -226,9 +227,12 @@ TEST(DesktopCommandLine, PlaysInAWindowOnTheSavedStockAndCounter) {
   waitpid(xvfb, nullptr, 0);
   EXPECT_EQ(rc, 0) << errText;
   EXPECT_EQ(errText.find("runtime error"), std::string::npos) << errText;
+  // A player's terminal shows error lines only (the start-up's info lines, the reminders among
+  // them, need --log info).
+  EXPECT_EQ(errText.find("[info]"), std::string::npos) << errText;
 
   platform::SqlitePreferenceStore prefs(store);
-  desktop::DesktopDevice device(false);
+  desktop::DesktopDevice device(false, false);
   if (device.NetworkReachable()) {
     // Production ran on from the saved counter and paid one joker onto the saved seven.
     EXPECT_EQ(kayit::OlcekCoz(prefs.GetInt(kayit::kYardim, 0)), 8) << errText;
@@ -256,6 +260,7 @@ TEST(DesktopCommandLine, BadInputGetsAClearMessageAndAnExitCode) {
       {{"--screenshot", dir + "/x.png"}, 2, "--screenshot needs --script"},
       {{"--size", "12"}, 2, "--size needs"},
       {{"--bogus"}, 2, "unknown option"},
+      {{"--log", "verbose"}, 2, "--log needs info or error"},
       {{"--store", dir + "/no_display.sqlite", "--quit-after", "20"}, 1, "no display"},
   };
   for (const Case& c : cases) {
@@ -330,10 +335,23 @@ class EveryScreen : public DesktopScreens {
           << error;
       const auto* p = static_cast<const uint32_t*>(s->pixels);
       ExpectNotBlank(std::vector<uint32_t>(p, p + static_cast<size_t>(w) * h), size + " " + name);
+      // Keys never cover a notice, nor each other.
+      const auto& badges = app.picture().HintBadges();
+      sawBadges = sawBadges || !badges.empty();
+      for (size_t i = 0; i < badges.size(); ++i) {
+        for (const render::Box& notice : app.picture().OverlayAreas())
+          EXPECT_FALSE(notice.Overlaps(badges[i].second)) << size << " " << name << ": "
+                                                          << badges[i].first->name;
+        for (size_t j = i + 1; j < badges.size(); ++j)
+          EXPECT_FALSE(badges[i].second.Overlaps(badges[j].second))
+              << size << " " << name << ": " << badges[i].first->name << " and "
+              << badges[j].first->name;
+      }
       SDL_FreeSurface(s);
     }
     app.Resize(kWidth, kHeight);
   }
+  bool sawBadges = false;
 };
 
 TEST_F(EveryScreen, AtPhoneAndLandscapeSizes) {
@@ -380,13 +398,83 @@ TEST_F(EveryScreen, AtPhoneAndLandscapeSizes) {
   const uint64_t cardId = overlays.Push(card);
   BothSizes("house_card");
   overlays.Close(cardId);
-  platform::Overlay board;
-  board.kind = platform::Overlay::Kind::Leaderboard;
-  board.title = u"Hızlı oyun · 7 soru";
-  board.lines = {u"1. Oyuncu  4900 puan, 0:40"};
-  const uint64_t boardId = overlays.Push(board);
+  // The local boards as their screen lists them: a mode with two scores, one with none.
+  const uint64_t boardId = overlays.Push(platform::LeaderboardOverlay(
+      std::vector<platform::BoardListing>{
+          {"DRV14SORUENIYILER0", u"14 Soru", {{u"Oyuncu", 5400073}, {u"Ayşe", 3100012}}},
+          {"DRV7SORUENIYILER00", u"7 Soru", {}}}));
   BothSizes("leaderboard");
   overlays.Close(boardId);
+
+  // The daily: its result (its badge, its marks with their signs and legend) and its card
+  // shared in a notice, drawn as the row's own marks.
+  Run({"press GunlukOyun"});
+  for (int q = 0; q < 7; ++q) {
+    for (int i = 0; i < 20000 && Oyun::oyunDurumu != 10 && Oyun::oyunDurumu != 21; ++i)
+      Run({"tick"});
+    if (Oyun::oyunDurumu != 10) break;
+    Run({"tick 2"});
+    if (q == 2) {
+      Run({"press goPas"});  // passed
+      continue;
+    }
+    if (q == 1) Run({"press goHarfAl"});  // right with a hint
+    Run({"press goDur"});
+    ASSERT_TRUE(TickUntil(12));
+    if (q == 3) continue;  // the needle runs out
+    for (size_t i = 0; i < Oyun::sKelime.size(); ++i)
+      if (Oyun::sCevap[i].empty()) {
+        Letter(Oyun::sKelime[i]);
+        Ticks(5);
+      }
+  }
+  ASSERT_TRUE(TickUntil(21, 20000));
+  Ticks(100);
+  BothSizes("daily_result");
+  // The driver's bridge is a fake: the notice the desktop's clipboard bridge shows, with the
+  // card's own text.
+  platform::Overlay shared;
+  shared.title = u"Dorvanti";
+  shared.blocksGame = false;
+  shared.lines = {u"Paylaşım metni panoya kopyalandı:"};
+  std::u16string line;
+  for (char16_t c : driver.sahne().oyun->SonucKarti() + u"\nhttps://dorvanti.example/oyna/") {
+    if (c != u'\n') {
+      line += c;
+      continue;
+    }
+    shared.lines.push_back(line);
+    line.clear();
+  }
+  shared.lines.push_back(line);
+  const uint64_t sharedId = overlays.Push(shared);
+  BothSizes("daily_share_notice");
+  overlays.Close(sharedId);
+  Run({"press goOyunBitti/MenuButon"});
+  ASSERT_TRUE(TickUntil(1));
+  Ticks(40);
+  Run({"press rekorlar"});
+  Ticks(10);
+  BothSizes("statistics");
+  Run({"press @IstatistikKapat"});
+  Ticks(10);
+  // Once a key has been used the buttons show their keys; a notice over them hides theirs.
+  SDL_Event tab{};
+  tab.type = SDL_KEYDOWN;
+  tab.key.keysym.sym = SDLK_TAB;
+  Draw();
+  Send(tab);
+  Ticks(2);
+  BothSizes("menu_keys");
+  const uint64_t noticeId = overlays.Push(shared);
+  Ticks(2);
+  BothSizes("menu_share_notice_keys");
+  EXPECT_TRUE(sawBadges) << "no key badges were drawn";
+  overlays.Close(noticeId);
+  Run({"press NormalOyun"});
+  ASSERT_TRUE(TickUntil(10));
+  Ticks(30);
+  BothSizes("question_keys");
 }
 TEST_F(EveryScreen, BesideTheFrameTheWindowShowsTheGamesBackground) {
   Run({"start"});
@@ -412,6 +500,15 @@ TEST_F(EveryScreen, BesideTheFrameTheWindowShowsTheGamesBackground) {
   };
   EXPECT_GT(share(argb(0.078f, 0.094f, 0.19f)), 0.05) << "the night blue";
   EXPECT_GT(share(argb(0.098f, 0.118f, 0.232f)), 0.3) << "the honeycomb on it";
+  // A panel dims the whole window, the bands beside the frame as much as the frame's edge.
+  auto at = [&](int x, int y) { return px[static_cast<size_t>(y) * (s->pitch / 4) + x]; };
+  auto green = [](uint32_t c) { return (c >> 8) & 0xFF; };
+  const uint32_t bright = at(20, 20);
+  Run({"press @BilgiButon", "tick 20"});
+  app.Invalidate();
+  app.Draw(s);
+  EXPECT_LT(green(at(20, 20)), green(bright) / 2) << "the band beside the frame is not dimmed";
+  EXPECT_EQ(green(at(20, 20)), green(at(1280 / 2 - 200, 4))) << "band and frame dimmed alike";
   SDL_FreeSurface(s);
   app.Resize(kWidth, kHeight);
 }

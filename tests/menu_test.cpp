@@ -52,7 +52,7 @@ TEST_F(MenuTest, SupportOfferAlsoBeforeAReplayAndNotOffline) {
   EXPECT_EQ(Oyun::oyunDurumu, 23);
 }
 
-TEST_F(MenuTest, SupportAnswerDestekOlGivesTwoHelpJokersWithoutCapAndOpensTheStorePage) {
+TEST_F(MenuTest, SupportAnswerDestekOlGivesTwoHelpJokersWithoutCapAndSharesTheGame) {
   Run({"set-int yarS " + std::to_string(98 * M)});
   RecordGame();  // the record makes it 99
   ASSERT_EQ(Oyun::iYardim, 99);
@@ -62,17 +62,24 @@ TEST_F(MenuTest, SupportAnswerDestekOlGivesTwoHelpJokersWithoutCapAndOpensTheSto
   EXPECT_EQ(prefs().GetInt("destek", 0), 2);
   EXPECT_EQ(label("txMenuYardimSay"), u"101");
   EXPECT_EQ(label("txYardim"), u"101");
-  ASSERT_EQ(driver.device().openedUrls.size(), 1u);
-  EXPECT_EQ(driver.device().openedUrls[0], kWebAdresi);
+  // A computer has no store page: the game is shared, with its address, and nothing opens.
+  EXPECT_TRUE(driver.device().openedUrls.empty());
+  Run({"tick 100", "bridge"});
+  EXPECT_NE(out.str().find("SEND"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find(kWebAdresi), std::string::npos) << out.str();
+  EXPECT_NE(label("goDestek/mesaj").find(u"arkadaşına"), std::u16string::npos);
 }
 
-TEST_F(MenuTest, WithoutAWebAddressDestekOlStillGivesTheJokersAndOpensNothing) {
+TEST_F(MenuTest, WithoutAWebAddressDestekOlSharesTheNameAloneAndGivesTheJokers) {
   driver.device().webAddress.clear();
   RecordGame();
   const int32_t before = Oyun::iYardim;
   Run({"press goOyunBitti/MenuButon", "press @DestekButon destek ol"});
   EXPECT_EQ(Oyun::iYardim, before + 2);
   EXPECT_TRUE(driver.device().openedUrls.empty());
+  Run({"tick 100", "bridge"});
+  EXPECT_NE(out.str().find("SEND"), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find("http"), std::string::npos) << out.str();
 }
 
 TEST_F(MenuTest, UnknownSupportAnswerStoresNothingButReturnsToThePanel) {
@@ -115,26 +122,22 @@ TEST_F(MenuTest, SwitchesFlipSaveAndShowTheirMarks) {
   EXPECT_EQ(prefs().GetInt("sss", -1), 1);
 }
 
-TEST_F(MenuTest, InfoPanelTogglesAndStoreLinksOpenInTableOrder) {
+// A computer has no other games of ours and no store to rate in: the panel shares the game and
+// links its own page.
+TEST_F(MenuTest, InfoPanelSharesTheGameAndLinksItsOwnPage) {
   Run({"start", "press @BilgiButon"});
   EXPECT_TRUE(obj("goBilgiPanel").ActiveSelf());
-  struct Link {
-    const char* key;
-    const char* url;
-  };
-  // A computer has no store page of ours: every link leads to the game's own web address.
-  const Link links[] = {{"velmora", kWebAdresi},  {"zibrano", kWebAdresi},
-                        {"quallet", kWebAdresi},  {"tandepo", kWebAdresi},
-                        {"florbesi", kWebAdresi}, {"dorvanti", kWebAdresi}};
-
-  for (const Link& l : links) {
-    Run({"press @BilgiButon"});
-    if (!obj("goBilgiPanel").ActiveSelf()) Run({"press @BilgiButon"});
-    Run({std::string("press @VelmoraOyunlar ") + l.key});
-    EXPECT_FALSE(obj("goBilgiPanel").ActiveSelf());
-    ASSERT_FALSE(driver.device().openedUrls.empty());
-    EXPECT_EQ(driver.device().openedUrls.back(), l.url);
-  }
+  for (const char* gone : {"digerleri", "velmora", "zibrano", "quallet", "tandepo", "florbesi"})
+    EXPECT_EQ(platform::FindByPath(driver.engine().Root(), std::string("goBilgiPanel/") + gone),
+              nullptr)
+        << gone;
+  Run({"press goBilgiPanel/paylas", "tick 100", "bridge"});
+  EXPECT_NE(out.str().find("SEND"), std::string::npos) << out.str();
+  EXPECT_TRUE(driver.device().openedUrls.empty());
+  Run({"press goBilgiPanel/dorvanti"});
+  EXPECT_FALSE(obj("goBilgiPanel").ActiveSelf());
+  ASSERT_EQ(driver.device().openedUrls.size(), 1u);
+  EXPECT_EQ(driver.device().openedUrls.back(), kWebAdresi);
   const size_t opened = driver.device().openedUrls.size();
   Oyun::bekleSay = 3;
   oyun().VelmoraOyunlar(u"VELMORA");
@@ -148,13 +151,12 @@ TEST_F(MenuTest, InfoPanelTogglesAndStoreLinksOpenInTableOrder) {
   EXPECT_FALSE(obj("goBilgiPanel").ActiveSelf());
 }
 
-TEST_F(MenuTest, WithoutAWebAddressTheInfoPanelShowsNoLinks) {
+TEST_F(MenuTest, WithoutAWebAddressTheInfoPanelSharesTheNameAlone) {
   driver.device().webAddress.clear();
   Run({"start", "press @BilgiButon"});
   ASSERT_TRUE(obj("goBilgiPanel").ActiveSelf());
-  for (const char* name :
-       {"digerleri", "velmora", "zibrano", "quallet", "tandepo", "florbesi", "dorvanti"})
-    EXPECT_FALSE(obj(std::string("goBilgiPanel/") + name).ActiveInHierarchy()) << name;
+  EXPECT_FALSE(obj("goBilgiPanel/dorvanti").ActiveInHierarchy());
+  EXPECT_TRUE(obj("goBilgiPanel/paylas").ActiveInHierarchy());
   EXPECT_TRUE(obj("goBilgiPanel/Kapat").ActiveInHierarchy());
 }
 
@@ -203,7 +205,9 @@ TEST_F(MenuTest, SupportAnswerKeepsTheGameOverPanelOfTheGameJustPlayed) {
 // Each statement of the info panel against what the game does.
 TEST_F(MenuTest, InfoPanelStatesTheRulesTheGamePlaysBy) {
   Run({"start"});
-  const std::u16string metin = label("goBilgiPanel/metin");
+  std::u16string metin;
+  for (const char* section : {"metin", "puan", "jokerler", "sure", "klavye"})
+    metin += label(std::string("goBilgiPanel/") + section) + u" ";
   struct Kural {
     const char16_t* ifade;
     std::vector<std::string> adimlar;  // from the menu of a fresh offline run

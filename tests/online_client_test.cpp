@@ -557,7 +557,7 @@ TEST_F(OnlineClientTest, ATryKeptOffTheBoardIsShownAsSuchOnTheTodayTab) {
   // A player who has not played sees that instead.
   board.Mine("null", "null");
   client->TodayOpened();
-  ASSERT_TRUE(Frames([&] { return client->TodayLines().back() == u"Bugün henüz puanın yok."; }));
+  ASSERT_TRUE(Frames([&] { return client->TodayLines().back() == u"Bugün henüz skorun yok."; }));
 }
 
 TEST_F(OnlineClientTest, ResendsOfADailyFitTheBoardsLateBound) {

@@ -10,6 +10,7 @@
 #include "local/desktop_services.h"
 #include "local/prefs_sqlite.h"
 #include "services/hatirlat_mesaj.h"
+#include "services/play_servis.h"
 #include "servis_fixture.h"
 
 namespace {
@@ -144,6 +145,33 @@ TEST(MasaustuTablo, LeaderboardListsEachPlayersBestAsScoreAndTime) {
   }
 }
 
+// The starting records are reported to the game's two boards as the ones to beat; nobody set
+// them, so the screen lists only the player's own scores.
+TEST(MasaustuTablo, TheStartingRecordsAreNoOnesScore) {
+  TempFile file("baslangic");
+  Calistirma c(file.path, kT0, {});
+  platform::SqliteGameServices& g = c.services.gameServices();
+  g.Authenticate(nullptr);
+  g.NameBoard(TabloKimlikleri::leaderboard_14_soru__en_iyiler, u"14 Soru");
+  g.NameBoard(TabloKimlikleri::leaderboard_7_soru__en_iyiler, u"7 Soru");
+  g.ReportScore(2000120, TabloKimlikleri::leaderboard_14_soru__en_iyiler, nullptr);
+  g.ReportScore(1000060, TabloKimlikleri::leaderboard_7_soru__en_iyiler, nullptr);
+  g.ShowLeaderboardUI();
+  ASSERT_NE(c.engine.overlays().Top(), nullptr);
+  EXPECT_EQ(c.engine.overlays().Top()->lines,
+            (std::vector<std::u16string>{u"14 Soru", u"Henüz skor yok", u"", u"7 Soru",
+                                         u"Henüz skor yok"}));
+  c.engine.overlays().Close(c.engine.overlays().Top()->id);
+  // Records the player set: a fast game's, and the normal one's starting score with more time
+  // left.
+  g.ReportScore(2400041, TabloKimlikleri::leaderboard_7_soru__en_iyiler, nullptr);
+  g.ReportScore(2000130, TabloKimlikleri::leaderboard_14_soru__en_iyiler, nullptr);
+  g.ShowLeaderboardUI();
+  EXPECT_EQ(c.engine.overlays().Top()->lines,
+            (std::vector<std::u16string>{u"14 Soru", u"1. Ayşe   2000 puan, 2:10", u"", u"7 Soru",
+                                         u"1. Ayşe   2400 puan, 0:41"}));
+}
+
 TEST(MasaustuTablo, StoreWithoutAFileStillKeepsScoresForTheRun) {
   platform::SqlitePreferenceStore store("/proc/dorvanti-no-such-dir/prefs.sqlite");
   ASSERT_FALSE(store.Durable());
@@ -204,23 +232,32 @@ TEST_F(SimuleReklamTest, AnswersAfterItsDelayWithItsFillRate) {
   EXPECT_TRUE(closed);
 }
 
+// In turn, but never the card of the mode just played.
 TEST_F(SimuleReklamTest, InterstitialSlotsShowTheGamesOwnCardsInTurn) {
-  platform::SimulatedAdNetwork net({0.1, 1.0, 5, 3});
-  std::vector<std::u16string> titles;
-  for (int i = 0; i < 4; ++i) {
-    std::shared_ptr<platform::InterstitialAd> ad;
-    net.LoadInterstitial("unit-7", {}, [&ad](auto a, const platform::AdError*) { ad = a; });
-    Seconds(0.2);
-    ASSERT_NE(ad, nullptr);
-    ad->Show();
-    const platform::Overlay* o = engine.overlays().Top();
-    ASSERT_NE(o, nullptr);
-    titles.push_back(o->title);
-    engine.overlays().Close(o->id);
+  const std::u16string fast = u"Hızlı oyunu denedin mi?", normal = u"14 soruluk büyük yarış",
+                       boards = u"Rekorların sıralamada";
+  struct Case {
+    float harfArti;
+    std::vector<std::u16string> want;
+  } cases[] = {{0.5f, {fast, boards, fast, boards}}, {1.0f, {normal, boards, normal, boards}}};
+  for (const Case& c : cases) {
+    Oyun::harfArti = c.harfArti;
+    platform::SimulatedAdNetwork net({0.1, 1.0, 5, 3});
+    std::vector<std::u16string> titles;
+    for (int i = 0; i < 4; ++i) {
+      std::shared_ptr<platform::InterstitialAd> ad;
+      net.LoadInterstitial("unit-7", {}, [&ad](auto a, const platform::AdError*) { ad = a; });
+      Seconds(0.2);
+      ASSERT_NE(ad, nullptr);
+      ad->Show();
+      const platform::Overlay* o = engine.overlays().Top();
+      ASSERT_NE(o, nullptr);
+      titles.push_back(o->title);
+      engine.overlays().Close(o->id);
+    }
+    EXPECT_EQ(titles, c.want) << c.harfArti;
   }
-  const std::vector<std::u16string> want = {u"Hızlı oyunu denedin mi?", u"14 soruluk büyük yarış",
-                                            u"Rekorların sıralamada", u"Hızlı oyunu denedin mi?"};
-  EXPECT_EQ(titles, want);
+  Oyun::harfArti = 0.5f;
 }
 
 TEST_F(SimuleReklamTest, RewardedAdRewardsAfterItsCountdownThenCloses) {

@@ -10,9 +10,11 @@
 #include <string>
 
 #include "board/hareket.h"
-#include "driver/driver_durum.h"
 #include "driver/json.h"
+#ifdef DORVANTI_TEST_BUILD
+#include "driver/driver_durum.h"
 #include "driver/replay.h"
+#endif
 #include "engine/input.h"
 #include "engine/text.h"
 #include "game/gunluk.h"
@@ -403,6 +405,10 @@ EMSCRIPTEN_KEEPALIVE int dorvanti_set_name(const char* utf8) {
   return kept ? 1 : 0;
 }
 
+// What the page's test hook reads: the game's state (the answer of the open question with it),
+// a daily's log and a replay of one. Only the test build of the page has them; the shipped
+// page gives a player no way to read the answer.
+#ifdef DORVANTI_TEST_BUILD
 // The headless driver's JSON of the game's state, for the page's test hook.
 EMSCRIPTEN_KEEPALIVE const char* dorvanti_state() {
   if (!g_app) return "null";
@@ -450,5 +456,7 @@ EMSCRIPTEN_KEEPALIVE int dorvanti_centre(const char* path, float* out) {
   out[1] = c->y;
   return 1;
 }
+
+#endif  // DORVANTI_TEST_BUILD
 
 }  // extern "C"

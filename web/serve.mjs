@@ -55,6 +55,15 @@ export function serve(siteDir, port = 0) {
 
 if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
   const site = process.argv[2] || "build/web/site";
-  const { url } = await serve(site, Number(process.argv[3] || 8080));
-  console.log(`serving ${resolve(site)} at ${url}`);
+  // 8000, beside the board's server (scripts/server.sh), which takes 8080.
+  const port = Number(process.argv[3] || 8000);
+  try {
+    const { url } = await serve(site, port);
+    console.log(`serving ${resolve(site)} at ${url} (Ctrl+C stops it)`);
+  } catch (e) {
+    if (e.code !== "EADDRINUSE") throw e;
+    console.error(`serve.mjs: port ${port} of 127.0.0.1 is in use by another program; ` +
+                  `give another: node web/serve.mjs ${process.argv[2] || "build/web/site"} PORT`);
+    process.exit(1);
+  }
 }

@@ -25,6 +25,7 @@ class WebDevice : public platform::Device {
   // A page cannot close its own tab unless a script opened it: the page tries, and the game
   // says how to leave when it stays open.
   void Quit() override;
+  bool CanQuit() override { return false; }
   // Only web addresses are opened, each in a new tab without access back to the game.
   void OpenUrl(const std::string& url) override;
   bool NetworkReachable() override;

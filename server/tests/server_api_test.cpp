@@ -205,7 +205,8 @@ TEST_F(ServerApi, BoardsRankByTheTimeUsedFromTheirFirstPuzzleAndEarlierOnesKeepT
     Sent quick = SendTry(two, one, b.quick, b.puzzle, b.at, 0, "Hızlı El");
     // The same value as the quick one, sent later: ranked just below it.
     Sent later = SendTry(one, one, b.quick, b.puzzle, b.at, 0, "Hızlı El");
-    for (const Sent* s : {&slow, &quick, &later}) ASSERT_EQ(s->answer.status, 200) << s->answer.text;
+    for (const Sent* s : {&slow, &quick, &later})
+      ASSERT_EQ(s->answer.status, 200) << s->answer.text;
     EXPECT_EQ(Store().Run({"ZSCORE", b.key, quick.player.id}).kind, server::Reply::String);
     const int64_t slowRank = slow.answer.body["rank"], quickRank = quick.answer.body["rank"];
     EXPECT_EQ(slowRank < quickRank, b.slowFirst) << slowRank << " " << quickRank;

@@ -120,45 +120,10 @@ TEST(ServerFailure, RedisKilledAndStartedAgainKeepsEveryAcknowledgedScore) {
   EXPECT_EQ(after.status, 200) << after.text;
 }
 
-// A third server of the tests' own, on the same Redis, killed while it takes submissions.
-struct SpareServer {
-  pid_t pid = -1;
-  std::string url;
-
-  SpareServer() {
-    int out[2];
-    if (pipe(out) != 0) return;
-    pid = fork();
-    if (pid == 0) {
-      dup2(out[1], 1);
-      close(out[0]);
-      int null = open("/dev/null", O_WRONLY);
-      dup2(null, 2);
-      std::string redis = std::getenv("DORVANTI_REDIS_SOCKET");
-      execl(DORVANTI_SERVER, DORVANTI_SERVER, "--port", "0", "--redis", redis.c_str(), "--threads",
-            "8", "--test-clock", "--trust-forwarded", "--player-rate", "1000",
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(out[1]);
-    std::string line;
-    char c;
-    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    close(out[0]);
-    const std::string prefix = "listening on ";
-    if (line.rfind(prefix, 0) == 0) url = line.substr(prefix.size());
-  }
-  ~SpareServer() {
-    if (pid > 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-};
-
 TEST(ServerFailure, AServerKilledMidSubmissionsLosesNoneItAcknowledged) {
-  SpareServer spare;
-  ASSERT_FALSE(spare.url.empty()) << "the spare server did not start";
+  // A third server of the test's own, on the same Redis, killed while it takes submissions.
+  OwnServer spare({"--threads", "8", "--test-clock", "--trust-forwarded", "--player-rate", "1000"});
+  ASSERT_FALSE(spare.url.empty()) << "the spare server did not start: " << spare.Log();
   Api setup(Env("DORVANTI_SERVER_URL"), "10.3.0.1");
   int64_t now = RealNowMs();
   int32_t day = PuzzleOn(now) - 1;  // yesterday's board, still open: today's stays short
@@ -190,7 +155,7 @@ TEST(ServerFailure, AServerKilledMidSubmissionsLosesNoneItAcknowledged) {
   }
   // Kill it once some have been answered and others are still coming.
   for (int i = 0; i < 500 && answered < kThreads * kEach / 3; ++i) usleep(2000);
-  kill(spare.pid, SIGKILL);
+  spare.Stop(SIGKILL, 5000);
   for (auto& t : threads) t.join();
   EXPECT_GT(answered.load(), 0);
   EXPECT_GT(lost.load(), 0) << "the kill came after every submission";

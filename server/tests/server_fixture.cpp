@@ -1,5 +1,11 @@
 #include "server_fixture.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -7,6 +13,7 @@
 #include <ctime>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <tuple>
 
 #include "game/gunluk.h"
@@ -62,8 +69,8 @@ Response Read(const httplib::Result& r) {
 }  // namespace
 
 Response Api::Post(const std::string& path, const std::string& body, const Player* who,
-                   int64_t clockMs) {
-  return Read(client_.Post(path, Headers(who, clockMs), body, "application/json"));
+                   int64_t clockMs, const std::string& type) {
+  return Read(client_.Post(path, Headers(who, clockMs), body, type.c_str()));
 }
 
 Response Api::Put(const std::string& path, const std::string& body, const Player* who) {
@@ -122,8 +129,8 @@ Game RecordDaily(const std::string& player, int32_t puzzle, const std::string& p
   static std::map<std::tuple<std::string, int32_t, std::string>, Game> recorded;
   auto key = std::make_tuple(player, puzzle, pace);
   if (auto it = recorded.find(key); it != recorded.end()) return it->second;
-  std::string name = "daily_" + player + "_" + std::to_string(puzzle) + "_" +
-                     std::to_string(recorded.size());
+  std::string name =
+      "daily_" + player + "_" + std::to_string(puzzle) + "_" + std::to_string(recorded.size());
   std::string logFile = ::testing::TempDir() + name + ".json";
   std::string script = "date " + DateOf(puzzle) + "\nstart\n" +
                        (pace.empty() ? "" : "pace " + pace + "\n") + "play " + player +
@@ -167,8 +174,7 @@ json SubmitBody(const Game& g, const std::string& token, int32_t puzzle,
 }
 
 int64_t BoardValue(const Game& g, int32_t puzzle) {
-  return server::board::Value(server::board::RuleOf(puzzle), g.score, g.secondsLeft,
-                              g.secondsUsed)
+  return server::board::Value(server::board::RuleOf(puzzle), g.score, g.secondsLeft, g.secondsUsed)
       .value_or(INT64_MIN);
 }
 
@@ -237,6 +243,86 @@ std::string StoredState() {
     out += "\n";
   }
   return out;
+}
+
+OwnServer::OwnServer(const std::vector<std::string>& args) {
+  char path[] = "/tmp/dorvanti-own-server.XXXXXX";
+  int logFd = mkstemp(path);
+  if (logFd < 0) return;
+  logPath = path;
+  std::vector<std::string> all = {DORVANTI_SERVER, "--port", "0"};
+  bool redisGiven = false;
+  for (const std::string& a : args) redisGiven = redisGiven || a.rfind("--redis", 0) == 0;
+  if (!redisGiven) {
+    all.push_back("--redis");
+    all.push_back(Env("DORVANTI_REDIS_SOCKET"));
+  }
+  all.insert(all.end(), args.begin(), args.end());
+  int out[2];
+  if (pipe(out) != 0) return;
+  pid = fork();
+  if (pid == 0) {
+    dup2(out[1], 1);
+    close(out[0]);
+    dup2(logFd, 2);
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(logFd);
+  // The ports are printed once bound; a server that cannot start closes the pipe.
+  std::string line;
+  for (int lines = 0; lines < 2 && url.empty();) {
+    pollfd p{out[0], POLLIN, 0};
+    if (poll(&p, 1, 10000) <= 0) break;
+    char c;
+    if (read(out[0], &c, 1) != 1) break;
+    if (c != '\n') {
+      line += c;
+      continue;
+    }
+    ++lines;
+    if (line.rfind("listening on ", 0) == 0) url = line.substr(13);
+    if (line.rfind("metrics on ", 0) == 0) metricsUrl = line.substr(11, line.size() - 11 - 8);
+    line.clear();
+  }
+  close(out[0]);
+}
+
+OwnServer::~OwnServer() {
+  if (pid > 0) Stop(SIGKILL, 5000);
+  if (!logPath.empty()) unlink(logPath.c_str());
+}
+
+int OwnServer::Stop(int signal, int waitMs) {
+  if (pid <= 0) return -1;
+  kill(pid, signal);
+  for (int waited = 0; waited <= waitMs; waited += 10) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      pid = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    usleep(10000);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  pid = -1;
+  return -1;
+}
+
+std::string OwnServer::Log() const {
+  std::ifstream f(logPath);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+int OwnServer::Port() const {
+  return std::atoi(url.c_str() + url.rfind(':') + 1);
 }
 
 }  // namespace servertest

@@ -37,7 +37,7 @@ class Api {
  public:
   explicit Api(const std::string& url, std::string address = "10.0.0.1");
   Response Post(const std::string& path, const std::string& body, const Player* who = nullptr,
-                int64_t clockMs = 0);
+                int64_t clockMs = 0, const std::string& type = "application/json");
   Response Put(const std::string& path, const std::string& body, const Player* who);
   Response Get(const std::string& path, const Player* who = nullptr, int64_t clockMs = 0);
   Response Delete(const std::string& path, const Player* who);
@@ -72,6 +72,22 @@ int64_t NoonOf(int32_t puzzle);
 json SubmitBody(const Game& g, const std::string& token, int32_t puzzle,
                 const std::string& submission);
 std::string NewSubmissionId();
+
+// A server process of a test's own (the real binary), on the tests' Redis unless the arguments
+// name another; its standard error goes to a file the test may read. Killed when it goes.
+class OwnServer {
+ public:
+  explicit OwnServer(const std::vector<std::string>& args);
+  ~OwnServer();
+  // Sends the signal and waits up to `waitMs` for the process to end: its exit status, or -1
+  // if it is still running (then it is killed).
+  int Stop(int signal, int waitMs);
+  std::string Log() const;
+  int Port() const;
+
+  int pid = -1;
+  std::string url, metricsUrl, logPath;
+};
 
 // Everything the board keeps apart from the rate-limit counters, as one comparable text.
 std::string StoredState();

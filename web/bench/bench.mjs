@@ -19,14 +19,14 @@
 //   Lighthouse scores of the page (mobile preset, against the same local server); the whole
 //   report goes to report.json in that folder.
 //
-//   DORVANTI_NODE_MODULES=build/web/node node web/bench/bench.mjs build/web/site [RUNS] [--trace]
+//   DORVANTI_NODE_MODULES=build/web/node node web/bench/bench.mjs build/web/site-test [RUNS] [--trace]
 //     [--reduced-motion]
 //
 // RUNS 0 measures the sizes alone (and Lighthouse when asked). Lighthouse goes into the build
 // folder, never globally:
 //   npm install --prefix build/web/lighthouse --no-audit --no-fund lighthouse@12.8.2
 //   DORVANTI_LIGHTHOUSE=build/web/lighthouse DORVANTI_NODE_MODULES=build/web/node \
-//     node web/bench/bench.mjs build/web/site 0
+//     node web/bench/bench.mjs build/web/site-test 0
 import { readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { readFile } from "node:fs/promises";
 import { join, resolve } from "node:path";
@@ -36,7 +36,10 @@ import { gzipSync } from "node:zlib";
 import { serve } from "../serve.mjs";
 import { chromiumOnPath, FLAGS, launch } from "../tests/browser.mjs";
 
-const site = resolve(process.argv[2] || "build/web/site");
+// The page's test build (the runs read the game through its hook); the sizes and Lighthouse are
+// the shipped site's, beside it.
+const site = resolve(process.argv[2] || "build/web/site-test");
+const shipped = resolve(process.env.DORVANTI_WEB_SHIPPED || site.replace(/-test$/, ""));
 const runs = Math.max(0, Number(process.argv.slice(3).find((a) => /^\d+$/.test(a)) ?? 9));
 const wantTrace = process.argv.includes("--trace");
 const reducedMotion = process.argv.includes("--reduced-motion");
@@ -269,14 +272,14 @@ try {
     await b.context.close();
     rmSync(b.profile, { recursive: true, force: true });
   }
-  const everything = readdirSync(site, { recursive: true, withFileTypes: true })
+  const everything = readdirSync(shipped, { recursive: true, withFileTypes: true })
     .filter((d) => d.isFile())
-    .map((d) => "/" + join(d.path ?? d.parentPath, d.name).slice(site.length + 1))
+    .map((d) => "/" + join(d.path ?? d.parentPath, d.name).slice(shipped.length + 1))
     .sort();
   let total = 0, raw = 0, all = 0;
   const rows = [];
   for (const path of everything) {
-    const body = await readFile(join(site, path));
+    const body = await readFile(join(shipped, path));
     const gz = gzipSync(body, { level: 9 }).length;
     all += gz;
     const byPage = loaded.has(path);
@@ -349,7 +352,14 @@ try {
   };
 
   let scores = null;
-  if (process.env.DORVANTI_LIGHTHOUSE) scores = await lighthouse(url);
+  if (process.env.DORVANTI_LIGHTHOUSE) {
+    const page = await serve(shipped);
+    try {
+      scores = await lighthouse(page.url);
+    } finally {
+      page.server.close();
+    }
+  }
 
   console.log("files of a first visit:");
   console.log(rows.join("\n"));

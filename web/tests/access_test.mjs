@@ -2,7 +2,7 @@
 // axe-core: no pointer event reaches the page in the keyboard tests, and every screen and overlay
 // is checked for WCAG 2.2 AA and best-practice violations. Screenshots go to DORVANTI_WEB_OUT.
 //
-//   DORVANTI_WEB_SITE=build/web/site DORVANTI_WEB_OUT=build/web/test \
+//   DORVANTI_WEB_SITE=build/web/site-test DORVANTI_WEB_OUT=build/web/test \
 //   DORVANTI_NODE_MODULES=build/web/node node web/tests/access_test.mjs
 import assert from "node:assert/strict";
 import { mkdirSync, rmSync } from "node:fs";
@@ -12,7 +12,7 @@ import { after, before, test } from "node:test";
 import { serve } from "../serve.mjs";
 import { checkAxe, launch } from "./browser.mjs";
 
-const site = resolve(process.env.DORVANTI_WEB_SITE || "build/web/site");
+const site = resolve(process.env.DORVANTI_WEB_SITE || "build/web/site-test");
 const out = resolve(process.env.DORVANTI_WEB_OUT || "build/web/test");
 
 let server, url, browser, page, cdp;

@@ -2,17 +2,19 @@
 // server, and the tests play through the same taps and keys a player would use, reading the
 // game's state through the page's test hook. Screenshots go to DORVANTI_WEB_OUT.
 //
-//   DORVANTI_WEB_SITE=build/web/site DORVANTI_WEB_OUT=build/web/test \
+//   DORVANTI_WEB_SITE=build/web/site-test DORVANTI_WEB_OUT=build/web/test \
 //   DORVANTI_NODE_MODULES=build/web/node node web/tests/browser_test.mjs
 import assert from "node:assert/strict";
-import { mkdirSync, rmSync } from "node:fs";
+import { mkdirSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
 
 import { serve } from "../serve.mjs";
 import { launch } from "./browser.mjs";
 
-const site = resolve(process.env.DORVANTI_WEB_SITE || "build/web/site");
+// The page's test build (web/build.sh --test), and the site as shipped beside it.
+const site = resolve(process.env.DORVANTI_WEB_SITE || "build/web/site-test");
+const shipped = resolve(process.env.DORVANTI_WEB_SHIPPED || site.replace(/-test$/, ""));
 const out = resolve(process.env.DORVANTI_WEB_OUT || "build/web/test");
 let server, url, browser, page, cdp;
 let SHARE_TEXT;  // the page's own address: its origin and path
@@ -89,6 +91,8 @@ async function typeLetter(letter) {
   await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", key: letter });
 }
 
+const labelOf = (s, name) => Object.entries(s.labels).find(([k]) => k.split("/").pop() === name)?.[1];
+const shownEnds = (s, name) => s.shown.some((k) => k.split("/").pop() === name);
 const filled = (s) => s.sCevap.filter((x) => x !== "" && x !== " ").length;
 
 // Types letters `from` to `to` of the answer by tapping cells that show them.
@@ -107,6 +111,17 @@ async function tapAnswer(from = 0, to = Infinity) {
       return t.sCevap.filter((x) => x !== "" && x !== " ").length > n || t.oyunDurumu !== 12;
     }, before, { timeout: 5000, polling: 20 });
   }
+}
+
+// Closes what lies over the game: a notice goes by itself, a house card after a game closes by Esc
+// once its countdown has run.
+async function closeOverlays(p) {
+  for (let i = 0; i < 40; i++) {
+    if ((await p.evaluate(() => dorvantiTest.web().overlays.length)) === 0) return;
+    await p.keyboard.press("Escape");
+    await p.waitForTimeout(500);
+  }
+  assert.fail("an overlay stays open");
 }
 
 // Counts the colours of the canvas, to tell a drawn picture from a blank one.
@@ -137,6 +152,11 @@ test("the page draws the menu with the served font at the device's pixel ratio",
   await page.waitForTimeout(300);
   const s = await state();
   assert.ok(s.shown.includes("goMenu"));
+  // A first run: the starting records are targets to beat, not records the player set.
+  assert.equal(labelOf(s, "hedefNormal"), "HEDEF 2000 · 2:00");
+  assert.equal(labelOf(s, "hedefHizli"), "HEDEF 1000 · 1:00");
+  assert.ok(shownEnds(s, "hedefNormal") && shownEnds(s, "hedefHizli"));
+  assert.ok(!shownEnds(s, "tmNormalRekor") && !shownEnds(s, "tmHizliRekor"));
   assert.ok(await page.evaluate(() => document.fonts.check("700 20px DorvantiSans")));
   const size = await page.evaluate(() => {
     const c = document.getElementById("game");
@@ -289,6 +309,59 @@ test("keys of a Turkish keyboard type letters, delete them and stop the clock", 
   assert.equal(done.iPuan, scoreBefore + 100 * word.length);
 });
 
+// After HARF AL the cursor has already passed the hinted slot: the whole word typed, the hinted
+// letter included, must still be right, with the hint at the first, a middle and the last slot.
+test("a word typed whole over a hinted letter is right wherever the hint is", async (t) => {
+  const p = await pageOfItsOwn(t);
+  const keys = await p.context().newCDPSession(p);
+  t.after(() => keys.detach().catch(() => {}));  // gone with its page
+  // No support offer between the games.
+  await p.addInitScript(() => localStorage.setItem("destek", "i2"));
+  await p.goto(url);
+  await p.waitForFunction(() => window.dorvantiTest && dorvantiTest.started(), null, { timeout: 15000 });
+  const st = () => p.evaluate(() => dorvantiTest.state());
+  const until = (want, timeout) => p.waitForFunction((w) => w.includes(dorvantiTest.state().oyunDurumu),
+                                                     [].concat(want), { timeout, polling: 30 });
+  const type = async (letter) => {
+    const l = letter.toLocaleLowerCase("tr");
+    await keys.send("Input.dispatchKeyEvent", { type: "keyDown", key: l, text: l, unmodifiedText: l });
+    await keys.send("Input.dispatchKeyEvent", { type: "keyUp", key: l });
+  };
+  const seen = new Set();
+  for (let game = 0; game < 5 && seen.size < 4; game++) {
+    await until(1, 15000);
+    await closeOverlays(p);
+    await p.waitForTimeout(300);
+    await p.keyboard.press("2");  // a fast game
+    for (;;) {
+      await until([10, 20, 21], 20000);
+      const s = await st();
+      if (s.oyunDurumu !== 10) break;
+      const word = [...s.sKelime];
+      await p.waitForTimeout(100);
+      await p.keyboard.press("F1");  // HARF AL
+      await p.waitForFunction(() => dorvantiTest.state().iKelimePuan < dorvantiTest.state().sKelime.length * 100,
+                              null, { timeout: 3000 });
+      const hinted = await st();
+      const hint = hinted.sCevap.findIndex((x, i) => i < word.length && x !== "" && hinted.iCevapVerenPetek[i] < 0);
+      assert.ok(hint >= 0, "the letter hint wrote no slot");
+      await p.keyboard.press("Enter");
+      await until(12, 5000);
+      for (const letter of word) await type(letter);
+      await until(16, 10000);
+      const done = await st();
+      assert.equal(done.iPuan - s.iPuan, word.length * 100 - 100,
+                   `${s.sKelime}, hinted slot ${hint}: ${done.sCevap.join("")}`);
+      seen.add(hint === 0 ? "first" : hint === word.length - 1 ? "last" : "middle");
+      if (word.indexOf(word[hint]) !== hint || word.lastIndexOf(word[hint]) !== hint) seen.add("elsewhere");
+    }
+    await until(21, 15000);
+    await p.waitForTimeout(1200);
+    await p.keyboard.press("Escape");  // the game-over panel's ANA MENÜ
+  }
+  assert.deepEqual([...seen].sort(), ["elsewhere", "first", "last", "middle"]);
+});
+
 test("a finished game's record and the joker stocks survive a reload", async () => {
   // The rest of the fast game, answered right; the help joker is spent on the first of them.
   let usedHelp = false;
@@ -416,12 +489,16 @@ test("the leaderboards list the reported record", async () => {
                              { timeout: 5000 });
   const board = (await web()).overlays.find((o) => o.kind === 2);
   assert.ok(board.lines.some((l) => l.includes(`${s.rekorHizli} puan`)), board.lines.join(" | "));
+  // Only scores the player made: the normal mode's starting record is no one's.
+  assert.ok(!board.lines.some((l) => l.includes("2000 puan, 2:00")), board.lines.join(" | "));
+  assert.equal(board.lines.filter((l) => l === "Henüz skor yok").length, 1, board.lines.join(" | "));
+  assert.ok(shownEnds(s, "tmHizliRekor") && !shownEnds(s, "hedefHizli") && shownEnds(s, "hedefNormal"));
   await shot("08-leaderboards.png");
   await page.keyboard.press("Escape");
   await page.waitForFunction(() => dorvantiTest.web().overlays.length === 0, null, { timeout: 3000 });
 });
 
-test("the game's links open its own page in a new tab, and quitting says how to leave", async () => {
+test("the game's links open its own page in a new tab, and there is no quit button", async () => {
   await tap("goMenu/BilgiButon");
   await page.waitForTimeout(600);  // the info panel opens
   await shot("09-info.png");
@@ -439,14 +516,26 @@ test("the game's links open its own page in a new tab, and quitting says how to 
     await page.waitForTimeout(600);
   }
 
-  await tap("goMenu/Kapat");
-  await page.waitForFunction(() => dorvantiTest.web().overlays.some((o) => o.kind === 3), null,
-                             { timeout: 3000 });
-  const notice = (await web()).overlays.find((o) => o.kind === 3);
-  assert.match(notice.lines.join(" "), /sekmeyi kapat/);
-  assert.equal((await state()).oyunDurumu, 1);
-  await page.keyboard.press("Escape");  // an open notice takes the menu key as its close button
-  await page.waitForFunction(() => dorvantiTest.web().overlays.length === 0, null, { timeout: 3000 });
+  // A page cannot close its tab: no quit button, and the row of round buttons closes up.
+  const menu = await state();
+  assert.equal(await page.evaluate(() => dorvantiTest.centre("goMenu/Kapat")), null);
+  assert.ok(!Object.values(menu.labels).includes("Çıkış"), "a quit caption is shown");
+  const rowNow = () => page.evaluate(() => ["goMenu/SesButon", "goMenu/MuzikButon", "goMenu/BilgiButon",
+                                            "goMenu/RekorGoster", "goMenu/PaylasButon"]
+    .map((p) => dorvantiTest.centre(p).x));
+  // Once the menu stands (it may still be sliding in).
+  let row = await rowNow();
+  for (let i = 0; i < 20; i++) {
+    await page.waitForTimeout(150);
+    const next = await rowNow();
+    if (next.every((x, k) => Math.abs(x - row[k]) < 0.5)) break;
+    row = next;
+  }
+  const gaps = row.slice(1).map((x, i) => x - row[i]);
+  assert.ok(gaps.every((g) => Math.abs(g - gaps[0]) < 1.5), `uneven gaps ${gaps}`);
+  // Centred on the menu as its big buttons are.
+  const middle = (await page.evaluate(() => dorvantiTest.centre("NormalOyun"))).x;
+  assert.ok(Math.abs((row[0] + row[4]) / 2 - middle) < 2, `the row is off-centre: ${row} about ${middle}`);
 });
 
 test("a landscape window shows the portrait picture with bands and still takes taps", async () => {
@@ -724,4 +813,145 @@ test("on a 360 × 640 phone every text is readable and every button takes a fing
   const slot = game.taps.find((x) => /\/slots\/0$/.test(x.path));
   assert.ok(slot && Math.abs(slot.w - 34) < 0.5, `a slot takes ${slot && slot.w} px`);
   await p.screenshot({ path: join(out, "20-phone-question.png") });
+});
+
+// What the test hook reads the game's state through; the shipped site must carry none of it.
+const HOOK = ["dorvantiTest", "dorvanti_state", "dorvanti_daily_state", "dorvanti_daily_log",
+              "dorvanti_replay"];
+const hookIn = (dir) => readdirSync(dir, { recursive: true, withFileTypes: true })
+  .filter((d) => d.isFile())
+  .flatMap((d) => {
+    const body = readFileSync(join(d.path ?? d.parentPath, d.name), "latin1");
+    return HOOK.filter((h) => body.includes(h)).map((h) => `${d.name}: ${h}`);
+  });
+
+test("the shipped site has no test hook and no answer reaches the console while its question is open", async (t) => {
+  assert.notEqual(shipped, site);
+  assert.deepEqual(hookIn(shipped), []);
+  assert.ok(hookIn(site).length >= HOOK.length, "the test build has its hook");
+
+  const served = await serve(shipped);
+  t.after(() => served.server.close());
+  // One question of a game, as a player plays it: its console lines and the live region's
+  // texts in the order they came, up to the answer the live region says after a pass.
+  const play = async (query) => {
+    const p = await pageOfItsOwn(t);
+    await p.addInitScript(() => {
+      window.seen = [];
+      for (const kind of ["log", "info", "warn", "error", "debug"]) {
+        const was = console[kind].bind(console);
+        console[kind] = (...a) => {
+          window.seen.push({ console: a.join(" ") });
+          was(...a);
+        };
+      }
+      addEventListener("DOMContentLoaded", () => {
+        const live = document.getElementById("live");
+        new MutationObserver(() => window.seen.push({ live: live.textContent }))
+          .observe(live, { childList: true, characterData: true, subtree: true });
+      });
+    });
+    await p.goto(served.url + query);
+    await p.waitForFunction(() => window.dorvantiFirstFrame !== undefined, null, { timeout: 15000 });
+    assert.equal(await p.evaluate(() => typeof window.dorvantiTest), "undefined");
+    await p.waitForTimeout(1500);
+    await p.keyboard.press("1");
+    await p.waitForFunction(() => window.seen.some((x) => /^Soru 1\//.test(x.live || "")), null,
+                            { timeout: 15000 });
+    await p.waitForTimeout(500);
+    await p.keyboard.press("F4");  // pass: the question ends and its answer is said
+    await p.waitForFunction(() => window.seen.some((x) => /Cevap: /.test(x.live || "")), null,
+                            { timeout: 10000 });
+    const seen = await p.evaluate(() => window.seen);
+    const end = seen.findIndex((x) => /Cevap: /.test(x.live || ""));
+    const answer = seen[end].live.match(/Cevap: (\S+)/)[1].replace(/\.$/, "");
+    return { answer, before: seen.slice(0, end).filter((x) => x.console).map((x) => x.console) };
+  };
+  const quiet = await play("");
+  assert.ok(quiet.answer.length >= 4, quiet.answer);
+  assert.deepEqual(quiet.before.filter((l) => l.includes(quiet.answer)), [], "the answer reached the console");
+  assert.deepEqual(quiet.before.filter((l) => /cikan\d/.test(l)), [], "the drawn row reached the console");
+  // Asked for, the info lines are there, the drawn word's with them.
+  const told = await play("?log=info");
+  assert.ok(told.before.some((l) => l === "[dorvanti] " + told.answer), told.before.join("\n"));
+});
+
+// Every screen at a phone's 360 × 640 and a landscape desktop's 1280 × 720, played by keys, for
+// looking at: screens-WxH-*.png in DORVANTI_WEB_OUT.
+test("every screen at a phone's and a landscape window's size", async (t) => {
+  for (const [width, height] of [[360, 640], [1280, 720]]) {
+    const p = await pageOfItsOwn(t, { width, height, scale: 1 });
+    await p.addInitScript(() => localStorage.setItem("destek", "i2"));
+    await p.goto(url);
+    await p.waitForFunction(() => window.dorvantiTest && dorvantiTest.started(), null, { timeout: 15000 });
+    const st = () => p.evaluate(() => dorvantiTest.state());
+    const until = (want, timeout = 15000) =>
+      p.waitForFunction((w) => w.includes(dorvantiTest.state().oyunDurumu), [].concat(want),
+                        { timeout, polling: 30 });
+    // A notice goes by itself; a house card after a game closes by Esc once its countdown ends.
+    const quiet = async (name) => {
+      for (let i = 0; i < 40; i++) {
+        const open = await p.evaluate(() => dorvantiTest.web().overlays);
+        if (open.length === 0) return;
+        if (name && open.some((o) => o.kind !== 3)) await snap(name);
+        name = null;
+        await p.keyboard.press("Escape");
+        await p.waitForTimeout(500);
+      }
+      assert.fail("an overlay stays open");
+    };
+    const snap = async (name) => {
+      await p.waitForTimeout(700);
+      await p.screenshot({ path: join(out, `screens-${width}x${height}-${name}.png`) });
+    };
+    await until(1);
+    await quiet();
+    await snap("menu");
+    await p.keyboard.press("Tab");  // the key badges show from the first key on
+    await snap("menu-keys");
+    for (const [key, name] of [["F1", "info"], ["s", "statistics"], ["l", "leaderboards"]]) {
+      await p.keyboard.press(key);
+      await snap(name);
+      await p.keyboard.press("Escape");
+      await p.waitForTimeout(300);
+    }
+    await p.keyboard.press("p");
+    await snap("share-notice");
+    await quiet();
+    // A fast game: a question, a hint, answering, a word's result, then passes to the end.
+    await p.keyboard.press("2");
+    await until(10);
+    await snap("question");
+    await p.keyboard.press("F1");
+    await p.keyboard.press("Enter");
+    await until(12);
+    await snap("answering");
+    for (;;) {
+      await until([10, 12, 20, 21], 20000);
+      const s = await st();
+      if (s.oyunDurumu >= 20) break;
+      await p.keyboard.press("F4");
+      await p.waitForTimeout(100);
+    }
+    await until(21, 20000);
+    await snap("game-over");
+    await p.keyboard.press("Escape");
+    await until(1);
+    await quiet("house-card");
+    // The daily, passed through, its result and its card shared.
+    await p.keyboard.press("3");
+    for (;;) {
+      await until([10, 12, 20, 21], 20000);
+      if ((await st()).oyunDurumu >= 20) break;
+      await p.keyboard.press("F4");
+      await p.waitForTimeout(100);
+    }
+    await until(21, 20000);
+    await snap("daily-result");
+    const c = await p.evaluate(() => dorvantiTest.centre("SonucPaylas"));
+    assert.ok(c, "the result's share button is not drawn");
+    await p.mouse.click(c.x, c.y);
+    await p.waitForFunction(() => dorvantiTest.web().overlays.length > 0, null, { timeout: 5000 });
+    await snap("daily-share-notice");
+  }
 });

@@ -240,7 +240,7 @@ test("the second server shows the same board, the new name as text", async (t) =
   const lines = board(await web(p)).lines;
   const best = top.top.slice(0, 10).map((e) => `${e.rank}. ${e.name} · ${e.tag}   ${e.score} puan, ${clock(e.secondsUsed)}`);
   assert.deepEqual(lines, [`Günlük bulmaca #${played.no} · ${top.players} oyuncu`, ...best,
-                           "Bugün henüz puanın yok."]);
+                           "Bugün henüz skorun yok."]);
   await p.screenshot({ path: join(out, "online-today-second-server.png") });
 
   // The same page plays the day's try as fast as keys go: accepted, kept off the board, and

@@ -2,7 +2,7 @@
 // in the browser build, to the same daily state: the two builds run the same game, tick for
 // tick, whatever the frame rate of the page.
 //
-//   DORVANTI_WEB_SITE=build/web/site DORVANTI_WEB_OUT=build/web/test \
+//   DORVANTI_WEB_SITE=build/web/site-test DORVANTI_WEB_OUT=build/web/test \
 //   DORVANTI_NODE_MODULES=build/web/node DORVANTI_HEADLESS=build/dorvanti-headless \
 //   node web/tests/replay_test.mjs
 import assert from "node:assert/strict";
@@ -13,7 +13,7 @@ import { after, before, test } from "node:test";
 
 import { siteInBrowser } from "./browser.mjs";
 
-const site = resolve(process.env.DORVANTI_WEB_SITE || "build/web/site");
+const site = resolve(process.env.DORVANTI_WEB_SITE || "build/web/site-test");
 const out = resolve(process.env.DORVANTI_WEB_OUT || "build/web/test");
 const headless = resolve(process.env.DORVANTI_HEADLESS || "build/dorvanti-headless");
 let opened, page, pageErrors;

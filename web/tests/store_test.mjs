@@ -3,7 +3,7 @@
 // localStorage moves it in once; two tabs keep each other's saves; a browser without IndexedDB
 // says so and plays on.
 //
-//   DORVANTI_WEB_SITE=build/web/site DORVANTI_NODE_MODULES=build/web/node \
+//   DORVANTI_WEB_SITE=build/web/site-test DORVANTI_NODE_MODULES=build/web/node \
 //   node web/tests/store_test.mjs
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
@@ -15,7 +15,7 @@ import { after, before, test } from "node:test";
 import { serve } from "../serve.mjs";
 import { FLAGS, chromiumOnPath, launch, playwright } from "./browser.mjs";
 
-const site = resolve(process.env.DORVANTI_WEB_SITE || "build/web/site");
+const site = resolve(process.env.DORVANTI_WEB_SITE || "build/web/site-test");
 let server, url;
 
 before(async () => {
