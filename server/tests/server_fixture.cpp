@@ -16,6 +16,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "bank/soru.h"
 #include "game/gunluk.h"
 #include "server/board.h"
 #include "server/crypto.h"
@@ -79,6 +80,10 @@ Response Api::Put(const std::string& path, const std::string& body, const Player
 
 Response Api::Get(const std::string& path, const Player* who, int64_t clockMs) {
   return Read(client_.Get(path, Headers(who, clockMs)));
+}
+
+Response Api::Delete(const std::string& path, const Player* who) {
+  return Read(client_.Delete(path, Headers(who, 0)));
 }
 
 Player Api::NewPlayer(const std::string& name) {
@@ -166,7 +171,8 @@ json SubmitBody(const Game& g, const std::string& token, int32_t puzzle,
           {"log", g.log},
           {"score", g.score},
           {"secondsLeft", g.secondsLeft},
-          {"submission", submission}};
+          {"submission", submission},
+          {"bank", Soru::BankaSurumu()}};
 }
 
 int64_t BoardValue(const Game& g, int32_t puzzle) {
@@ -216,6 +222,8 @@ std::string StoredState() {
       v = Store().Run({"ZRANGE", k, "0", "-1", "WITHSCORES"});
     else if (type == "hash")
       v = Store().Run({"HGETALL", k});
+    else if (type == "set")
+      v = Store().Run({"SORT", k, "ALPHA"});
     else
       v = Store().Run({"GET", k});
     out += k + " =";
