@@ -72,9 +72,6 @@ class Keyboard {
   bool leaveAtEnds = false;
 
   bool RingShown() const { return ring_; }
-  // The ring's stop on the top overlay (SceneRenderer::OverlayStop, -1 its close), while the
-  // ring shows on one.
-  int32_t OverlayStop() const { return overlayStop_; }
   bool Asking() const { return askTicks_ > 0; }
   // The focused button, when the ring shows it on this screen.
   platform::GameObject* Focused(platform::Engine& engine, const SceneRenderer& picture) const;

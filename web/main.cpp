@@ -192,17 +192,6 @@ struct App {
     return name;
   }
 
-  // Where the ring is on a full-screen overlay: a tab, its field or its close button.
-  std::u16string OverlayStopName() {
-    const platform::Overlay* top = engine.overlays().Top();
-    if (!top || !engine.overlays().Blocking() || !keyboard.RingShown()) return u"";
-    const int32_t stop = keyboard.OverlayStop(), tabs = static_cast<int32_t>(top->tabs.size());
-    if (stop >= 0 && stop < tabs)
-      return top->tabs[static_cast<size_t>(stop)] + (stop == top->tab ? u", sekme, seçili" : u", sekme");
-    if (stop == tabs && !top->fieldLabel.empty()) return top->fieldLabel + u", metin alanı";
-    return top->closeLabel + u", düğme";
-  }
-
   std::string WebState() {
     using json::Quote;
     std::string j = "{\"pictures\":" + std::to_string(pictures);
@@ -334,10 +323,10 @@ EMSCRIPTEN_KEEPALIVE int dorvanti_key(int key) {
   // The ring's new stop is said at once, before the next picture.
   if (kKeys[key] == KeyCode::Tab || kKeys[key] == KeyCode::BackTab) {
     platform::GameObject* o = g_app->keyboard.Focused(g_app->engine, g_app->renderer);
-    const std::u16string onOverlay = g_app->OverlayStopName();
-    if (!onOverlay.empty())
-      g_app->Say(onOverlay);
-    else if (o && o != g_app->spokenFocus)
+    const bool onOverlay = !g_app->keyboard.OverlayStopName(g_app->engine).empty();
+    if (onOverlay) {
+      // said below, as its own stops
+    } else if (o && o != g_app->spokenFocus)
       g_app->Say(g_app->FocusName() + u", düğme");
     else if (!ours)
       g_app->Say(u"Oyundan çıkıldı");

@@ -411,7 +411,7 @@ test("a normal game heard word by word: panels, switches, jokers, a wrong check,
       await key("Tab");
       await heard(/^Kapat, düğme$/, k);
       await key("Tab");
-      await heard(/, sekme/, k);
+      await heard(new RegExp(`^${escape(overlay.tabs[0])}, düğme$`), k);
     }
     await key("Escape");
     await until(() => dorvantiTest.web().overlays.length === 0 && !dorvantiTest.state().shown.includes("goIstatistik"));
