@@ -1,6 +1,7 @@
 // The browser version in a browser of its own for each test, on a fresh profile: no font and no
 // storage, a share sheet, the loading bar and a failed load, the house ads, a phone's screen, the
-// shipped site without the test hook, and every screen at a phone's and a desktop's size.
+// shipped site without the test hook, every screen at a phone's and a desktop's size, and words
+// typed whole over a hinted letter.
 // Screenshots go to DORVANTI_WEB_OUT.
 //
 //   DORVANTI_WEB_SITE=build/web/site-test DORVANTI_WEB_OUT=build/web/test \
@@ -11,7 +12,9 @@ import { join } from "node:path";
 import { test } from "node:test";
 
 import { serve } from "../serve.mjs";
-import { SHARE_TEXT, out, pageOfItsOwn, setUp, shipped, site, url } from "./browser_fixture.mjs";
+import {
+  SHARE_TEXT, closeOverlays, out, pageOfItsOwn, setUp, shipped, site, url,
+} from "./browser_fixture.mjs";
 
 setUp({ shared: false });
 
@@ -354,4 +357,59 @@ test("every screen at a phone's and a landscape window's size", async (t) => {
     await p.waitForFunction(() => dorvantiTest.web().overlays.length > 0, null, { timeout: 5000 });
     await snap("daily-share-notice");
   }
+});
+
+// After HARF AL the cursor has already passed the hinted slot: the whole word typed, the hinted
+// letter included, must still be right, with the hint at the first, a middle and the last slot.
+// It plays up to five games of its own in a browser of its own, so it stays apart from the tests
+// that share one page, whose fast game runs on its clock meanwhile.
+test("a word typed whole over a hinted letter is right wherever the hint is", async (t) => {
+  const p = await pageOfItsOwn(t);
+  const keys = await p.context().newCDPSession(p);
+  t.after(() => keys.detach().catch(() => {}));  // gone with its page
+  // No support offer between the games.
+  await p.addInitScript(() => localStorage.setItem("destek", "i2"));
+  await p.goto(url);
+  await p.waitForFunction(() => window.dorvantiTest && dorvantiTest.started(), null, { timeout: 15000 });
+  const st = () => p.evaluate(() => dorvantiTest.state());
+  const until = (want, timeout) => p.waitForFunction((w) => w.includes(dorvantiTest.state().oyunDurumu),
+                                                     [].concat(want), { timeout, polling: 30 });
+  const type = async (letter) => {
+    const l = letter.toLocaleLowerCase("tr");
+    await keys.send("Input.dispatchKeyEvent", { type: "keyDown", key: l, text: l, unmodifiedText: l });
+    await keys.send("Input.dispatchKeyEvent", { type: "keyUp", key: l });
+  };
+  const seen = new Set();
+  for (let game = 0; game < 5 && seen.size < 4; game++) {
+    await until(1, 15000);
+    await closeOverlays(p);
+    await p.waitForTimeout(300);
+    await p.keyboard.press("2");  // a fast game
+    for (;;) {
+      await until([10, 20, 21], 20000);
+      const s = await st();
+      if (s.oyunDurumu !== 10) break;
+      const word = [...s.sKelime];
+      await p.waitForTimeout(100);
+      await p.keyboard.press("F1");  // HARF AL
+      await p.waitForFunction(() => dorvantiTest.state().iKelimePuan < dorvantiTest.state().sKelime.length * 100,
+                              null, { timeout: 3000 });
+      const hinted = await st();
+      const hint = hinted.sCevap.findIndex((x, i) => i < word.length && x !== "" && hinted.iCevapVerenPetek[i] < 0);
+      assert.ok(hint >= 0, "the letter hint wrote no slot");
+      await p.keyboard.press("Enter");
+      await until(12, 5000);
+      for (const letter of word) await type(letter);
+      await until(16, 10000);
+      const done = await st();
+      assert.equal(done.iPuan - s.iPuan, word.length * 100 - 100,
+                   `${s.sKelime}, hinted slot ${hint}: ${done.sCevap.join("")}`);
+      seen.add(hint === 0 ? "first" : hint === word.length - 1 ? "last" : "middle");
+      if (word.indexOf(word[hint]) !== hint || word.lastIndexOf(word[hint]) !== hint) seen.add("elsewhere");
+    }
+    await until(21, 15000);
+    await p.waitForTimeout(1200);
+    await p.keyboard.press("Escape");  // the game-over panel's ANA MENÜ
+  }
+  assert.deepEqual([...seen].sort(), ["elsewhere", "first", "last", "middle"]);
 });

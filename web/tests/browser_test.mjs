@@ -8,8 +8,8 @@ import assert from "node:assert/strict";
 import { test } from "node:test";
 
 import {
-  SHARE_TEXT, browser, closeOverlays, colours, drawnAsWhole, labelOf, open, page, pageErrors,
-  pageOfItsOwn, setUp, shot, shownEnds, state, tap, tapAnswer, url, waitFor, web,
+  SHARE_TEXT, browser, colours, drawnAsWhole, labelOf, open, page, pageErrors, setUp, shot,
+  shownEnds, state, tap, tapAnswer, url, waitFor, web,
 } from "./browser_fixture.mjs";
 
 // The tests below play on in the one page, each from where the one before left the game; the
@@ -188,59 +188,6 @@ test("keys of a Turkish keyboard type letters, delete them and stop the clock", 
   const done = await state();
   assert.equal(done.sCevap.slice(0, word.length).join(""), s.sKelime);
   assert.equal(done.iPuan, scoreBefore + 100 * word.length);
-});
-
-// After HARF AL the cursor has already passed the hinted slot: the whole word typed, the hinted
-// letter included, must still be right, with the hint at the first, a middle and the last slot.
-test("a word typed whole over a hinted letter is right wherever the hint is", async (t) => {
-  const p = await pageOfItsOwn(t);
-  const keys = await p.context().newCDPSession(p);
-  t.after(() => keys.detach().catch(() => {}));  // gone with its page
-  // No support offer between the games.
-  await p.addInitScript(() => localStorage.setItem("destek", "i2"));
-  await p.goto(url);
-  await p.waitForFunction(() => window.dorvantiTest && dorvantiTest.started(), null, { timeout: 15000 });
-  const st = () => p.evaluate(() => dorvantiTest.state());
-  const until = (want, timeout) => p.waitForFunction((w) => w.includes(dorvantiTest.state().oyunDurumu),
-                                                     [].concat(want), { timeout, polling: 30 });
-  const type = async (letter) => {
-    const l = letter.toLocaleLowerCase("tr");
-    await keys.send("Input.dispatchKeyEvent", { type: "keyDown", key: l, text: l, unmodifiedText: l });
-    await keys.send("Input.dispatchKeyEvent", { type: "keyUp", key: l });
-  };
-  const seen = new Set();
-  for (let game = 0; game < 5 && seen.size < 4; game++) {
-    await until(1, 15000);
-    await closeOverlays(p);
-    await p.waitForTimeout(300);
-    await p.keyboard.press("2");  // a fast game
-    for (;;) {
-      await until([10, 20, 21], 20000);
-      const s = await st();
-      if (s.oyunDurumu !== 10) break;
-      const word = [...s.sKelime];
-      await p.waitForTimeout(100);
-      await p.keyboard.press("F1");  // HARF AL
-      await p.waitForFunction(() => dorvantiTest.state().iKelimePuan < dorvantiTest.state().sKelime.length * 100,
-                              null, { timeout: 3000 });
-      const hinted = await st();
-      const hint = hinted.sCevap.findIndex((x, i) => i < word.length && x !== "" && hinted.iCevapVerenPetek[i] < 0);
-      assert.ok(hint >= 0, "the letter hint wrote no slot");
-      await p.keyboard.press("Enter");
-      await until(12, 5000);
-      for (const letter of word) await type(letter);
-      await until(16, 10000);
-      const done = await st();
-      assert.equal(done.iPuan - s.iPuan, word.length * 100 - 100,
-                   `${s.sKelime}, hinted slot ${hint}: ${done.sCevap.join("")}`);
-      seen.add(hint === 0 ? "first" : hint === word.length - 1 ? "last" : "middle");
-      if (word.indexOf(word[hint]) !== hint || word.lastIndexOf(word[hint]) !== hint) seen.add("elsewhere");
-    }
-    await until(21, 15000);
-    await p.waitForTimeout(1200);
-    await p.keyboard.press("Escape");  // the game-over panel's ANA MENÜ
-  }
-  assert.deepEqual([...seen].sort(), ["elsewhere", "first", "last", "middle"]);
 });
 
 test("a finished game's record and the joker stocks survive a reload", async () => {
