@@ -5,6 +5,7 @@
 
 #include "bank/soru.h"
 #include "driver/driver.h"
+#include "game/gunluk.h"
 #include "game/oyun.h"
 #include "platform/prefs.h"
 
@@ -103,5 +104,15 @@ void BM_SoruTablosuKur(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SoruTablosuKur)->Unit(benchmark::kMicrosecond);
+
+// The same, and the daily's schedule from the switch on, as a thread's first daily after the
+// switch works it out: the difference is the schedule's cost.
+void BM_SoruTablosuVeGunlukCizelge(benchmark::State& state) {
+  for (auto _ : state) {
+    Soru::Yenile();
+    benchmark::DoNotOptimize(gunluk::GununSatiri(gunluk::kGecisNo, 4));
+  }
+}
+BENCHMARK(BM_SoruTablosuVeGunlukCizelge)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -33,6 +33,8 @@
 #include <thread>
 #include <vector>
 
+#include "bank/soru.h"
+
 using nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
@@ -220,7 +222,8 @@ int main(int argc, char** argv) {
                    {"log", game["log"]},
                    {"score", game["score"]},
                    {"secondsLeft", game["timeLeft"]},
-                   {"submission", Hex(rng, 16)}};
+                   {"submission", Hex(rng, 16)},
+                   {"bank", Soru::BankaSurumu()}};
       work[i] = {auth, body.dump()};
     }
   };

@@ -192,9 +192,9 @@ void Oyun::KelimeYenile() {
   oyundaCekilenler.push_back(k);
 
   auto& bank = Soru::bank();
-  sKelime = Soru::OrijinalKelime(k);
+  sKelime = gunlukMu ? gunluk::GunlukKelime(gunlukNo, k) : Soru::OrijinalKelime(k);
   if (!gunlukMu) bank[k][0] = u"*";
-  sAciklama = bank[k][1] + u".";
+  sAciklama = (gunlukMu ? gunluk::GunlukIpucu(gunlukNo, k) : bank[k][1]) + u".";
   txAciklama->text = sAciklama;
 
   iKelimePuan = L * 100;

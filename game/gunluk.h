@@ -29,16 +29,37 @@ inline constexpr int32_t KullanilanSaniye(int32_t tikler) {
   return tikler > 0 ? tikler / kTikSaniyede : 0;
 }
 
-// The bank row of puzzle `no` for length L: the no-th row of that length's fixed shuffle, so no
-// row comes back before every row of its length has had its day. -1 when the bank has no row of
-// that length.
+// The first puzzle of the schedule below (1 February 2027). Every puzzle before it keeps the
+// rule it was published with: for each length, the published table's rows of that length in a
+// fixed shuffle, day N taking the N-th (round again once all have had their day), a swap taking
+// a row asked fewer than half a cycle ago; with the words and clues those rows were published
+// with, so every stored try, board entry and replay of them stays as it was.
+inline constexpr int32_t kGecisNo = 397;
+// The rows the schedule from the switch reads: the table as it was when the schedule was
+// published. Rows added after it wait for a switch of their own, so the puzzles of this schedule
+// keep their words as the bank grows.
+inline constexpr int32_t kCizelgeSatiri = 3186;
+// From the switch on no answer is a day's word twice within this many days, and no swap brings
+// a word that is a day's word within this many days before or after; in the days of this
+// schedule and, for the first year, in the year before the switch.
+inline constexpr int32_t kTekrarAraligi = 365;
+// Two words of one family (a word and its -lık, -cı, -lı, -sız, -cılık form, a verb and its
+// -ma/-me noun, compounds on one first word) are never day's words this close.
+inline constexpr int32_t kAileAraligi = 30;
+
+// The bank row of puzzle `no` for length L. -1 when the bank has no row of that length. From the
+// switch: each distinct answer of length L once in a period of kTekrarAraligi + 1 days (every
+// answer, when there are fewer), in an order fixed by the bank alone.
 int32_t GununSatiri(int32_t no, int32_t L);
-// The row the j-th swap (0, 1, ...) of length L brings on puzzle `no`: from a second shuffle of
-// the same rows, only rows whose day is past and not coming again for more than half a cycle
-// (asked fewer than half a cycle of days ago), never today's.
+// The row the j-th swap (0, 1, ...) of length L brings on puzzle `no`. From the switch: the
+// answers beyond the period's, never a day's word, in turn: those not asked in the year before
+// the switch (and, were they too few, those asked longest ago).
 int32_t YedekSatir(int32_t no, int32_t L, int32_t j);
-// How many rows of length L the cycle has (the days before a row comes back).
+// The days before a day's word of length L comes back, from the switch on.
 int32_t DonguUzunlugu(int32_t L);
+// The word and clue puzzle `no` shows for bank row `satir`: as published, before the switch.
+const std::u16string& GunlukKelime(int32_t no, int32_t satir);
+const std::u16string& GunlukIpucu(int32_t no, int32_t satir);
 
 // The seed of the puzzle's own generator (board fill, hints, slot flicker).
 uint64_t Tohum(int32_t no);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "bank/soru.h"
 #include "engine/text.h"
 #include "game/cevrimici_kapisi.h"
 
@@ -249,7 +250,8 @@ void OnlineClient::DailyEnded(int32_t puzzle, const std::string& logJson, int32_
   const std::string body =
       "{\"token\":" + JsonQuote(token_) + ",\"puzzle\":" + std::to_string(puzzle) +
       ",\"log\":" + logJson + ",\"score\":" + std::to_string(score) +
-      ",\"secondsLeft\":" + std::to_string(secondsLeft) + ",\"submission\":" + JsonQuote(id) + "}";
+      ",\"secondsLeft\":" + std::to_string(secondsLeft) + ",\"submission\":" + JsonQuote(id) +
+      ",\"bank\":" + JsonQuote(Soru::BankaSurumu()) + "}";
   token_.clear();
   KeepWaiting(body, id);
   backoff_ = 0;
@@ -279,6 +281,9 @@ void OnlineClient::SendWaiting() {
   }
   sending_ = true;
   const std::string auth = Authorization();
+  // A try kept from before this build was made with the older bank: its refusal says nothing
+  // of this build.
+  sendingOurs_ = Json::Parse(body).Text("bank") == Soru::BankaSurumu();
   board_.Send({"POST", "/api/daily/submit", body, auth}, [this, id, auth](const HttpAnswer& a) {
     sending_ = false;
     if (!Answered(a.status)) {
@@ -293,6 +298,10 @@ void OnlineClient::SendWaiting() {
       lastRank = v.Int("rank");
       lastPlayers = v.Int("players");
       lastRanked = v.Bool("ranked");
+    }
+    if (a.status == 409 && v.Text("error") == "bank_version" && sendingOurs_ && !outdated) {
+      outdated = true;
+      if (newVersion) newVersion();
     }
     if (prefs_.GetString(kWaitingIdKey, u"") == id) KeepWaiting("", "");
     // The board has moved: a tab on it shows the new rank.
@@ -373,6 +382,7 @@ std::vector<std::u16string> OnlineClient::TodayLines() {
       break;
   }
   std::vector<std::u16string> out;
+  if (outdated) out.push_back(u"Oyunun yeni sürümü var: puanın tabloya girmedi.");
   out.push_back(u"Günlük bulmaca #" + Decimal(todayPuzzle_) + u" · " + Decimal(todayPlayers_) +
                 u" oyuncu");
   if (top_.empty()) out.push_back(u"Bugün henüz skor yok");

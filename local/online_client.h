@@ -53,6 +53,10 @@ class OnlineClient : public TodayBoard {
 
   // Called whenever what the tab shows changed (an answer came).
   std::function<void()> changed;
+  // Called once when the board refused a try because this build's bank is not the board's
+  // (409 bank_version): the browser fetches the new build. `outdated` stays set.
+  std::function<void()> newVersion;
+  bool outdated = false;
 
   // For the tests and the browser's test hook.
   bool Waiting() const;  // a submission waits in the store
@@ -113,6 +117,8 @@ class OnlineClient : public TodayBoard {
   bool creating_ = false;
   std::vector<std::function<void(bool)>> afterCreate_;
   bool sending_ = false, nameInFlight_ = false;
+  // The submission on its way names this build's bank.
+  bool sendingOurs_ = false;
   double now_ = 0, nextTry_ = 0, backoff_ = 0;
   bool wasOnline_ = false;
 

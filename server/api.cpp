@@ -12,6 +12,7 @@
 
 #include "board.h"
 #include "crypto.h"
+#include "bank/soru.h"
 #include "driver/replay.h"
 #include "game/gunluk.h"
 #include "log.h"
@@ -402,6 +403,12 @@ Answer Submit(Context& c) {
     if (seen[0].elements[0].str == submission) return {200, seen[0].elements.at(1).str};
     Refuse(409, "already_played", "Bu bulmaca için bir oyununuz zaten kaydedildi.");
   }
+  // A try made with another bank was played on other words: its replay here would not be the
+  // game the player saw. The client updates itself on this code.
+  auto bank = body.find("bank");
+  if (bank == body.end() || !bank->is_string() || bank->get<std::string>() != Soru::BankaSurumu())
+    Refuse(409, "bank_version",
+           "Oyunun bu sürümünün soruları tablonunkilerden farklı; oyunu güncelleyin.");
   CheckOpen(c, puzzle);
   const Reply& start = seen[1];
   if (start.elements.at(0).nil() || !SameSecret(start.elements[0].str, token))

@@ -1,8 +1,10 @@
 // The built-in question bank: its shape, its letters, its clues, and every word a headword of
 // the Turkish dictionary list.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -126,11 +128,13 @@ class BankTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(BankTest, RowCountsPerLengthAndTheFixedRows) {
-  ASSERT_EQ(Soru::SatirSayisi(), 2661);
+  // A history entry keeps five digits: 10000 + row.
+  ASSERT_LE(Soru::SatirSayisi(), 90000);
+  // The answers each length has: a year of dailies needs 366 and the swaps' room beyond; where
+  // good words ran out, the count reached is kept here.
   std::map<size_t, int> perLength;
   for (auto& r : rows()) perLength[r[0].size()]++;
-  const std::map<size_t, int> want = {{4, 488}, {5, 547}, {6, 379}, {7, 308},
-                                      {8, 311}, {9, 311}, {10, 317}};
+  const std::map<size_t, int> want = {{4, 488}, {5, 547}, {6, 417}, {7, 453}, {8, 411}, {9, 406}, {10, 464}};
   EXPECT_EQ(perLength, want);
   struct Fixed {
     int row;
@@ -187,19 +191,36 @@ TEST_F(BankTest, WordsUseTheAlphabetAndCluesFollowTheirRules) {
   }
 }
 
-TEST_F(BankTest, SomeWordsComeTwiceWithDifferentCluesNoneThrice) {
-  std::map<std::u16string, std::vector<std::u16string>> byWord;
-  for (auto& r : rows()) byWord[r[0]].push_back(r[1]);
-  int twice = 0;
-  for (auto& [w, clues] : byWord) {
-    EXPECT_LE(clues.size(), 2u) << platform::ToUtf8(w);
-    if (clues.size() == 2) {
-      ++twice;
-      EXPECT_NE(clues[0], clues[1]) << platform::ToUtf8(w);
-    }
+// The daily counts answers, not rows: an answer on two rows would come back within a year. The
+// answers that were in the bank twice had one of their rows replaced in place.
+TEST_F(BankTest, EveryAnswerHasOneRow) {
+  std::map<std::u16string, std::vector<size_t>> byWord;
+  for (size_t i = 0; i < rows().size(); ++i) byWord[rows()[i][0]].push_back(i);
+  for (auto& [w, at] : byWord) {
+    std::string lines;
+    for (size_t i : at) lines += " " + std::to_string(i + 1);
+    EXPECT_EQ(at.size(), 1u) << platform::ToUtf8(w) << " on lines" << lines;
   }
-  EXPECT_GE(twice, 5);
-  EXPECT_LE(twice, 26);
+}
+
+// The puzzles published before the schedule's switch keep their words: a published row whose
+// word was replaced in place is listed with the word and clue it had, and no published row
+// changed its length (the published rule shuffles the rows of each length).
+TEST_F(BankTest, PublishedRowsReplacedInPlaceKeepTheirOldWords) {
+  std::set<int> listed;
+  for (auto& e : ReviewedList("eski_satirlar.tsv")) {
+    ASSERT_EQ(e.size(), 3u) << platform::ToUtf8(e[0]);
+    const int line = std::stoi(platform::ToUtf8(e[0]));
+    ASSERT_GE(line, 1);
+    ASSERT_LE(line, Soru::kYayimlananSatir);
+    EXPECT_TRUE(listed.insert(line).second) << "line " << line << " listed twice";
+    const std::u16string& now = rows()[static_cast<size_t>(line - 1)][0];
+    EXPECT_NE(now, e[1]) << "line " << line << " holds its old word";
+    EXPECT_EQ(Soru::YayimlananKelime(line - 1), e[1]);
+    EXPECT_EQ(Soru::YayimlananIpucu(line - 1), e[2]);
+  }
+  for (int32_t k = 0; k < Soru::kYayimlananSatir; ++k)
+    EXPECT_EQ(Soru::YayimlananKelime(k).size(), Soru::OrijinalKelime(k).size()) << "line " << k + 1;
 }
 
 // The headword list of the npm package nlptoolkit-dictionary, installed by the test command.
@@ -294,24 +315,120 @@ TEST_F(BankTest, NoClueHoldsAPartOfItsCompoundOrDerivedAnswer) {
   }
 }
 
-// A word and the same word with -lık, -cı, -lı or -sız added make a family pair; a few are
-// fine, but the bank does not let families stand in for variety.
-TEST_F(BankTest, EachLengthHasAtMostTenFamilyPairs) {
-  const std::u16string suffixes[] = {u"lık", u"lik", u"luk", u"lük", u"cı",  u"ci", u"cu",
-                                     u"cü",  u"çı",  u"çi",  u"çu",  u"çü",  u"lı", u"li",
-                                     u"lu",  u"lü",  u"sız", u"siz", u"suz", u"süz"};
+// A word and the same word with -lık, -cı, -lı, -sız or -cılık added (in every vowel and c/ç
+// form), and a verb beside its own -ma/-me noun, make a family pair, counted under the longer
+// word's length; a few are fine, but families do not stand in for variety: no length holds
+// more pairs than 3 % of its rows.
+std::map<size_t, std::vector<std::string>> FamilyPairs(const std::vector<Soru::Satir>& rows) {
+  std::vector<std::u16string> suffixes;
+  for (const char16_t* v : {u"ı", u"i", u"u", u"ü"})
+    for (const char16_t* pattern : {u"l_k", u"c_", u"ç_", u"l_", u"s_z", u"c_l_k", u"ç_l_k"}) {
+      std::u16string s = pattern;
+      for (char16_t& c : s)
+        if (c == u'_') c = *v;
+      suffixes.push_back(s);
+    }
   std::set<std::u16string> words;
-  for (auto& r : rows()) words.insert(TrKucuk(r[0]));
+  for (auto& r : rows) words.insert(TrKucuk(r[0]));
   std::map<size_t, std::vector<std::string>> pairs;
-  for (const std::u16string& y : words)
+  for (const std::u16string& y : words) {
     for (const std::u16string& s : suffixes)
       if (y.size() > s.size() && y.ends_with(s) && words.count(y.substr(0, y.size() - s.size())))
-        pairs[y.size()].push_back(platform::ToUtf8(y));
-  for (auto& [n, list] : pairs) {
+        pairs[y.size()].push_back(platform::ToUtf8(y + u"/" + y.substr(0, y.size() - s.size())));
+    if (EndsWithInfinitive(y) && words.count(y.substr(0, y.size() - 1)))
+      pairs[y.size()].push_back(platform::ToUtf8(y + u"/" + y.substr(0, y.size() - 1)));
+  }
+  return pairs;
+}
+
+TEST_F(BankTest, FamilyPairsStayUnderThreePercentOfEachLength) {
+  std::map<size_t, size_t> perLength;
+  for (auto& r : rows()) perLength[r[0].size()]++;
+  for (auto& [n, list] : FamilyPairs(rows())) {
     std::string all;
     for (auto& w : list) all += w + " ";
-    EXPECT_LE(list.size(), 10u) << n << " letters: " << all;
+    EXPECT_LE(list.size(), perLength[n] * 3 / 100) << n << " letters: " << all;
   }
+  // The rule sees what it is meant to: a verb and its noun, and -cılık.
+  const auto seen = FamilyPairs({{u"ARAŞTIRMA", u"x"},
+                                 {u"ARAŞTIRMAK", u"x"},
+                                 {u"BANKA", u"x"},
+                                 {u"BANKACILIK", u"x"},
+                                 {u"KİTAP", u"x"},
+                                 {u"KİTAPÇI", u"x"}});
+  EXPECT_EQ(seen.at(10), (std::vector<std::string>{"araştırmak/araştırma", "bankacılık/banka"}));
+  EXPECT_EQ(seen.at(7), (std::vector<std::string>{"kitapçı/kitap"}));
+}
+
+// A compound answer is listed with the word it starts with (bank/bilesikler.tsv): no length
+// holds more than three on one first word, and a compound that kokler.tsv spells as two parts
+// is on the list.
+TEST_F(BankTest, CompoundsOnOneFirstWordAreListedAndAtMostThreeALength) {
+  std::set<std::u16string> answers;
+  for (auto& r : rows()) answers.insert(r[0]);
+  std::map<std::u16string, std::u16string> first;
+  std::map<std::pair<size_t, std::u16string>, std::vector<std::string>> groups;
+  for (auto& e : ReviewedList("bilesikler.tsv")) {
+    ASSERT_EQ(e.size(), 2u) << platform::ToUtf8(e[0]);
+    EXPECT_TRUE(answers.count(e[0])) << platform::ToUtf8(e[0]) << " is no answer";
+    EXPECT_TRUE(e[0].starts_with(e[1]) && e[1].size() < e[0].size())
+        << platform::ToUtf8(e[0]) << " does not start with " << platform::ToUtf8(e[1]);
+    first[e[0]] = e[1];
+    groups[{e[0].size(), e[1]}].push_back(platform::ToUtf8(e[0]));
+  }
+  for (auto& [key, list] : groups) {
+    std::string all;
+    for (auto& w : list) all += w + " ";
+    EXPECT_LE(list.size(), 3u) << key.first << " letters on " << platform::ToUtf8(key.second)
+                               << ": " << all;
+  }
+  for (auto& e : ReviewedList("kokler.tsv")) {
+    const std::vector<std::u16string> parts = Split(e[1], u' ');
+    if (parts.size() < 2 || !e[0].starts_with(parts[0])) continue;
+    if (e[0].substr(parts[0].size()).starts_with(parts[1].substr(0, 2))) {
+      EXPECT_TRUE(first.count(e[0]))
+          << platform::ToUtf8(e[0]) << " is a compound not in bilesikler.tsv";
+    }
+  }
+}
+
+// A synonym circle: each clue holds the other answer as a word, so a player who knows only one
+// of the pair cannot get the other from its clue. Each such pair is rewritten, or read and
+// listed in bank/es_anlamlilar.tsv with what tells the two apart (and the clues say it). And a
+// clue is never just another answer, or that answer and one more word.
+TEST_F(BankTest, SynonymCirclesAreRewrittenOrListedAndNoClueIsJustAnotherAnswer) {
+  std::map<std::u16string, std::u16string> answers;  // lower case -> answer
+  for (auto& r : rows()) answers[TrKucuk(r[0])] = r[0];
+  std::set<std::pair<std::u16string, std::u16string>> listed;
+  for (auto& e : ReviewedList("es_anlamlilar.tsv")) {
+    ASSERT_GE(e.size(), 3u) << platform::ToUtf8(e[0]) << ": needs what tells them apart";
+    EXPECT_FALSE(e[2].empty());
+    for (int i = 0; i < 2; ++i)
+      EXPECT_TRUE(answers.count(TrKucuk(e[static_cast<size_t>(i)])))
+          << platform::ToUtf8(e[static_cast<size_t>(i)]) << " is no answer";
+    listed.insert(std::minmax(e[0], e[1]));
+  }
+  std::map<std::u16string, std::set<std::u16string>> names;  // answer -> answers its clues hold
+  for (size_t i = 0; i < rows().size(); ++i) {
+    const std::vector<std::u16string> words = Words(rows()[i][1]);
+    for (const std::u16string& w : words) {
+      auto it = answers.find(w);
+      if (it != answers.end() && it->second != rows()[i][0]) names[rows()[i][0]].insert(it->second);
+    }
+    const bool bare = !words.empty() && words.size() <= 2 &&
+                      std::any_of(words.begin(), words.end(), [&](const std::u16string& w) {
+                        return answers.count(w) && answers[w] != rows()[i][0];
+                      });
+    EXPECT_FALSE(bare) << "line " << i + 1 << " " << platform::ToUtf8(rows()[i][0]) << ": \""
+                       << platform::ToUtf8(rows()[i][1]) << "\" is another answer or it and a word";
+  }
+  std::set<std::pair<std::u16string, std::u16string>> circles;
+  for (auto& [a, held] : names)
+    for (const std::u16string& b : held)
+      if (names[b].count(a)) circles.insert(std::minmax(a, b));
+  for (auto& c : circles)
+    EXPECT_TRUE(listed.count(c)) << platform::ToUtf8(c.first) << " / " << platform::ToUtf8(c.second)
+                                 << ": each clue names the other; rewrite one or list the pair";
 }
 
 // Two answers of one length whose clues share most of their words could be swapped by a
@@ -345,6 +462,45 @@ TEST_F(BankTest, CluesOfOneLengthThatShareMostWordsAreReviewed) {
 }
 
 TEST_F(OyunTest, SoruLogsTheNumberOfQuestions) {
+  Soru::Yenile();
   Run({"start"});
-  EXPECT_TRUE(logged("soru sayısı : 2661"));
+  EXPECT_TRUE(logged("soru sayısı : " + std::to_string(Soru::SatirSayisi())));
+  EXPECT_GT(Soru::SatirSayisi(), Soru::kYayimlananSatir - 1);
+}
+
+// A history saved when the bank had its first 2661 rows still means the same rows: the file of
+// the first save format, and a full history of 42 entries, load with their marks, and the next
+// draw is none of them.
+TEST_F(OyunTest, AHistorySavedWithTheFirstRowCountsLoadsWithItsMarks) {
+  Soru::Yenile();
+  // A folder of its own: the store's journal beside the file must not be a run before's.
+  std::string dir = testing::TempDir() + "dorvanti-bank-XXXXXX";
+  ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+  const std::string path = dir + "/prefs.sqlite";
+  std::filesystem::copy_file(
+      std::string(DORVANTI_SOURCE_DIR) + "/tests/fixtures/prefs-format0.sqlite", path);
+  Run({"store " + path, "start", "press @OyunaBasla"});
+  const std::u16string h = prefs().GetString("cikan4", u"");
+  EXPECT_EQ(h.substr(0, 18), u"*10000*10031*10102") << platform::ToUtf8(h);
+  ASSERT_EQ(h.size(), 24u) << platform::ToUtf8(h);
+  for (const char16_t* old : {u"*10031", u"*10102"}) EXPECT_NE(h.substr(18), old);
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(OyunTest, AFullHistoryOfPublishedRowsKeepsItsFortyTwoEntries) {
+  Soru::Yenile();
+  std::u16string full;
+  std::set<int32_t> in;
+  for (int32_t k = 0; full.size() < 252; ++k)
+    if (Soru::OrijinalKelime(k).size() == 4 && k < Soru::kYayimlananSatir) {
+      full += u"*" + platform::Decimal(10000 + k);
+      in.insert(k);
+    }
+  ASSERT_EQ(full.size(), 252u);
+  Run({"set-text cikan4 " + platform::ToUtf8(full), "start", "press @OyunaBasla"});
+  const std::u16string h = prefs().GetString("cikan4", u"");
+  ASSERT_EQ(h.size(), 252u);
+  EXPECT_EQ(h.substr(0, 246), full.substr(6));
+  EXPECT_FALSE(in.count(Oyun::kelimeNo)) << Oyun::kelimeNo;
+  EXPECT_EQ(h.substr(246), u"*" + platform::Decimal(10000 + Oyun::kelimeNo));
 }

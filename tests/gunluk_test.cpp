@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -62,37 +63,226 @@ TEST(GunlukKural, NumbersCountLocalDaysAcrossMonthsYearsAndLeapDays) {
         << d.tarih.day << "." << d.tarih.month << "." << d.tarih.year;
 }
 
-TEST(GunlukKural, ACycleUsesEveryRowOfALengthOnceThenStartsAgain) {
-  for (int32_t L = gunluk::kIlkUzunluk; L <= gunluk::kSonUzunluk; ++L) {
-    const int32_t n = gunluk::DonguUzunlugu(L);
-    ASSERT_GE(n, 308) << L;
-    std::set<int32_t> gorulen;
-    for (int32_t no = 1; no <= n; ++no) {
-      const int32_t k = gunluk::GununSatiri(no, L);
-      ASSERT_EQ(static_cast<int32_t>(Kelime(k).size()), L);
-      EXPECT_TRUE(gorulen.insert(k).second) << "length " << L << ", day " << no;
-    }
-    EXPECT_EQ(gunluk::GununSatiri(n + 1, L), gunluk::GununSatiri(1, L)) << L;
-    // Not the bank's order: the shuffle is what spreads the rows over the days.
-    EXPECT_NE(gunluk::GununSatiri(2, L), gunluk::GununSatiri(1, L) + 1);
-  }
+namespace {
+
+using gunluk::kGecisNo;
+
+// The words of every puzzle before the switch, written down from the schedule they were
+// published with: "no<TAB>row:WORD row:WORD row:WORD" per length, the day's word and the first
+// two swaps.
+std::vector<std::string> Yayimlanan() {
+  std::ifstream f(DORVANTI_SOURCE_DIR "/tests/fixtures/yayimlanan_bulmacalar.tsv");
+  std::vector<std::string> satirlar;
+  for (std::string s; std::getline(f, s);) satirlar.push_back(s);
+  return satirlar;
 }
 
-TEST(GunlukKural, ConsecutiveDaysDifferAndASwapIsNeverADayToCome) {
-  for (int32_t L = 4; L <= 10; ++L) {
-    const int32_t n = gunluk::DonguUzunlugu(L);
-    std::vector<int32_t> gunler;  // the row of each day of the first cycle
-    for (int32_t no = 1; no <= n; ++no) gunler.push_back(gunluk::GununSatiri(no, L));
-    auto satir = [&](int32_t no) { return gunler[static_cast<size_t>((no - 1) % n)]; };
-    for (int32_t no = 1; no <= 400; no += L == 4 ? 1 : 7) {
-      EXPECT_NE(satir(no), satir(no + 1)) << no << " " << L;
-      const int32_t yedek = gunluk::YedekSatir(no, L, 0);
-      ASSERT_EQ(static_cast<int32_t>(Kelime(yedek).size()), L);
-      // Neither today's row nor that of any of the next half cycle of days.
-      for (int32_t gun = no; gun <= no + n / 2; ++gun)
-        ASSERT_NE(yedek, satir(gun)) << "day " << no << ", length " << L;
-      EXPECT_NE(gunluk::YedekSatir(no, L, 1), yedek);
+std::string BugunkuHali(int32_t no) {
+  std::string s = std::to_string(no);
+  for (int32_t L = gunluk::kIlkUzunluk; L <= gunluk::kSonUzunluk; ++L) {
+    const int32_t k[] = {gunluk::GununSatiri(no, L), gunluk::YedekSatir(no, L, 0),
+                         gunluk::YedekSatir(no, L, 1)};
+    for (int i = 0; i < 3; ++i)
+      s += (i == 0 ? "\t" : " ") + std::to_string(k[i]) + ":" + U8(gunluk::GunlukKelime(no, k[i]));
+  }
+  return s;
+}
+
+void YayimlananAyni() {
+  const std::vector<std::string> beklenen = Yayimlanan();
+  ASSERT_EQ(static_cast<int32_t>(beklenen.size()), kGecisNo - 1);
+  for (int32_t no = 1; no < kGecisNo; ++no)
+    ASSERT_EQ(BugunkuHali(no), beklenen[static_cast<size_t>(no - 1)]) << "puzzle " << no;
+}
+
+// Word families as the bank's rules name them, pair by pair, among the given words: a word and
+// it with -lık, -cı, -lı, -sız or -cılık in any form, a verb and its -ma/-me noun, two compounds
+// on one first word, a compound and its first word.
+std::set<std::pair<std::u16string, std::u16string>> AileCiftleri(
+    const std::set<std::u16string>& kelimeler) {
+  static const std::u16string ekler[] = {
+      u"LIK",   u"LİK",   u"LUK",   u"LÜK",   u"CI",    u"Cİ",    u"CU",    u"CÜ",   u"ÇI",  u"Çİ",
+      u"ÇU",    u"ÇÜ",    u"LI",    u"Lİ",    u"LU",    u"LÜ",    u"SIZ",   u"SİZ",  u"SUZ", u"SÜZ",
+      u"CILIK", u"CİLİK", u"CULUK", u"CÜLÜK", u"ÇILIK", u"ÇİLİK", u"ÇULUK", u"ÇÜLÜK"};
+  std::map<std::u16string, std::vector<std::u16string>> ilkine;
+  std::ifstream b(DORVANTI_SOURCE_DIR "/bank/bilesikler.tsv");
+  for (std::string s; std::getline(b, s);)
+    if (!s.empty() && s[0] != '#')
+      ilkine[platform::FromUtf8(s.substr(s.find('\t') + 1))].push_back(
+          platform::FromUtf8(s.substr(0, s.find('\t'))));
+  std::set<std::pair<std::u16string, std::u16string>> ciftler;
+  auto ekle = [&](const std::u16string& a, const std::u16string& c) {
+    if (kelimeler.count(a) && kelimeler.count(c) && a != c) {
+      ciftler.insert({a, c});
+      ciftler.insert({c, a});
     }
+  };
+  for (const std::u16string& w : kelimeler) {
+    for (const auto& e : ekler) ekle(w, w + e);
+    if (w.ends_with(u"MAK") || w.ends_with(u"MEK")) ekle(w, w.substr(0, w.size() - 1));
+  }
+  for (auto& [ilk, bilesikler] : ilkine)
+    for (const std::u16string& a : bilesikler) {
+      ekle(a, ilk);
+      for (const std::u16string& c : bilesikler) ekle(a, c);
+    }
+  return ciftler;
+}
+}  // namespace
+
+TEST(GunlukKural, PublishedPuzzlesKeepTheirWordsSwapsAndCluesWhateverTheBankGains) {
+  Soru::Yenile();
+  YayimlananAyni();
+  // The bank as the editors change it: three published rows get new words in place (the table
+  // keeps what they were published with), and rows of every length are added at the end.
+  std::vector<Soru::Satir> satirlar = Soru::bank();
+  std::vector<std::pair<int32_t, Soru::Satir>> eski;
+  for (int32_t k = 0; k < Soru::kYayimlananSatir; ++k)
+    if (Soru::YayimlananKelime(k) != Soru::OrijinalKelime(k))
+      eski.push_back({k, {Soru::YayimlananKelime(k), Soru::YayimlananIpucu(k)}});
+  // A day's row of the first puzzles, one of the middle and a swap of the last, none of them
+  // replaced yet.
+  auto secilen = [](int32_t no, int32_t L, bool yedek) {
+    for (;; ++no) {
+      const int32_t k = yedek ? gunluk::YedekSatir(no, L, 0) : gunluk::GununSatiri(no, L);
+      if (Soru::YayimlananKelime(k) == Soru::OrijinalKelime(k)) return std::pair{no, k};
+    }
+  };
+  const auto [ilkGun, ilk] = secilen(1, 4, false);
+  const int32_t degisen[] = {ilk, secilen(200, 9, false).second, secilen(380, 10, true).second};
+  for (int32_t k : degisen) {
+    eski.push_back({k, satirlar[static_cast<size_t>(k)]});
+    satirlar[static_cast<size_t>(k)] = {
+        std::u16string(satirlar[static_cast<size_t>(k)][0].size(), u'Z'),
+        u"Yerine yazılan yeni bir satırın ipucu"};
+  }
+  for (int i = 0; i < 700; ++i) {
+    std::u16string w(static_cast<size_t>(4 + i % 7), u'A');
+    for (int b = 0, x = i; b < 4; ++b, x /= 7) w[static_cast<size_t>(b)] = u"BCDFGHJ"[x % 7];
+    satirlar.push_back({w, u"Sonradan eklenen bir satırın ipucu"});
+  }
+  const std::u16string ipucu = Soru::bank()[static_cast<size_t>(degisen[0])][1];
+  Soru::TestTablosu(satirlar, eski);
+  YayimlananAyni();
+  EXPECT_EQ(gunluk::GunlukIpucu(1, degisen[0]), ipucu) << "the clue it was published with";
+  // After the switch the row's new word is asked.
+  EXPECT_EQ(gunluk::GunlukKelime(kGecisNo, degisen[0]), u"ZZZZ");
+  // Without the kept words the same table would change those puzzles.
+  Soru::TestTablosu(satirlar);
+  EXPECT_NE(BugunkuHali(ilkGun), Yayimlanan()[static_cast<size_t>(ilkGun - 1)]);
+  Soru::Yenile();
+}
+
+TEST(GunlukKural, FromTheSwitchNoAnswerOrSwapRepeatsWithinAYearNorAFamilyWithinAMonth) {
+  Soru::Yenile();
+  constexpr int32_t kGun = 730, Y = gunluk::kTekrarAraligi, A = gunluk::kAileAraligi;
+  // The window crosses two year's turns and 29 February 2028.
+  bool subat29 = false, yilbasi = false;
+  for (int32_t no = kGecisNo; no < kGecisNo + kGun; ++no) {
+    const platform::LocalDate t = gunluk::BulmacaGunu(no);
+    subat29 |= t.day == 29 && t.month == 2;
+    yilbasi |= t.day == 1 && t.month == 1;
+  }
+  ASSERT_TRUE(subat29 && yilbasi);
+  // The day's words from a year before the switch (the published rule's days count too) to a
+  // year past the window, each length.
+  const int32_t bas = kGecisNo - Y, son = kGecisNo + kGun + Y;
+  std::map<int32_t, std::array<std::u16string, 11>> gunler;
+  for (int32_t no = bas; no <= son; ++no)
+    for (int32_t L = 4; L <= 10; ++L) {
+      const int32_t k = gunluk::GununSatiri(no, L);
+      ASSERT_GE(k, 0);
+      gunler[no][static_cast<size_t>(L)] = gunluk::GunlukKelime(no, k);
+      ASSERT_EQ(static_cast<int32_t>(gunler[no][static_cast<size_t>(L)].size()), L);
+    }
+  for (int32_t L = 4; L <= 10; ++L) {
+    SCOPED_TRACE("length " + std::to_string(L));
+    std::map<std::u16string, int32_t> sonGun;
+    for (int32_t no = bas; no < kGecisNo + kGun; ++no) {
+      const std::u16string& w = gunler[no][static_cast<size_t>(L)];
+      if (no >= kGecisNo && sonGun.count(w)) {
+        EXPECT_GT(no - sonGun[w], Y) << U8(w) << " on " << sonGun[w] << " and " << no;
+      }
+      sonGun[w] = no;
+    }
+    for (int32_t no = kGecisNo; no < kGecisNo + kGun; ++no)
+      for (int32_t j = 0; j < 2; ++j) {
+        const int32_t k = gunluk::YedekSatir(no, L, j);
+        ASSERT_GE(k, 0);
+        const std::u16string w = gunluk::GunlukKelime(no, k);
+        ASSERT_EQ(static_cast<int32_t>(w.size()), L);
+        for (int32_t g = no - Y; g <= no + Y; ++g)
+          ASSERT_NE(gunler[g][static_cast<size_t>(L)], w)
+              << "the swap " << j << " of " << no << " is the word of " << g;
+      }
+    EXPECT_NE(gunluk::YedekSatir(kGecisNo, L, 0), gunluk::YedekSatir(kGecisNo, L, 1));
+  }
+  // Families, over every length, from a month before the switch.
+  std::set<std::u16string> gorulen;
+  for (auto& [no, w] : gunler) gorulen.insert(w.begin() + 4, w.end());
+  const auto aile = AileCiftleri(gorulen);
+  ASSERT_FALSE(aile.empty());
+  for (int32_t no = kGecisNo; no < kGecisNo + kGun; ++no)
+    for (int32_t g = no - A; g <= no; ++g)
+      for (int32_t L = 4; L <= 10; ++L)
+        for (int32_t M = 4; M <= 10; ++M) {
+          if (g == no && M <= L) continue;
+          const std::u16string& a = gunler[no][static_cast<size_t>(L)];
+          const std::u16string& c = gunler[g][static_cast<size_t>(M)];
+          EXPECT_FALSE(aile.count({a, c})) << U8(a) << " on " << no << ", " << U8(c) << " on " << g;
+        }
+}
+
+TEST(GunlukKural, RowsAddedAfterTheScheduleWaitForASwitchOfTheirOwn) {
+  Soru::Yenile();
+  ASSERT_LE(Soru::SatirSayisi(), gunluk::kCizelgeSatiri);
+  auto gunler = [] {
+    std::vector<int32_t> out;
+    for (int32_t no = kGecisNo; no < kGecisNo + 730; ++no)
+      for (int32_t L = 4; L <= 10; ++L) {
+        out.push_back(gunluk::GununSatiri(no, L));
+        out.push_back(gunluk::YedekSatir(no, L, 0));
+      }
+    return out;
+  };
+  const std::vector<int32_t> once = gunler();
+  std::vector<Soru::Satir> satirlar = Soru::bank();
+  std::vector<std::pair<int32_t, Soru::Satir>> eski;
+  for (int32_t k = 0; k < Soru::kYayimlananSatir; ++k)
+    if (Soru::YayimlananKelime(k) != Soru::OrijinalKelime(k))
+      eski.push_back({k, {Soru::YayimlananKelime(k), Soru::YayimlananIpucu(k)}});
+  while (static_cast<int32_t>(satirlar.size()) < gunluk::kCizelgeSatiri) satirlar.push_back(satirlar[1]);
+  for (int i = 0; i < 300; ++i)
+    satirlar.push_back({std::u16string(static_cast<size_t>(4 + i % 7), u"BCDFGHJ"[i % 7]) +
+                            platform::Decimal(i),
+                        u"Sonradan eklenen bir satırın ipucu"});
+  Soru::TestTablosu(satirlar, eski);
+  EXPECT_EQ(gunler(), once);
+  Soru::Yenile();
+}
+
+TEST(GunlukKural, TheScheduleDependsOnTheDateAloneOnAnyThread) {
+  Soru::Yenile();
+  auto hepsi = [] {
+    std::vector<int32_t> out;
+    for (int32_t no = kGecisNo - 2; no < kGecisNo + 400; no += 3)
+      for (int32_t L = 4; L <= 10; ++L) {
+        out.push_back(gunluk::GununSatiri(no, L));
+        out.push_back(gunluk::YedekSatir(no, L, 0));
+      }
+    return out;
+  };
+  const std::vector<int32_t> burada = hepsi();
+  std::vector<int32_t> orada;
+  std::thread([&] { orada = hepsi(); }).join();
+  EXPECT_EQ(burada, orada);
+  // Consecutive days differ, and every length has one period, longer than a year.
+  for (int32_t L = 4; L <= 10; ++L) {
+    EXPECT_EQ(gunluk::DonguUzunlugu(L), gunluk::DonguUzunlugu(4));
+    EXPECT_GT(gunluk::DonguUzunlugu(L), gunluk::kTekrarAraligi);
+    EXPECT_NE(gunluk::GununSatiri(kGecisNo, L), gunluk::GununSatiri(kGecisNo + 1, L));
+    EXPECT_EQ(gunluk::GununSatiri(kGecisNo + 5, L),
+              gunluk::GununSatiri(kGecisNo + 5 + gunluk::DonguUzunlugu(L), L));
   }
 }
 

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "bank/soru.h"
 #include "desktop/online_http.h"
 #include "desktop_fixture.h"
 #include "engine/text.h"
@@ -45,6 +46,7 @@ class Board {
     std::string method, path, body, authorization;
   };
   int submitStatus = 200;
+  std::string submitError = "already_played";  // the refusal's code
   // The player's rank, and the player's own try as the board keeps it ("null": none).
   void Mine(std::string r, std::string m) {
     std::lock_guard lock(mutex_);
@@ -102,7 +104,7 @@ class Board {
       w.set_content(submitStatus == 200
                         ? "{\"accepted\":true,\"puzzle\":" + std::to_string(v.Int("puzzle")) +
                               ",\"ranked\":true,\"rank\":2,\"players\":5}"
-                        : "{\"error\":\"already_played\",\"message\":\"x\"}",
+                        : "{\"error\":\"" + submitError + "\",\"message\":\"x\"}",
                     "application/json");
     });
     server_.Get(R"(/api/daily/(\d+)/top)", [=](const httplib::Request& r, httplib::Response& w) {

@@ -40,6 +40,7 @@ TEST_F(OnlineClientTest, ADailyGetsItsTokenAndItsSubmissionIsAccepted) {
   EXPECT_EQ(s.Int("secondsLeft"), 17);
   EXPECT_EQ(s.Get("log")->Get("presses")->items.size(), 2u);
   EXPECT_EQ(s.Text("submission").size(), 32u);
+  EXPECT_EQ(s.Text("bank"), Soru::BankaSurumu());
   EXPECT_EQ(client->lastRank, 2);
   EXPECT_EQ(client->lastPlayers, 5);
   EXPECT_FALSE(client->Waiting());
@@ -190,6 +191,7 @@ TEST_F(OnlineClientTest, ARefusalDropsTheSubmissionAndAServerFaultKeepsIt) {
     ASSERT_TRUE(Frames([&] { return !board.Calls("/api/daily/submit").empty(); }));
     Frames([] { return false; }, 0.2);
     EXPECT_EQ(client->Waiting(), c.keeps);
+    EXPECT_FALSE(client->outdated);
     if (!c.keeps) continue;
     // It is tried again after a while, not at every frame, with the same id.
     EXPECT_EQ(board.Calls("/api/daily/submit").size(), 1u);
@@ -200,6 +202,46 @@ TEST_F(OnlineClientTest, ARefusalDropsTheSubmissionAndAServerFaultKeepsIt) {
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].body, sent[1].body);
   }
+}
+
+// The board plays another bank than this build: the try cannot count, the client knows it is
+// out of date (the browser then takes the new build) and the tab says so.
+TEST_F(OnlineClientTest, ATryRefusedForAnotherBankMarksTheClientOutOfDateOnce) {
+  Board board;
+  board.submitStatus = 409;
+  board.submitError = "bank_version";
+  board.Start();
+  Open(board.Address());
+  int told = 0;
+  client->newVersion = [&] { ++told; };
+  PlayDaily(361, 10, 1);
+  ASSERT_TRUE(Frames([&] { return client->outdated; }));
+  EXPECT_EQ(Json::Parse(board.Calls("/api/daily/submit")[0].body).Text("bank"),
+            Soru::BankaSurumu());
+  EXPECT_FALSE(client->Waiting()) << "it would be refused again";
+  EXPECT_EQ(told, 1);
+  PlayDaily(362, 10, 1);
+  ASSERT_TRUE(Frames([&] { return board.Calls("/api/daily/submit").size() == 2; }));
+  Frames([] { return false; }, 0.2);
+  EXPECT_EQ(told, 1);
+  client->TodayOpened();
+  ASSERT_TRUE(Frames([&] { return client->TodayLines().size() > 4; }));
+  EXPECT_EQ(client->TodayLines()[0], u"Oyunun yeni sürümü var: puanın tabloya girmedi.");
+
+  // A try kept in the store from the build before, refused after the update: it is dropped,
+  // and this build is not told to update again.
+  client.reset();
+  store->SetString("gBekleyen",
+                   u"{\"token\":\"7e57\",\"puzzle\":363,\"log\":{},\"score\":1,"
+                   u"\"secondsLeft\":1,\"submission\":\"" +
+                       std::u16string(32, u'a') + u"\"}");
+  store->SetString("gBekleyenId", std::u16string(32, u'a'));
+  Open(board.Address());
+  client->newVersion = [&] { ++told; };
+  ASSERT_TRUE(Frames([&] { return board.Calls("/api/daily/submit").size() == 3; }));
+  ASSERT_TRUE(Frames([&] { return !client->Waiting(); }));
+  EXPECT_FALSE(client->outdated);
+  EXPECT_EQ(told, 1);
 }
 
 TEST_F(OnlineClientTest, AGameStartedOfflineIsNeverSent) {

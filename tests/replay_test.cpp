@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -551,4 +552,54 @@ TEST(ReplayTest, ADumpsFloatsReadAsPrintfWroteThem) {
       ADD_FAILURE() << std::hexfloat << v << ": " << json::Number(v) << " vs " << genel(v);
   }
   EXPECT_EQ(farkli, 0);
+}
+
+// Dailies recorded with the schedule they were published with (tests/fixtures, written before
+// the bank grew): each replays to the same end, here as the server replays and in the headless
+// program's replay step, whatever rows the bank has gained or rewritten since.
+namespace {
+
+// A state without the texts its panels show: those may be worded anew (the result panel's time
+// is the time used now); the game's state is the rest.
+std::string MetinlerSiz(std::string state) {
+  const size_t a = state.find(",\"texts\":{");
+  if (a == std::string::npos) return state;
+  return state.erase(a, state.find('}', a) - a + 1);
+}
+
+}  // namespace
+
+TEST(ReplayTest, LogsRecordedBeforeTheBankGrewStillVerify) {
+  std::ifstream f(DORVANTI_SOURCE_DIR "/tests/fixtures/eski_gunluk_kayitlari.jsonl");
+  int n = 0;
+  for (std::string satir; std::getline(f, satir);) {
+    const size_t a = satir.find(",\"score\":"), b = satir.find(",\"state\":");
+    ASSERT_TRUE(satir.starts_with("{\"log\":") && a != std::string::npos && b != std::string::npos);
+    const std::string log = satir.substr(7, a - 7);
+    const std::string state = MetinlerSiz(satir.substr(b + 9, satir.size() - b - 10));
+    const Json beklenen = Coz(satir.substr(0, b) + "}");
+    SCOPED_TRACE(log.substr(0, 60));
+    const replay::Result r = replay::RunJson(log);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.score, static_cast<int32_t>(beklenen.Get("score")->number));
+    EXPECT_EQ(r.secondsLeft, static_cast<int32_t>(beklenen.Get("secondsLeft")->number));
+    EXPECT_EQ(r.marks, beklenen.Get("marks")->text);
+    EXPECT_EQ(MetinlerSiz(r.finalState), state) << Fark(MetinlerSiz(r.finalState), state);
+    // The real program, as a player's machine or a script runs it.
+    const std::string yol = Dosya("eski.json"), betik = Dosya("betik.txt");
+    std::ofstream(yol) << log << "\n";
+    std::ofstream(betik) << "replay " << yol << "\n";
+    const std::string cikti = Dosya("cikti.txt");
+    ASSERT_EQ(std::system((std::string(DORVANTI_HEADLESS) + " " + betik + " > " + cikti).c_str()),
+              0);
+    const std::string o = Oku(cikti);
+    EXPECT_NE(o.find("\"ok\":true"), std::string::npos) << o.substr(0, 300);
+    EXPECT_NE(o.find("\"score\":" + std::to_string(r.score) + ","), std::string::npos)
+        << o.substr(0, 300);
+    EXPECT_NE(MetinlerSiz(o).find(state), std::string::npos) << o.substr(0, 300);
+    for (const std::string& p : {yol, betik, cikti}) fs::remove(p);
+    ++n;
+  }
+  // Every line of the fixture was read (it holds perfect games to the last question and swaps).
+  EXPECT_GE(n, 8);
 }

@@ -30,4 +30,6 @@ void dorvanti_http(int id, const char* method, const char* path, const char* bod
                    const char* authorization);
 // `count` bytes from the browser's crypto.getRandomValues.
 void dorvanti_random(uint8_t* out, int count);
+// The board plays another bank: the page takes the new build and reloads, saying so.
+void dorvanti_update();
 }

@@ -31,6 +31,9 @@ mergeInto(LibraryManager.library, {
   dorvanti_open_url: function (url) {
     Module['host'].openUrl(UTF8ToString(url));
   },
+  dorvanti_update: function () {
+    Module['host'].update();
+  },
   dorvanti_online: function () {
     return Module['host'].online() ? 1 : 0;
   },

@@ -94,6 +94,7 @@ struct App {
     }
     audio.Attach(engine);
     online.changed = [this] { engine.overlays().Refresh(); };
+    online.newVersion = [] { dorvanti_update(); };
     online.Attach();
     services.gameServices().SetTodayBoard(&online);
   }

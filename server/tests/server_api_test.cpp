@@ -327,6 +327,13 @@ TEST_F(ServerApi, ForgedAndEarlySubmissionsAreRefusedAndStoreNothing) {
        [](json& b, int64_t&, const Game&) { b["score"] = "9999"; }},
       {"a submission id that is no id", 400, "bad_json",
        [](json& b, int64_t&, const Game&) { b["submission"] = "1234"; }},
+      // A client of another bank played other words: told to update, whatever its log.
+      {"a try made with another bank", 409, "bank_version",
+       [](json& b, int64_t&, const Game&) { b["bank"] = "0badc0de"; }},
+      {"a try of a client from before the bank had a version", 409, "bank_version",
+       [](json& b, int64_t&, const Game&) { b.erase("bank"); }},
+      {"a version that is no text", 409, "bank_version",
+       [](json& b, int64_t&, const Game&) { b["bank"] = 1; }},
   };
   Player p = one.NewPlayer();
   Response start = one.Start(p, today, now);

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "bank/soru.h"
 #include "game/gunluk.h"
 #include "server/board.h"
 #include "server/crypto.h"
@@ -166,7 +167,8 @@ json SubmitBody(const Game& g, const std::string& token, int32_t puzzle,
           {"log", g.log},
           {"score", g.score},
           {"secondsLeft", g.secondsLeft},
-          {"submission", submission}};
+          {"submission", submission},
+          {"bank", Soru::BankaSurumu()}};
 }
 
 int64_t BoardValue(const Game& g, int32_t puzzle) {

@@ -169,8 +169,26 @@
     crypto.getRandomValues(bytes);
   }
 
+  // The board refused a try made with this build's bank: take the new build. The service
+  // worker fetches it (a new build is a new worker, which takes over at once) and the page
+  // reloads on it; without one, a reload fetches the new files.
+  let updating = false;
+  function update() {
+    if (updating) return;
+    updating = true;
+    show("Oyunun yeni sürümü var. Yükleniyor…");
+    const reload = () => location.reload();
+    if (!("serviceWorker" in navigator)) return reload();
+    navigator.serviceWorker.addEventListener("controllerchange", reload);
+    navigator.serviceWorker.getRegistration()
+      .then((reg) => reg ? reg.update().then(() => {
+        if (!reg.installing && !reg.waiting) reload();
+      }) : reload())
+      .catch(reload);
+  }
+
   const host = {
-    http: http, random: random,
+    http: http, random: random, update: update,
     flush: flush, advance: advance,
     storageGet: storageGet, storageSet: storageSet, storageRemove: storageRemove, storageKeys: storageKeys,
     storageState: storageState,

@@ -8,7 +8,7 @@
 //   DORVANTI_NODE_MODULES=build/web/node DORVANTI_WEB_OUT=build/web/test \
 //   node web/tests/online_test.mjs
 import assert from "node:assert/strict";
-import { mkdirSync, rmSync } from "node:fs";
+import { mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 import { after, before, test } from "node:test";
 
@@ -266,4 +266,61 @@ test("the second server shows the same board, the new name as text", async (t) =
   await p.waitForTimeout(300);
   await p.screenshot({ path: join(out, "online-today-unranked-360x640.png") });
   assert.deepEqual(pageErrors, []);
+});
+
+test("a try the board refuses for another bank makes the page take the new build, and say so", async (t) => {
+  const site = process.env.DORVANTI_SITE;
+  assert.ok(site, "DORVANTI_SITE names the folder the servers serve");
+  const sw = join(site, "sw.js");
+  const original = readFileSync(sw, "utf8");
+  const other = await launch({ width: 360, height: 640, scale: 1 });
+  t.after(async () => {
+    writeFileSync(sw, original);
+    await other.context.close();
+    rmSync(other.profile, { recursive: true, force: true });
+  });
+  // What the page shows in its message box, kept across the reload.
+  await other.page.addInitScript(() => {
+    document.addEventListener("DOMContentLoaded", () => {
+      const m = document.getElementById("message");
+      new MutationObserver(() => sessionStorage.setItem("said", m.textContent))
+        .observe(m, { childList: true, characterData: true, subtree: true });
+    });
+  });
+  const p = await open(other, url1);
+  await until(() => navigator.serviceWorker.controller !== null, null, 15000, p);
+  const before = await p.evaluate(() => caches.keys());
+  assert.equal(before.length, 1);
+  // The board has moved to a new build (its files as they are, a new worker), and this page's
+  // try names another bank than the board's: the real board refuses it.
+  writeFileSync(sw, original.replace(/const BUILD = "([^"]*)";/, 'const BUILD = "$1-next";'));
+  let refused;
+  await other.context.route("**/api/daily/submit", async (route) => {
+    const body = JSON.parse(route.request().postData());
+    assert.equal(typeof body.bank, "string");
+    body.bank = "0badc0de";
+    const res = await route.fetch({ postData: JSON.stringify(body) });
+    refused = { status: res.status(), body: await res.json() };
+    await route.fulfill({ response: res, json: refused.body });
+  });
+  await until(() => dorvantiTest.state().oyunDurumu === 1, null, 15000, p);
+  await until(() => dorvantiTest.web().overlays.length === 0, null, 6000, p);
+  await p.waitForTimeout(300);
+  await p.keyboard.press("3");
+  await until(() => dorvantiTest.state().oyunDurumu === 10, null, 15000, p);
+  await until(() => dorvantiTest.web().online.token, null, 5000, p);
+  // Left at once (Esc, and Esc again to say yes): a scored try with its score so far.
+  const reloaded = p.waitForEvent("load", { timeout: 20000 });
+  await p.keyboard.press("Escape");
+  await p.keyboard.press("Escape");
+  await reloaded;
+  assert.deepEqual(refused && refused.status, 409);
+  assert.equal(refused.body.error, "bank_version");
+  await p.waitForFunction(() => window.dorvantiTest && dorvantiTest.started(), null, { timeout: 15000 });
+  // The new worker took the build's files and dropped the old copy; the page said why.
+  await until((old) => caches.keys().then((k) => k.length === 1 && k[0] !== old && k[0].endsWith("-next")),
+              before[0], 15000, p);
+  assert.equal(await p.evaluate(() => sessionStorage.getItem("said")), "Oyunun yeni sürümü var. Yükleniyor…");
+  // The browser reports the refusal itself as a failed load; nothing else went wrong.
+  assert.deepEqual(pageErrors.filter((e) => !e.includes("status of 409")), []);
 });
