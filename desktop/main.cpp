@@ -233,6 +233,8 @@ struct Game {
           [this] { return gunluk::BulmacaNo(device.Today()); });
       online->changed = [this] { engine.overlays().Refresh(); };
       online->Attach();
+      // A league's link opens the browser game on the same board.
+      online->SetSiteAddress(std::string(DORVANTI_SERVER_ADDRESS) + "/");
       services.gameServices().SetTodayBoard(online.get());
     }
     engine.services().device = &device;

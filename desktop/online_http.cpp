@@ -104,7 +104,8 @@ void Work(const std::shared_ptr<HttpOnlineBoard::Queue>& q) {
     const platform::HttpCall& c = job.call;
     httplib::Result r = c.method == "GET"   ? client.Get(c.path, headers)
                         : c.method == "PUT" ? client.Put(c.path, headers, c.body, type)
-                                            : client.Post(c.path, headers, c.body, type);
+                        : c.method == "DELETE" ? client.Delete(c.path, headers)
+                                               : client.Post(c.path, headers, c.body, type);
     if (r) job.answer = {static_cast<int32_t>(r->status), r->body};
     std::lock_guard lock(q->mutex);
     if (q->stopping) return;

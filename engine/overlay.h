@@ -32,6 +32,25 @@ struct Overlay {
   std::u16string fieldLabel, fieldText, fieldNote;
   bool fieldEditing = false;
   std::function<bool(const std::u16string&)> onFieldCommit;
+  // What the note says when the field's text was kept or refused.
+  std::u16string fieldKept = u"Adın kaydedildi.",
+                 fieldRefused = u"Ad 3-16 harf, rakam ya da tek boşluk olmalı.";
+  // Buttons of the overlay's own above its close button (a league's "Ligden ayrıl"); pressing
+  // one calls onAction with its index, which may fill the overlay again.
+  std::vector<std::u16string> actions;
+  std::function<void(Overlay&, int32_t)> onAction;
+
+  // The focus ring's stops: the tabs 0 .. T-1, the field T, then the actions; -1 is close.
+  int32_t FieldStop() const { return static_cast<int32_t>(tabs.size()); }
+  int32_t ActionStop(size_t i) const {
+    return FieldStop() + (fieldLabel.empty() ? 0 : 1) + static_cast<int32_t>(i);
+  }
+  // The action at a stop of the ring, or -1.
+  int32_t ActionAt(int32_t stop) const {
+    for (size_t i = 0; i < actions.size(); ++i)
+      if (ActionStop(i) == stop) return static_cast<int32_t>(i);
+    return -1;
+  }
 };
 
 class OverlayStack {
@@ -81,11 +100,25 @@ class OverlayStack {
   bool CommitField() {
     if (items_.empty() || items_.back().fieldLabel.empty()) return false;
     Overlay& o = items_.back();
+    // The notes of the field as it was: a commit may turn it into another one.
+    const std::u16string keptNote = o.fieldKept, refusedNote = o.fieldRefused;
     const bool kept = o.onFieldCommit && o.onFieldCommit(o.fieldText);
     o.fieldEditing = false;
     if (o.onTab) o.onTab(o);
-    o.fieldNote = kept ? u"Adın kaydedildi." : u"Ad 3-16 harf, rakam ya da tek boşluk olmalı.";
+    o.fieldNote = kept ? keptNote : refusedNote;
     return kept;
+  }
+  // Presses the overlay's action `index`. False when there is no such overlay or action.
+  bool Act(uint64_t id, int32_t index) {
+    Overlay* o = Find(id);
+    if (!o || index < 0 || index >= static_cast<int32_t>(o->actions.size()) || !o->onAction)
+      return false;
+    o->fieldNote.clear();
+    // The handler fills the overlay again and pushes no other (that would move this one); what
+    // it starts answers later, through Refresh.
+    auto act = o->onAction;
+    act(*o, index);
+    return true;
   }
   bool Blocking() const {
     for (auto& o : items_)

@@ -13,4 +13,7 @@ struct CevrimiciKapisi {
   // and the seconds left the game gave.
   static inline void (*gunlukBitti)(int32_t bulmacaNo, const std::string& kayitJson,
                                     int32_t puan, int32_t kalanSaniye) = nullptr;
+  // A line the daily's result card ends with: the link of the league the player chose to
+  // share, or empty.
+  static inline std::u16string (*kartEki)() = nullptr;
 };

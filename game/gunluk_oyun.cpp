@@ -276,6 +276,8 @@ std::u16string Oyun::SonucKarti() const {
   }
   kart += u"\n" + Decimal(iPuan) + u" puan · " + SonucSuresi() + (gunlukMu ? u"\n" : u" kaldı\n");
   kart += gunluk::IsaretKutulari(isaretler, adet);
+  if (gunlukMu && CevrimiciKapisi::kartEki)
+    if (const std::u16string ek = CevrimiciKapisi::kartEki(); !ek.empty()) kart += u"\n" + ek;
   return kart;
 }
 

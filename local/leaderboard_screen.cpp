@@ -59,13 +59,24 @@ Overlay LeaderboardOverlay(
     if (self.tab == 0) {
       self.lines = local;
       self.fieldLabel.clear();
+      self.actions.clear();
       return;
     }
     self.lines = today->TodayLines();
-    self.fieldLabel = u"Adın";
+    self.fieldLabel = today->FieldLabel();
+    self.fieldKept = today->FieldKeptNote();
+    self.fieldRefused = today->FieldRefusedNote();
+    self.actions = today->TodayActions();
     if (!self.fieldEditing) self.fieldText = today->FieldText();
   };
   o.onFieldCommit = [today](const std::u16string& text) { return today->FieldCommit(text); };
+  o.onAction = [today](Overlay& self, int32_t index) {
+    if (self.tab != 1) return;
+    const bool edit = today->TodayAction(index);
+    self.fieldEditing = edit;
+    self.fieldText = today->FieldText();
+    if (self.onTab) self.onTab(self);
+  };
   auto chosen = o.onTab;
   o.onTab = [chosen, today, opened = std::make_shared<int32_t>(0)](Overlay& self) {
     // A tab chosen anew asks again; a refresh of the same tab only redraws.

@@ -47,6 +47,16 @@ class TodayBoard {
   virtual std::u16string FieldText() = 0;
   // False: the text was refused and the old one stays.
   virtual bool FieldCommit(std::u16string_view text) = 0;
+  // The field's label and the notes said when its text was kept or refused: the tab's field
+  // may ask for another thing than the name (a league's name or code).
+  virtual std::u16string FieldLabel() { return u"Adın"; }
+  virtual std::u16string FieldKeptNote() { return u"Adın kaydedildi."; }
+  virtual std::u16string FieldRefusedNote() {
+    return u"Ad 3-16 harf, rakam ya da tek boşluk olmalı.";
+  }
+  // The tab's own buttons, and one pressed: true when the field is to be typed into at once.
+  virtual std::vector<std::u16string> TodayActions() { return {}; }
+  virtual bool TodayAction(int32_t) { return false; }
 };
 inline constexpr char16_t kLocalTab[] = u"Bu cihaz";
 inline constexpr char16_t kTodayTab[] = u"Bugün";

@@ -48,8 +48,28 @@ class OnlineClient : public TodayBoard {
   // The "Bugün" tab.
   std::vector<std::u16string> TodayLines() override;
   void TodayOpened() override;
-  std::u16string FieldText() override { return Name(); }
-  bool FieldCommit(std::u16string_view text) override { return SetName(text); }
+  std::u16string FieldText() override;
+  bool FieldCommit(std::u16string_view text) override;
+  std::u16string FieldLabel() override;
+  std::u16string FieldKeptNote() override;
+  std::u16string FieldRefusedNote() override;
+  // The tab's buttons: the next board (the public one, then each league's), making a league,
+  // joining one by its code, and on a league's board leaving it and putting it on the card.
+  std::vector<std::u16string> TodayActions() override;
+  bool TodayAction(int32_t index) override;
+
+  // Leagues. A code as the board keeps it (upper case, six of its letters and digits), or "".
+  static std::string CleanCode(std::u16string_view typed);
+  // A link `…/?lig=CODE` opened the game: the league is looked up and, once the board has
+  // answered, `offered` is called for the app to show JoinOffer().
+  void OfferJoin(const std::string& code);
+  std::function<void()> offered;
+  // The overlay that offers the join ("Katıl", "Vazgeç"); it follows the answer by Refresh.
+  Overlay JoinOffer();
+  // Where the site is, for the league's link on the card: "http://host:port/".
+  void SetSiteAddress(std::string address) { site_ = std::move(address); }
+  // The line the result card carries for the league the player chose, or "".
+  std::u16string CardLine();
 
   // Called whenever what the tab shows changed (an answer came).
   std::function<void()> changed;
@@ -73,6 +93,8 @@ class OnlineClient : public TodayBoard {
     // it the seconds left (-1: not given).
     int64_t secondsUsed = -1, secondsLeft = -1;
     bool me = false;
+    // A league's board shows the tries the public one keeps off it, marked.
+    bool paced = true, late = false;
   };
   // A name as every board shows it: with the player's tag, "Arı 4821 · 3f9a".
   static std::u16string TaggedName(const std::u16string& name, const std::u16string& tag);
@@ -100,6 +122,45 @@ class OnlineClient : public TodayBoard {
     if (changed) changed();
   }
   static std::vector<Entry> Entries(const Json* list);
+  std::vector<std::u16string> PublicLines();
+  // Asks the board again for what the tab shows (an answer moved it), keeping what it is doing.
+  void Reload();
+  // The leagues' side: the player's list, the shown league's boards, the answers said.
+  enum class Field { Name, NewLeague, JoinCode };
+  struct WeekRow {
+    int64_t rank = 0, total = 0;
+    std::u16string name, tag;
+    bool me = false;
+  };
+  struct League {
+    std::string code;
+    std::u16string name;
+    int64_t members = 0;
+    bool owner = false;
+    bool boardsReady = false;
+    std::vector<Entry> day;
+    int64_t dayPlayers = 0;
+    std::vector<WeekRow> week;
+    int32_t weekFrom = 0, weekTo = 0;
+    static League Of(std::string code, std::u16string name, int64_t members, bool owner) {
+      League l;
+      l.code = std::move(code);
+      l.name = std::move(name);
+      l.members = members;
+      l.owner = owner;
+      return l;
+    }
+  };
+  void LoadLeagues();
+  void LoadLeagueBoards(const std::string& code);
+  League* Shown();
+  std::vector<std::u16string> LeagueLines(const League& l) const;
+  void LeagueCall(const std::string& method, const std::string& path, const std::string& body,
+                  std::function<void(const HttpAnswer&, const Json&)> done);
+  static std::u16string LeagueRefusal(const HttpAnswer& a, const Json& v);
+  void CreateLeague(const std::u16string& name);
+  void JoinLeague(const std::string& code);
+  void LeaveShown();
 
   PreferenceStore& prefs_;
   OnlineBoard& board_;
@@ -131,6 +192,22 @@ class OnlineClient : public TodayBoard {
     bool played = false, ranked = false, paced = true, late = false;
     int64_t score = 0, secondsUsed = -1;
   } mine_;
+
+  std::vector<League> leagues_;
+  size_t view_ = 0;  // 0 the public board, i the league leagues_[i - 1]
+  Field field_ = Field::Name;
+  bool leaveAsked_ = false;  // "Ligden ayrıl" pressed once: the next press leaves
+  std::u16string leagueSaid_;  // the last league action's outcome, first on the tab
+  std::string site_;
+  // The join a link offered: its league as the board told it, and where the offer stands.
+  struct Offer {
+    std::string code;
+    std::u16string name;
+    int64_t members = 0;
+    enum class State { Asking, Shown, Joining, Joined, Failed } state = State::Asking;
+    std::u16string said;
+  } offer_;
+
 };
 
 }  // namespace platform

@@ -51,12 +51,23 @@ int32_t SceneRenderer::OverlayTabAt(Point p) const {
   return -1;
 }
 
+int32_t SceneRenderer::OverlayActionAt(Point p) const {
+  if (overlays_.empty()) return -1;
+  const auto& actions = overlays_.back().actions;
+  for (size_t i = 0; i < actions.size(); ++i)
+    if (actions[i].Contains(p)) return static_cast<int32_t>(i);
+  return -1;
+}
+
 Box SceneRenderer::OverlayStop(int32_t stop) const {
   if (overlays_.empty()) return {};
   const OverlayArea& top = overlays_.back();
   const int32_t tabs = static_cast<int32_t>(top.tabs.size());
   if (stop >= 0 && stop < tabs) return top.tabs[static_cast<size_t>(stop)];
   if (stop == tabs && !top.field.Empty()) return top.field;
+  const int32_t firstAction = tabs + (top.field.Empty() ? 0 : 1);
+  if (stop >= firstAction && stop - firstAction < static_cast<int32_t>(top.actions.size()))
+    return top.actions[static_cast<size_t>(stop - firstAction)];
   return top.close;
 }
 

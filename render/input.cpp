@@ -40,6 +40,7 @@ void Pointer::Down(const SceneRenderer& picture, platform::Engine& engine, Point
     downOnOverlay_ = picture.OverlayCloseAt(p);
     downOnTab_ = picture.OverlayTabAt(p);
     downOnField_ = picture.OverlayField().Contains(p);
+    downOnAction_ = picture.OverlayActionAt(p);
     return;
   }
   downOn_ = picture.ButtonAt(p);
@@ -53,6 +54,8 @@ bool Pointer::Up(const SceneRenderer& picture, platform::Engine& engine, Point p
     const int32_t tab = picture.OverlayTabAt(p);
     if (tab >= 0 && tab == downOnTab_) return overlays.ChooseTab(overlays.Top()->id, tab);
     if (downOnField_ && picture.OverlayField().Contains(p)) return BeginFieldEdit(engine);
+    const int32_t action = picture.OverlayActionAt(p);
+    if (action >= 0 && action == downOnAction_) return overlays.Act(overlays.Top()->id, action);
     uint64_t id = picture.OverlayCloseAt(p);
     return id && id == downOnOverlay_ && overlays.Close(id);
   }

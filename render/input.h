@@ -22,7 +22,7 @@ class Pointer {
  private:
   platform::GameObject* downOn_ = nullptr;
   uint64_t downOnOverlay_ = 0;
-  int32_t downOnTab_ = -1;
+  int32_t downOnTab_ = -1, downOnAction_ = -1;
   bool downOnField_ = false;
   bool down_ = false;
 };

@@ -169,11 +169,12 @@ std::u16string AccessibleName(GameObject& root, GameObject& button) {
 
 namespace {
 
-// The stops of a blocking overlay: its tabs, its field, then its close button (-1).
+// The stops of a blocking overlay: its tabs, its field, its actions, then its close button (-1).
 std::vector<int32_t> OverlayStops(const platform::Overlay& o) {
   std::vector<int32_t> out;
   for (size_t i = 0; i < o.tabs.size(); ++i) out.push_back(static_cast<int32_t>(i));
-  if (!o.fieldLabel.empty()) out.push_back(static_cast<int32_t>(o.tabs.size()));
+  if (!o.fieldLabel.empty()) out.push_back(o.FieldStop());
+  for (size_t i = 0; i < o.actions.size(); ++i) out.push_back(o.ActionStop(i));
   out.push_back(-1);
   return out;
 }
@@ -218,7 +219,8 @@ bool Keyboard::Press(platform::Engine& engine, const SceneRenderer& picture, Key
       std::vector<GameObject*> order = FocusOrder(engine, picture);
       auto it = std::find(order.begin(), order.end(), focus_);
       if (order.empty()) {
-        // A full-screen overlay's stops: its tabs and field, if any, and its close button.
+        // A full-screen overlay's stops: its tabs, field and actions, if any, and its close
+        // button.
         if (top && engine.overlays().Blocking()) {
           const std::vector<int32_t> stops = OverlayStops(*top);
           const long n = static_cast<long>(stops.size());
@@ -273,6 +275,17 @@ bool Keyboard::Shortcut(platform::Engine& engine, const SceneRenderer& picture, 
   return false;
 }
 
+std::u16string Keyboard::OverlayStopName(platform::Engine& engine) const {
+  const platform::Overlay* top = engine.overlays().Top();
+  if (!ring_ || !top || top->id != overlayId_ || !engine.overlays().Blocking()) return u"";
+  if (overlayStop_ >= 0 && overlayStop_ < top->FieldStop())
+    return top->tabs[static_cast<size_t>(overlayStop_)];
+  if (overlayStop_ == top->FieldStop() && !top->fieldLabel.empty()) return top->fieldLabel;
+  if (const int32_t action = top->ActionAt(overlayStop_); action >= 0)
+    return top->actions[static_cast<size_t>(action)];
+  return top->closeLabel;
+}
+
 void Keyboard::AfterTick() {
   if (askTicks_ > 0) --askTicks_;
 }
@@ -291,6 +304,8 @@ bool Keyboard::PressFocused(platform::Engine& engine, const SceneRenderer& pictu
     const int32_t tabs = static_cast<int32_t>(top->tabs.size());
     if (overlayStop_ >= 0 && overlayStop_ < tabs) return overlays.ChooseTab(top->id, overlayStop_);
     if (overlayStop_ == tabs && !top->fieldLabel.empty()) return BeginFieldEdit(engine);
+    if (const int32_t action = top->ActionAt(overlayStop_); action >= 0)
+      return overlays.Act(top->id, action);
     if (engine.GetClock().RealTime() >= top->closableAt) overlays.Close(top->id);
     return true;
   }

@@ -64,6 +64,9 @@ class Keyboard {
   bool Asking() const { return askTicks_ > 0; }
   // The focused button, when the ring shows it on this screen.
   platform::GameObject* Focused(platform::Engine& engine, const SceneRenderer& picture) const;
+  // The name of the ring's stop on the top overlay (a tab, the field, an action or the close
+  // button), when the ring is on one; empty otherwise.
+  std::u16string OverlayStopName(platform::Engine& engine) const;
 
  private:
   bool PressFocused(platform::Engine& engine, const SceneRenderer& picture);

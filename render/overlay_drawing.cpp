@@ -104,8 +104,11 @@ void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
   const float rows = static_cast<float>(std::min<size_t>(ov.lines.size(), 9));
   const bool tabbed = board && !ov.tabs.empty();
   // A tabbed board keeps one height, so that choosing a tab never moves the tabs themselves.
+  // A board's own buttons go in rows of up to three above its close button.
+  const size_t actionRows = (ov.actions.size() + 2) / 3;
+  const float actionsH = 66.0f * static_cast<float>(actionRows);
   const float cardH = tabbed  ? 840
-                      : board ? std::clamp(230 + 60 * rows, 380.0f, 760.0f)
+                      : board ? std::clamp(230 + 60 * rows + actionsH, 380.0f, 840.0f)
                       : ad    ? 600
                               : 360;
   const float top = cardH / 2;
@@ -171,10 +174,11 @@ void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
       y -= 36;
     }
     // Rows close up when there are many, down to a height that still reads at 18 units.
-    const float room = y - (-top + 130) + 30;
+    const float floor = -top + 110 + actionsH;
+    const float room = y - (floor + 20) + 30;
     const float step = ov.lines.empty()
                            ? 60
-                           : std::clamp(room / static_cast<float>(ov.lines.size()), 36.0f, 60.0f);
+                           : std::clamp(room / static_cast<float>(ov.lines.size()), 32.0f, 60.0f);
     // Each row of a list has its band, alternating from the list's first row; a list's title
     // (a line that opens the page or follows a gap and ranks no one) is a header without one,
     // and a gap between lists is space only.
@@ -184,7 +188,7 @@ void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
       return k > 0 && k + 1 < l.size() && l[k] == u'.' && l[k + 1] == u' ';
     };
     int band = 0;
-    for (size_t i = 0; i < ov.lines.size() && y > -top + 110; ++i) {
+    for (size_t i = 0; i < ov.lines.size() && y > floor; ++i) {
       const std::u16string& line = ov.lines[i];
       if (line.empty()) {
         y -= step / 2;
@@ -202,10 +206,22 @@ void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
       }
       y -= step;
     }
+    std::vector<Box> actions;
+    for (size_t i = 0; i < ov.actions.size(); ++i) {
+      const size_t row = i / 3, inRow = std::min<size_t>(3, ov.actions.size() - row * 3);
+      const float w = 430.0f / static_cast<float>(inRow);
+      const float x = -215 + w * (static_cast<float>(i % 3) + 0.5f);
+      const float ay = -top + 130 + 66.0f * static_cast<float>(actionRows - 1 - row);
+      actions.push_back(box(x, ay, w - 10, 54));
+      canvas_->FillRoundRect(actions.back(), 24 * s, Ink(kRow));
+      canvas_->StrokeRoundRect(actions.back(), 24 * s, 1.5f * s, Ink(kAccent));
+      text(ov.actions[i], x, ay, 18, kText, true, w - 22);
+    }
     Box close = box(0, -top + 60, 260, 68);
     canvas_->FillRoundRect(close, 32 * s, Ink(closable ? kAccent : kWaiting));
     text(closeText, 0, -top + 60, 22, closable ? kInk : kMuted, true);
-    overlays_.push_back({ov.id, window_, close, closable, std::move(tabs), field});
+    overlays_.push_back(
+        {ov.id, window_, close, closable, std::move(tabs), field, std::move(actions)});
     return;
   } else {
     text(ov.title, 0, top - 70, 26, kText, true, 430);

@@ -93,8 +93,10 @@ class SceneRenderer {
   uint64_t OverlayCloseAt(Point p) const;
   // The top overlay's tab under `p`, or -1.
   int32_t OverlayTabAt(Point p) const;
+  // The top overlay's action under `p`, or -1.
+  int32_t OverlayActionAt(Point p) const;
   // The top overlay's stops for the keyboard, in order: its tabs, its text field when it has
-  // one, its close button (any other index). Empty when no overlay was drawn.
+  // one, its actions, its close button (any other index). Empty when no overlay was drawn.
   Box OverlayStop(int32_t stop) const;
   Box OverlayField() const { return overlays_.empty() ? Box{} : overlays_.back().field; }
   // The overlay area under `p` (the whole window for one that blocks the game), or 0.
@@ -141,6 +143,7 @@ class SceneRenderer {
     bool closable;
     std::vector<Box> tabs = {};
     Box field = {};
+    std::vector<Box> actions = {};
   };
   void DrawObject(platform::GameObject& o, const Affine& parent, float opacity);
   void DrawBody(platform::GameObject& o, const Affine& m, float opacity);

@@ -133,6 +133,75 @@ class Board {
               "}",
           "application/json");
     });
+    // Leagues: the player's list as `leagues` holds it; "K7M2QX" (Komşular) is the one to join.
+    auto league = [](const std::string& code, const std::string& name, int members, bool owner) {
+      return "{\"code\":\"" + code + "\",\"name\":" + platform::JsonQuote(name) +
+             ",\"members\":" + std::to_string(members) +
+             ",\"owner\":" + (owner ? "true" : "false") + "}";
+    };
+    server_.Get("/api/leagues", [=, this](const httplib::Request& r, httplib::Response& w) {
+      if (keep(r, w)) return;
+      std::lock_guard lock(mutex_);
+      std::string list;
+      for (const std::string& l : leagues) list += (list.empty() ? "" : ",") + l;
+      w.set_content("{\"leagues\":[" + list + "]}", "application/json");
+    });
+    server_.Post("/api/leagues", [=, this](const httplib::Request& r, httplib::Response& w) {
+      if (keep(r, w)) return;
+      std::lock_guard lock(mutex_);
+      leagues.push_back(league("CUMA23", Json::Parse(r.body).Text("name"), 1, true));
+      w.status = 201;
+      w.set_content(leagues.back(), "application/json");
+    });
+    server_.Get(R"(/api/leagues/(\w+))", [=](const httplib::Request& r, httplib::Response& w) {
+      if (keep(r, w)) return;
+      if (r.matches[1] != "K7M2QX") {
+        w.status = 404;
+        return w.set_content("{\"error\":\"no_league\",\"message\":\"x\"}", "application/json");
+      }
+      w.set_content(R"({"code":"K7M2QX","name":"Komşular","members":3,"owner":false,"member":false})",
+                    "application/json");
+    });
+    server_.Post(R"(/api/leagues/(\w+)/join)", [=, this](const httplib::Request& r,
+                                                         httplib::Response& w) {
+      if (keep(r, w)) return;
+      if (r.matches[1] != "K7M2QX") {
+        w.status = 404;
+        return w.set_content("{\"error\":\"no_league\",\"message\":\"x\"}", "application/json");
+      }
+      std::lock_guard lock(mutex_);
+      leagues.push_back(league("K7M2QX", "Komşular", 4, false));
+      w.set_content(leagues.back(), "application/json");
+    });
+    server_.Post(R"(/api/leagues/(\w+)/leave)", [=, this](const httplib::Request& r,
+                                                          httplib::Response& w) {
+      if (keep(r, w)) return;
+      std::lock_guard lock(mutex_);
+      std::erase_if(leagues, [&](const std::string& l) {
+        return l.find("\"" + std::string(r.matches[1]) + "\"") != std::string::npos;
+      });
+      w.set_content("{\"left\":true,\"gone\":false}", "application/json");
+    });
+    server_.Get(R"(/api/leagues/(\w+)/day/(\d+))", [=](const httplib::Request& r,
+                                                       httplib::Response& w) {
+      if (keep(r, w)) return;
+      w.set_content(
+          R"({"code":"K7M2QX","name":"Komşular","members":4,"puzzle":361,"players":2,"rows":[)"
+          R"({"rank":1,"name":"Mert","tag":"be22","score":4900,"secondsUsed":30,"paced":false,)"
+          R"("late":false,"ranked":false},)"
+          R"({"rank":2,"name":"Ben","tag":"0011","score":3000,"secondsUsed":107,"paced":true,)"
+          R"("late":true,"ranked":false,"me":true}]})",
+          "application/json");
+    });
+    server_.Get(R"(/api/leagues/(\w+)/week/(\d+))", [=](const httplib::Request& r,
+                                                        httplib::Response& w) {
+      if (keep(r, w)) return;
+      w.set_content(
+          R"({"code":"K7M2QX","from":355,"to":361,"rows":[)"
+          R"({"rank":1,"name":"Ben","tag":"0011","total":7000,"days":[4000,null,null,null,null,null,3000],"me":true},)"
+          R"({"rank":2,"name":"Zeynep","tag":"5e0a","total":0,"days":[null,null,null,null,null,null,null]}]})",
+          "application/json");
+    });
   }
   ~Board() { Stop(); }
 
@@ -165,6 +234,7 @@ class Board {
   int port_ = 0;
   std::mutex mutex_;
   std::string mine = "null", rank = "5";
+  std::vector<std::string> leagues;
   std::vector<Call> calls_;
   int made_ = 0, lost_ = 0;
   static std::string PlayerId(int n) {

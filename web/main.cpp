@@ -97,6 +97,12 @@ struct App {
     online.newVersion = [] { dorvanti_update(); };
     online.Attach();
     services.gameServices().SetTodayBoard(&online);
+    // A league's link is this page with ?lig=CODE: the game opens with the join offered.
+    online.SetSiteAddress(emscripten_run_script_string("location.origin + location.pathname"));
+    online.offered = [this] { engine.overlays().Push(online.JoinOffer()); };
+    const std::string code = platform::OnlineClient::CleanCode(platform::FromUtf8(
+        emscripten_run_script_string("new URLSearchParams(location.search).get('lig') || ''")));
+    if (!code.empty()) online.OfferJoin(code);
   }
 
   void Resize(int w, int h) {
@@ -162,13 +168,14 @@ struct App {
     SayBoard();
   }
 
-  // A tabbed board is read out whole when it opens and whenever its tab or its lines change,
-  // since a screen reader sees nothing of the canvas.
+  // A board (the tabbed leaderboard, a league's join) is read out whole when it opens and
+  // whenever its tab or its lines change, since a screen reader sees nothing of the canvas.
   void SayBoard() {
     const platform::Overlay* top = engine.overlays().Top();
     std::u16string text;
-    if (top && !top->tabs.empty()) {
-      text = top->title + u", " + top->tabs[static_cast<size_t>(top->tab)];
+    if (top && top->kind == platform::Overlay::Kind::Leaderboard) {
+      text = top->title;
+      if (!top->tabs.empty()) text += u", " + top->tabs[static_cast<size_t>(top->tab)];
       for (const std::u16string& line : top->lines) text += u"\n" + line;
     }
     if (text == overlaySaid) return;
@@ -213,6 +220,17 @@ struct App {
          ",\"rank\":" + std::to_string(online.lastRank) +
          ",\"players\":" + std::to_string(online.lastPlayers) +
          ",\"ranked\":" + std::string(online.lastRanked ? "true" : "false") + "}";
+    j += ",\"overlayStop\":" + Quote(keyboard.OverlayStopName(engine));
+    // The top overlay's own buttons where the last picture drew them, in canvas pixels.
+    j += ",\"actionBoxes\":[";
+    if (const platform::Overlay* top = engine.overlays().Top())
+      for (size_t i = 0; i < top->actions.size(); ++i) {
+        const render::Box b = renderer.OverlayStop(top->ActionStop(i));
+        j += (i ? "," : "") + std::string("{\"name\":") + Quote(top->actions[i]) +
+             ",\"x\":" + std::to_string(b.x) + ",\"y\":" + std::to_string(b.y) +
+             ",\"w\":" + std::to_string(b.w) + ",\"h\":" + std::to_string(b.h) + "}";
+      }
+    j += "]";
     j += ",\"overlays\":[";
     bool first = true;
     for (const platform::Overlay& o : engine.overlays().Items()) {
@@ -225,7 +243,9 @@ struct App {
       for (size_t i = 0; i < o.lines.size(); ++i) j += (i ? "," : "") + Quote(o.lines[i]);
       j += "],\"tabs\":[";
       for (size_t i = 0; i < o.tabs.size(); ++i) j += (i ? "," : "") + Quote(o.tabs[i]);
-      j += "]}";
+      j += "],\"actions\":[";
+      for (size_t i = 0; i < o.actions.size(); ++i) j += (i ? "," : "") + Quote(o.actions[i]);
+      j += "],\"fieldLabel\":" + Quote(o.fieldLabel) + ",\"close\":" + Quote(o.closeLabel) + "}";
     }
     // What the last picture drew, in canvas pixels: each text's size and each button's tap area.
     j += "],\"texts\":[";
@@ -303,6 +323,13 @@ EMSCRIPTEN_KEEPALIVE int dorvanti_key(int key) {
     platform::GameObject* o = g_app->keyboard.Focused(g_app->engine, g_app->renderer);
     if (o && o != g_app->spokenFocus) g_app->Say(g_app->FocusName() + u", düğme");
     g_app->spokenFocus = o;
+    // On an overlay the ring's stops are its own: a tab, the field, a button.
+    const std::u16string stop = g_app->keyboard.OverlayStopName(g_app->engine);
+    const platform::Overlay* top = g_app->engine.overlays().Top();
+    if (!stop.empty() && top && stop == top->fieldLabel)
+      g_app->Say(stop + u", metin alanı");
+    else if (!stop.empty())
+      g_app->Say(stop + u", düğme");
   }
   return ours ? 1 : 0;
 }
@@ -353,7 +380,8 @@ EMSCRIPTEN_KEEPALIVE void dorvanti_http_done(int id, int status, const char* bod
 }
 
 // Where the page puts its name field over the canvas: "x y w h" in canvas pixels, the name on
-// the next line and "1" on the last while the keyboard edits it; "" when no field is shown.
+// the next line, "1" on the third while the keyboard edits it and the field's label on the
+// last (the name's, or a league's name or code); "" when no field is shown.
 EMSCRIPTEN_KEEPALIVE const char* dorvanti_name_field() {
   if (!g_app) return "";
   const platform::Overlay* top = g_app->engine.overlays().Top();
@@ -361,7 +389,7 @@ EMSCRIPTEN_KEEPALIVE const char* dorvanti_name_field() {
   if (!top || top->fieldLabel.empty() || b.Empty()) return "";
   g_app->answer = std::to_string(b.x) + " " + std::to_string(b.y) + " " + std::to_string(b.w) +
                   " " + std::to_string(b.h) + "\n" + platform::ToUtf8(top->fieldText) +
-                  (top->fieldEditing ? "\n1" : "\n0");
+                  (top->fieldEditing ? "\n1" : "\n0") + "\n" + platform::ToUtf8(top->fieldLabel);
   return g_app->answer.c_str();
 }
 

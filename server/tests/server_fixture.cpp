@@ -82,6 +82,10 @@ Response Api::Get(const std::string& path, const Player* who, int64_t clockMs) {
   return Read(client_.Get(path, Headers(who, clockMs)));
 }
 
+Response Api::Delete(const std::string& path, const Player* who) {
+  return Read(client_.Delete(path, Headers(who, 0)));
+}
+
 Player Api::NewPlayer(const std::string& name) {
   Player p{"", server::RandomHex(16)};
   Response r = Post("/api/players", json{{"secret", p.secret}, {"name", name}}.dump());
@@ -218,6 +222,8 @@ std::string StoredState() {
       v = Store().Run({"ZRANGE", k, "0", "-1", "WITHSCORES"});
     else if (type == "hash")
       v = Store().Run({"HGETALL", k});
+    else if (type == "set")
+      v = Store().Run({"SORT", k, "ALPHA"});
     else
       v = Store().Run({"GET", k});
     out += k + " =";

@@ -40,6 +40,7 @@ class Api {
                 int64_t clockMs = 0, const std::string& type = "application/json");
   Response Put(const std::string& path, const std::string& body, const Player* who);
   Response Get(const std::string& path, const Player* who = nullptr, int64_t clockMs = 0);
+  Response Delete(const std::string& path, const Player* who);
 
   Player NewPlayer(const std::string& name = "Arı 4821");
   // The start token's answer for the puzzle, at the given server time.

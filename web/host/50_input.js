@@ -85,7 +85,15 @@
       }
       return;
     }
-    const [box, name, editing] = f.split("\n");
+    const [box, name, editing, label] = f.split("\n");
+    // The field asks for the name, or for a league's name or code: its label says which.
+    const nameLabel = document.getElementById("name-label");
+    const relabelled = label && nameLabel.dataset.field !== label;
+    if (relabelled) {
+      if (nameLabel.dataset.name === undefined) nameLabel.dataset.name = nameLabel.textContent;
+      nameLabel.dataset.field = label;
+      nameLabel.textContent = label === "Adın" ? nameLabel.dataset.name : label + " (Enter gönderir)";
+    }
     const [x, y, w, h] = box.split(" ").map(Number);
     const r = canvas.getBoundingClientRect();
     const sx = r.width / canvas.width, sy = r.height / canvas.height;
@@ -93,7 +101,8 @@
                                      width: w * sx + "px", height: h * sy + "px",
                                      fontSize: Math.max(12, h * sy * 0.42) + "px" });
     const focused = document.activeElement === nameInput;
-    if (!focused) nameInput.value = name;
+    // A field that now asks for another thing starts from its own text, typed into or not.
+    if (!focused || relabelled) nameInput.value = name;
     nameInput.hidden = false;
     nameEditing = editing === "1";
     shownName = name;

@@ -1,7 +1,9 @@
 // The browser version against the real online board: the page is served by a dorvanti-server,
 // whose own origin is the board's API. Chromium plays the day's scored puzzle by keys, the
 // board replays and accepts it, the "Bugün" tab shows the rank, the name is changed in the
-// page's text field, and a page served by the second server process sees the same board.
+// page's text field, and a page served by the second server process sees the same board. Then
+// a league is made in a browser profile of its own, joined by its link from another, the daily
+// is played in both, and each sees both tries on the league's boards.
 // Screenshots of the tab and the field at a phone's and a computer's size go to DORVANTI_WEB_OUT.
 //
 //   DORVANTI_SERVER_URL=http://127.0.0.1:P1 DORVANTI_SERVER_URL2=http://127.0.0.1:P2 \
@@ -323,4 +325,200 @@ test("a try the board refuses for another bank makes the page take the new build
   assert.equal(await p.evaluate(() => sessionStorage.getItem("said")), "Oyunun yeni sürümü var. Yükleniyor…");
   // The browser reports the refusal itself as a failed load; nothing else went wrong.
   assert.deepEqual(pageErrors.filter((e) => !e.includes("status of 409")), []);
+});
+
+// ---- leagues --------------------------------------------------------------------------------
+
+// Tab along the overlay's ring until it is on the stop `name`.
+async function ringTo(p, name) {
+  for (let i = 0; i < 16 && (await web(p)).overlayStop !== name; i++) await p.keyboard.press("Tab");
+  assert.equal((await web(p)).overlayStop, name);
+}
+
+// The overlay's own button `name`, clicked where the canvas drew it.
+async function tapAction(p, name) {
+  const b = (await web(p)).actionBoxes.find((a) => a.name === name);
+  assert.ok(b && b.w > 0, `${name} is not drawn`);
+  const at = await p.evaluate(([x, y]) => {
+    const c = document.getElementById("game"), r = c.getBoundingClientRect();
+    return [r.left + x * r.width / c.width, r.top + y * r.height / c.height];
+  }, [b.x + b.w / 2, b.y + b.h / 2]);
+  await p.mouse.click(at[0], at[1]);
+}
+
+// Waits until the live region has said a text that holds `part`.
+async function heard(p, part) {
+  try {
+    await until((x) => window.spoken.some((s) => s.includes(x)), part, 5000, p);
+  } catch (e) {
+    throw new Error(`not said: ${part}\nsaid:\n${(await p.evaluate(() => window.spoken)).join("\n")}`);
+  }
+}
+
+const linesOf = async (p) => board(await web(p))?.lines ?? [];
+// Waits until the board shows a line that `test` (a function of the line and `arg`) takes.
+async function untilLine(p, test, arg, timeout = 8000) {
+  try {
+    await until(([source, a]) => {
+      const f = new Function("l", "a", `return (${source})(l, a);`);
+      const o = dorvantiTest.web().overlays.find((x) => x.kind === 2);
+      return o && o.lines.some((l) => f(l, a));
+    }, [test.toString(), arg], timeout, p);
+  } catch (e) {
+    throw new Error(`no line ${test} ${arg ?? ""} among:\n${(await linesOf(p)).join("\n")}`);
+  }
+}
+
+test("a league made in one profile and joined by its link from another shows both tries on both", async (t) => {
+  const opened = [];
+  t.after(async () => {
+    for (const b of opened) {
+      await b.context.close().catch(() => {});
+      rmSync(b.profile, { recursive: true, force: true });
+    }
+  });
+  const startAt = async (url) => {
+    const b = await launch({ width: 360, height: 640, scale: 1 });
+    opened.push(b);
+    const p = await open(b, url);
+    const c = await b.context.newCDPSession(p);
+    t.after(() => c.detach().catch(() => {}));
+    return { b, p, c };
+  };
+
+  // The first player makes the league by keys: the tab's "Lig kur", then its name typed into
+  // the page's field, which now asks for a league's name.
+  const one = await startAt(url1);
+  await until(() => dorvantiTest.state().oyunDurumu === 1 && dorvantiTest.web().overlays.length === 0,
+              null, 15000, one.p);
+  await one.p.waitForTimeout(300);
+  await todayTab(one.p);
+  await until(() => dorvantiTest.web().overlays.some((o) => o.kind === 2 && o.actions.includes("Lig kur")),
+              null, 8000, one.p);
+  const nameOne = board(await web(one.p)).field;
+  await ringTo(one.p, "Lig kur");
+  await one.p.keyboard.press("Enter");
+  await until(() => document.activeElement && document.activeElement.id === "name", null, 3000, one.p);
+  assert.equal(await one.p.evaluate(() => document.getElementById("name").labels[0].textContent),
+               "Lig adı (Enter gönderir)");
+  for (const ch of "Komşular") await typeLetter(ch, one.c);
+  await one.p.keyboard.press("Enter");
+  await untilLine(one.p, (l) => l.startsWith("“Komşular” ligi kuruldu. Kodu "));
+  const code = (await linesOf(one.p)).find((l) => l.includes(" ligi kuruldu. ")).match(/Kodu ([A-Z2-9]{6}):/)[1];
+  assert.ok(!/[01OIL]/.test(code), code);
+  await heard(one.p, `Kodu ${code}`);
+  // Its link goes on the result card.
+  await ringTo(one.p, "Karta ekle");
+  await one.p.keyboard.press("Enter");
+  await untilLine(one.p, (l) => l.startsWith("Sonuç kartın “Komşular”"));
+
+  // The second opens the league's link on the other server: the join is offered, and taken
+  // with the pointer.
+  const two = await startAt(`${url2}/?lig=${code}`);
+  await until(() => dorvantiTest.web().overlays.some((o) => o.title === "Lig daveti" && o.actions.includes("Katıl")),
+              null, 15000, two.p);
+  assert.deepEqual(board(await web(two.p)).lines, [`“Komşular” · kod ${code} · 1 üye`, "Bu lige katılmak ister misin?"]);
+  await heard(two.p, "Lig daveti. “Komşular” · kod");
+  await heard(two.p, "Bu lige katılmak ister misin?");
+  await two.p.waitForTimeout(300);
+  await two.p.screenshot({ path: join(out, "league-offer-360x640.png") });
+  await checkAxe(two.p, "the league's join offer");
+  await tapAction(two.p, "Katıl");
+  await untilLine(two.p, (l) => l === "“Komşular” ligine katıldın.");
+  await heard(two.p, "“Komşular” ligine katıldın.");
+  await ringTo(two.p, "Tamam");
+  await two.p.keyboard.press("Enter");
+  await until(() => dorvantiTest.web().overlays.length === 0, null, 5000, two.p);
+  const nameTwo = await two.p.evaluate(() => dorvantiTest.stored("oyuncuAd").slice(1));
+
+  // Both play the day's try: the first at a person's pace, the second as fast as keys go.
+  await one.p.keyboard.press("Escape");
+  await until(() => dorvantiTest.web().overlays.length === 0, null, 5000, one.p);
+  // Each in a browser of its own, so both at once.
+  const [triedOne, triedTwo] = await Promise.all([
+    playDaily(one.p, one.c, { readMs: 500, findMs: 400, typeMs: 60 }),
+    playDaily(two.p, two.c, { readMs: 0, findMs: 0, typeMs: 0 })]);
+  await until(() => dorvantiTest.web().online.status !== 0, null, 15000, one.p);
+  assert.equal((await web(one.p)).online.status, 200);
+  assert.equal((await web(one.p)).online.ranked, true, "at a person's pace: on the public board");
+  await until(() => dorvantiTest.web().online.status !== 0, null, 15000, two.p);
+  assert.equal((await web(two.p)).online.ranked, false, "as fast as keys go: off the public board");
+
+  // The first one's card carries the league's link.
+  await until(() => dorvantiTest.web().overlays.length === 0, null, 8000, one.p);
+  await one.p.waitForTimeout(300);
+  const share = await one.p.evaluate(() => dorvantiTest.centre("SonucPaylas"));
+  await one.p.mouse.click(share.x, share.y);
+  await until(() => dorvantiTest.web().clipboardText.startsWith("Dorvanti #"), null, 5000, one.p);
+  assert.ok((await web(one.p)).clipboardText.includes(`\nLig Komşular: ${url1}/?lig=${code}`),
+            (await web(one.p)).clipboardText);
+
+  // On both pages, the league's day board holds both tries (the fast one marked) and its week
+  // both sums, each page's own rows marked "(sen)".
+  // A day row is "1. Name · tag   4900 puan, 1:47", then "  (sen)" and the fast try's mark.
+  const dayRow = (l, name, tried, me, fast) =>
+    l.includes(`. ${name} · `) &&
+    l.endsWith(`   ${tried.score} puan, ${clock(tried.secondsUsed)}${me ? "  (sen)" : ""}` +
+               (fast ? " · okuma hızından çabuk" : ""));
+  const puzzle = (await state(one.p)).gunlukNo;
+  for (const [side, mine, byPointer] of [[one, 1, false], [two, 2, true]]) {
+    const { p } = side;
+    await until(() => dorvantiTest.web().overlays.length === 0, null, 8000, p);
+    await p.keyboard.press("Escape");
+    await waitFor(1, 15000, p);
+    await p.waitForTimeout(400);
+    await todayTab(p);
+    // The tab opens on the league last shown (the one made or joined here).
+    const header = `Lig Komşular · kod ${code} · 2 üye` + (mine === 1 ? " · kurucusu sensin" : "");
+    await untilLine(p, (l, a) => l === a, header);
+    await until(() => dorvantiTest.web().overlays.some((o) => o.kind === 2 && o.lines.some((l) => l.startsWith("Bu hafta #"))),
+                null, 8000, p);
+    await untilLine(p, (l, a) => l === a, `Bugün #${puzzle} · 2 oyuncu`);
+    // The week's row of the second player, with the day's score in its sum.
+    await untilLine(p, (l, a) => l.includes(a[0]) && l.includes(a[1]) && !l.includes("puan,"),
+                    [`. ${nameTwo} · `, `   ${triedTwo.score} puan`]);
+    const lines = await linesOf(p);
+    const text = lines.join("\n");
+    const dayRows = lines.slice(lines.findIndex((l) => l.startsWith("Bugün #")) + 1,
+                                lines.findIndex((l) => l.startsWith("Bu hafta #")));
+    assert.equal(dayRows.length, 2, text);
+    assert.ok(dayRows.some((l) => dayRow(l, nameOne, triedOne, mine === 1, false)), text);
+    assert.ok(dayRows.some((l) => dayRow(l, nameTwo, triedTwo, mine === 2, true)), text);
+    const weekRows = lines.slice(lines.findIndex((l) => l.startsWith("Bu hafta #")) + 1);
+    assert.equal(weekRows.length, 2, text);
+    assert.ok(weekRows.some((l) => l.includes(`${nameOne} · `) && l.includes(`${triedOne.score} puan`)), text);
+    assert.ok(weekRows.some((l) => l.includes(`${nameTwo} · `) && l.includes(`${triedTwo.score} puan`)), text);
+    assert.equal(weekRows.filter((l) => l.endsWith("(sen)")).length, 1, text);
+    // Said through the live region as the canvas shows it.
+    await heard(p, header);
+    await heard(p, "Bu hafta #");
+    await p.waitForTimeout(300);
+    await p.screenshot({ path: join(out, `league-today-${mine}-360x640.png`) });
+    await checkAxe(p, "a league's boards");
+    // The next board is the public one, which names the player's leagues; then the league's.
+    for (const first of ["Günlük bulmaca #", "Lig Komşular"]) {
+      if (byPointer) await tapAction(p, "Sonraki tablo");
+      else {
+        await ringTo(p, "Sonraki tablo");
+        await p.keyboard.press("Enter");
+      }
+      await until((f) => dorvantiTest.web().overlays.some((o) => o.kind === 2 && o.lines[0].startsWith(f)),
+                  first, 5000, p);
+      if (first.startsWith("Günlük")) await heard(p, "Liglerin: Komşular");
+    }
+    if (!byPointer) await heard(p, "Sonraki tablo, düğme");
+  }
+
+  // The second leaves, after pressing twice; the first then sees one member.
+  await ringTo(two.p, "Ligden ayrıl");
+  await two.p.keyboard.press("Enter");
+  await untilLine(two.p, (l) => l === "“Komşular” liginden ayrılmak için yeniden bas.");
+  await tapAction(two.p, "Evet, ayrıl");
+  await untilLine(two.p, (l) => l === "“Komşular” liginden ayrıldın.");
+  const left = await getJson(url1, "/api/leagues", await player(one.p));
+  assert.deepEqual(left.leagues.map((l) => [l.code, l.members]), [[code, 1]]);
+  await one.p.setViewportSize({ width: 1280, height: 720 });
+  await one.p.waitForTimeout(500);
+  await one.p.screenshot({ path: join(out, "league-today-1280x720.png") });
+  assert.deepEqual(pageErrors, []);
 });
