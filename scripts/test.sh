@@ -49,6 +49,8 @@ if [ ! -d "$build/web/node/node_modules/playwright-core" ] ||
 fi
 DORVANTI_WEB_SITE="$build/web/site-test" DORVANTI_WEB_OUT="$build/web/test" \
   DORVANTI_NODE_MODULES="$build/web/node" node web/tests/browser_test.mjs
+DORVANTI_WEB_SITE="$build/web/site-test" DORVANTI_WEB_OUT="$build/web/test" \
+  DORVANTI_NODE_MODULES="$build/web/node" node web/tests/browser_fresh_test.mjs
 done_part "browser tests in Chromium"
 DORVANTI_WEB_SITE="$build/web/site-test" DORVANTI_WEB_OUT="$build/web/test" \
   DORVANTI_NODE_MODULES="$build/web/node" node web/tests/access_test.mjs
