@@ -325,6 +325,8 @@ test("a try the board refuses for another bank makes the page take the new build
   assert.equal(await p.evaluate(() => sessionStorage.getItem("said")), "Oyunun yeni sürümü var. Yükleniyor…");
   // The browser reports the refusal itself as a failed load; nothing else went wrong.
   assert.deepEqual(pageErrors.filter((e) => !e.includes("status of 409")), []);
+  // That refusal was this test's own; the tests after it start from no page error.
+  pageErrors.splice(0, pageErrors.length);
 });
 
 // ---- leagues --------------------------------------------------------------------------------
