@@ -517,10 +517,12 @@ test("a normal game heard word by word: panels, switches, jokers, a wrong check,
   assert.equal(end, `Cevap süresi doldu: ${lost} puan kaybettin. Cevap: ${s.sKelime}. Puan: ${s.iPuan}`);
   const marks = (await saidSince(k)).filter((t) => /^Cevap süresi \d+ saniye$/.test(t)).map((t) => Number(/\d+/.exec(t)[0]));
   assert.deepEqual(marks, [Math.floor(start / 2), 10, 5]);
+  // From the needle's end on: the next question may be said before this test looks again.
+  const afterEnd = (await spoken()).lastIndexOf(end) + 1;
 
   // The eighth question may bring a house card: it is said and the question waits behind it.
   await waitFor(9, 10000).catch(() => {});
-  k = (await spoken()).length;
+  k = afterEnd;
   await until(() => dorvantiTest.state().oyunDurumu === 10 || dorvantiTest.web().overlays.length > 0, null, 10000);
   if ((await web()).overlays.length > 0) {
     d = await dialogsAfterPicture();
