@@ -45,17 +45,7 @@ until redis-cli -p "$replica" info replication | grep -q master_link_status:up &
   sleep 0.1
 done
 
-printf 'date %s\nstart\nplay human daily 1\ndaily-log %s\nreplay %s\n' "$(date -u +%Y-%m-%d)" \
-  "$tmp/log.json" "$tmp/log.json" | "$build/dorvanti-headless" > "$tmp/played.txt" 2>/dev/null
-python3 - "$tmp" <<'PY'
-import json, sys
-tmp = sys.argv[1]
-lines = [json.loads(l) for l in open(tmp + "/played.txt") if l.startswith("{")]
-game = next(l for l in lines if "timeLeft" in l)
-game["ticks"] = next(l for l in lines if "ticks" in l)["ticks"]
-game["log"] = json.load(open(tmp + "/log.json"))
-json.dump(game, open(tmp + "/game.json", "w"))
-PY
+stack_play_daily "$build"
 stack_start_server 1 "$build/server/dorvanti-server" --redis-sentinel "$sentinels" \
   --redis-master dv --redis-timeout-ms 300 --test-clock --player-rate 1000000 \
   --address-rate 100000000 --players-per-address 100000000

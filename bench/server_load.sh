@@ -28,17 +28,7 @@ redis-benchmark -s "$sock" -q -n 200000 -c 50 -r 1000000 -P 16 \
 redis-cli -s "$sock" del dv:bench:board dv:bench:board2 >/dev/null
 
 # Today's puzzle as the servers count it (UTC), played by the human player at its own pace.
-printf 'date %s\nstart\nplay human daily 1\ndaily-log %s\nreplay %s\n' "$(date -u +%Y-%m-%d)" \
-  "$tmp/log.json" "$tmp/log.json" | "$build/dorvanti-headless" > "$tmp/played.txt" 2>/dev/null
-python3 - "$tmp" <<'PY'
-import json, sys
-tmp = sys.argv[1]
-lines = [json.loads(l) for l in open(tmp + "/played.txt") if l.startswith("{")]
-game = next(l for l in lines if "timeLeft" in l)
-game["ticks"] = next(l for l in lines if "ticks" in l)["ticks"]
-game["log"] = json.load(open(tmp + "/log.json"))
-json.dump(game, open(tmp + "/game.json", "w"))
-PY
+stack_play_daily "$build"
 
 for i in 1 2; do
   stack_start_server $i "$build/server/dorvanti-server" --test-clock --keep-alive-timeout 600 \

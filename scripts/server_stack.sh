@@ -62,3 +62,19 @@ stack_start_server() {
   done
   eval "url$stack_n=\$(sed -n 's/^listening on //p' \"\$tmp/server\$stack_n.out\")"
 }
+
+# Today's puzzle as the servers count it (UTC), played by the headless driver's human player at
+# its own pace: the game's figures, ticks and press log in $tmp/game.json, for the load tools.
+stack_play_daily() {
+  printf 'date %s\nstart\nplay human daily 1\ndaily-log %s\nreplay %s\n' "$(date -u +%Y-%m-%d)" \
+    "$tmp/log.json" "$tmp/log.json" | "$1/dorvanti-headless" > "$tmp/played.txt" 2>/dev/null
+  python3 - "$tmp" <<'PY'
+import json, sys
+tmp = sys.argv[1]
+lines = [json.loads(l) for l in open(tmp + "/played.txt") if l.startswith("{")]
+game = next(l for l in lines if "timeLeft" in l)
+game["ticks"] = next(l for l in lines if "ticks" in l)["ticks"]
+game["log"] = json.load(open(tmp + "/log.json"))
+json.dump(game, open(tmp + "/game.json", "w"))
+PY
+}
