@@ -199,7 +199,14 @@ test("a question on the clock is drawn again only when something on it changes, 
     const after = await page.evaluate(() => ({ walks: dorvantiTest.web().walks, game: dorvantiTest.draws().game }));
     assert.ok(after.walks > before.walks && after.game > before.game, JSON.stringify({ contrast, before, after }));
   }
-  await drawnAsWhole(10);
+  // What stands on the canvas is the picture drawn whole, within the few antialiased corners a
+  // question's partial redraw is known to leave (README); a picture left standing after a change
+  // differs by thousands of pixels.
+  for (let k = 0; k < 30; k++) {
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 25))));
+    const r = await page.evaluate(() => dorvantiTest.redrawCheck());
+    assert.ok(r.differ <= 4 * 300, `picture ${k}: ${r.differ} bytes differ from the whole picture, first at ${r.first}`);
+  }
 });
 
 test("keys of a Turkish keyboard type letters, delete them and stop the clock", async (t) => {
