@@ -1,4 +1,4 @@
-// Seeing: the slots' marks, the high-contrast palette measured on every screen, reduced motion
+// Seeing: the slots' marks, every text of every screen measured in both palettes, reduced motion
 // that moves nothing on screen and changes nothing in the game, the saved switches, and the
 // pictures of the focus ring, both palettes and Esc's question at phone and landscape sizes.
 #ifdef DORVANTI_DESKTOP_APP
