@@ -96,6 +96,21 @@ async function measureBoard(palette, least) {
   }
   assert.deepEqual(low, [], `${palette} palette`);
   assert.ok(measured >= 8, `only ${measured} cells measured`);
+  // The signs of the coloured buttons under the board, and the jokers' stocks on their red dots:
+  // 4.5:1 to a normal eye (each is under 24 px); what deuteranopes and protanopes see is printed.
+  const signs = [["goHarfAl", 30, 20], ["goYardim", 20, 24], ["goDur", 56, 22], ["goDegistir", 24, 20],
+                 ["goYardim/txYardim", 12, 14], ["goDegistir/txDegistir", 12, 14]];
+  const seen = [];
+  for (const [path, w, h] of signs) {
+    const c = await centre(path);
+    for (const type of VISIONS) {
+      const r = boxContrast(shown[type], box(c, k, 0, 0, w, h));
+      if (type === "none" && r < 4.5) low.push(`${path}, ${type}: ${r.toFixed(2)}`);
+      seen.push(`${path} ${type} ${r.toFixed(2)}`);
+    }
+  }
+  console.log(`${palette} palette, the buttons' signs: ${seen.join(", ")}`);
+  assert.deepEqual(low, [], `${palette} palette`);
 }
 
 async function playUntilThinking() {
@@ -251,7 +266,7 @@ test("the game-over row's marks stand apart from the panel, and right from needl
   assert.deepEqual(pageErrors, []);
 });
 
-test("the board's letters while the clock runs and the menu's captions pass in both palettes, also to colour-blind eyes", async () => {
+test("the board's letters while the clock runs, the signs of the buttons under it and the menu's captions pass in both palettes", async () => {
   await until(() => dorvantiTest.state().oyunDurumu === 1);
   await page.waitForTimeout(1200);
   assert.equal((await web()).highContrast, false);
