@@ -24,14 +24,12 @@ bool IsBusy(int rc) {
 
 namespace {
 
-// SQLite's own busy timeout sleeps longer and longer between tries (25 ms, then 50, then
-// 100), so it makes a dozen tries in a quarter second. Another copy of the game commits in a
-// few milliseconds but commits often, each commit waiting for the disk: on a loaded machine it
-// holds the lock most of the time, and a dozen tries can all fall on its commits although the
-// file was never held for more than a few milliseconds. That refusal sent the saves after it
-// to memory, where a count computed from the values this run knew overwrote, when it landed,
-// the games the other copy had counted meanwhile. Tried every millisecond, a wait finds the
-// first gap between two commits and is refused only by a file held the whole time.
+// SQLite's own busy timeout sleeps longer and longer between tries (up to 100 ms), so a
+// quarter second is a dozen tries. Another copy of the game holds the lock for a few
+// milliseconds per commit, but commits often; on a loaded machine a dozen tries can all fall on
+// its commits, and a refused update then counts on the values in memory and, when it lands,
+// undoes the other copy's counts. Tried every millisecond, a wait finds the first gap between
+// two commits and is refused only by a file held the whole time.
 thread_local std::chrono::steady_clock::time_point waitingSince;
 
 int TryAgain(void* ms, int tries) {
