@@ -6,13 +6,14 @@
 //   on a return visit (the service worker serves the files), as medians of several runs;
 // - the CPU the menu standing for 5 s costs, in the page's renderer process and in the GPU
 //   process (which composites), beside two floors measured in the same run: the moving floor
-//   (the menu's picture drawn once, its moving parts moved as the game moves them: see
-//   MOVING_FLOOR) and the blank floor (a blank canvas of the same size with the same
+//   (what the game moved and drew again in the window measured, replayed: see MOVING_FLOOR) and the blank floor (a blank canvas of the same size with the same
 //   animation-frame loop and nothing drawn); as ratios against both; the same for the menu
-//   with every part on the game's canvas (?layers=0), and for a question on the clock against
-//   its own moving floor, from 1 s after it showed and again once its opening motions are over;
-// - with --trace, where the standing menu's time goes: a Chromium performance trace of 3 s,
-//   summed by event name and process, with its layers and on one canvas;
+//   with every part on the game's canvas (?layers=0), and for a question on the clock, from 1 s
+//   after it showed and again once its opening motions are over, each against its own moving
+//   floor;
+// - with --trace, where the time goes: Chromium performance traces summed by event name and
+//   process, of the standing menu (with its layers and on one canvas) and of the question
+//   (standing, and its opening beside the opening's moving floor);
 // - with --reduced-motion, all of it with the system asking for reduced motion, where the
 //   menu's pulse and wheels stand and only its countdown changes, once a second;
 // - with DORVANTI_LIGHTHOUSE naming a folder holding the npm package lighthouse (12), the
@@ -70,12 +71,13 @@ function frame(now) { requestAnimationFrame(frame); }
 requestAnimationFrame(frame);
 </script></body></html>`;
 
-// The moving floor: the menu as the game leaves it on its canvas, drawn once, and the parts
-// that move on their own as the game's layers (their pictures taken from the game in the same
-// run), moved each frame of the game's rate by a transform set from script, the game's own
-// mechanism, through the very transforms the game gave them; the boxes the game drew again on
-// its canvas meanwhile (a countdown's text) are drawn again once a second, from the picture.
-// What no drawing of ours could go below.
+// The moving floor: what the game moved in a window measured, replayed. The game's canvas as
+// the window left it, drawn once; each layer the game showed then, with its picture, placed
+// and hidden frame by frame as the game placed and hid it, by a transform set from script (the
+// game's own mechanism) at the same time into the window; and the boxes the game drew again on
+// its canvas, drawn again from the picture when the game drew them. The record is replayed
+// over and over, each time over the window's length, so that any measure of the floor's length
+// sees the whole of it. What no drawing of ours could go below.
 const MOVING_FLOOR = (data) => `<!doctype html><html><head><meta name="viewport" content="width=device-width">
 <style>html,body{margin:0;height:100%;background:#141830;overflow:hidden}
 canvas{display:block;width:100vw;height:100vh}</style></head><body><canvas></canvas><script>
@@ -84,58 +86,48 @@ const c = document.querySelector("canvas");
 c.width = D.width; c.height = D.height;
 const ctx = c.getContext("2d", { alpha: false, desynchronized: true });
 const picture = new Image();
-const layers = D.layers.map((l) => {
+const layers = new Map(D.layers.map((l) => {
   const e = document.createElement("canvas");
   e.width = l.width; e.height = l.height;
-  e.style.cssText = "position:fixed;left:0;top:0;pointer-events:none;transform-origin:0 0;width:" +
+  e.style.cssText = "position:fixed;left:0;top:0;pointer-events:none;transform-origin:0 0;display:none;width:" +
     l.width + "px;height:" + l.height + "px";
   const img = new Image();
   img.onload = () => e.getContext("2d").drawImage(img, 0, 0);
   img.src = l.url;
   c.after(e);
-  return { e, moves: l.moves };
-});
-let k = 0, last = -1, shown = 0;
+  return [l.id, e];
+}));
+let from = 0, next = 0;
+function begin(now) {
+  from = now; next = 0;
+  for (const [id, shown, transform] of D.start) {
+    const e = layers.get(id);
+    e.style.transform = transform;
+    e.style.display = shown ? "block" : "none";
+  }
+}
 function frame(now) {
   requestAnimationFrame(frame);
-  if (last >= 0 && now - last < 1000 / D.rate - 4) return;
-  last = now;
-  k++;
-  for (const l of layers) l.e.style.transform = l.moves[k % l.moves.length];
-  if (k % D.rate === 0) for (const [x, y, w, h] of D.boxes) ctx.drawImage(picture, x, y, w, h, x, y, w, h);
+  if (now - from >= D.length) begin(now);
+  for (; next < D.frames.length && D.frames[next].t <= now - from; next++) {
+    const f = D.frames[next];
+    for (const [id, m] of f.placed) {
+      const e = layers.get(id);
+      e.style.transform = m;
+      e.style.display = "block";
+    }
+    for (const id of f.hidden) { const e = layers.get(id); if (e) e.style.display = "none"; }
+    for (const [x, y, w, h] of f.boxes) ctx.drawImage(picture, x, y, w, h, x, y, w, h);
+  }
 }
 picture.onload = () => {
   ctx.drawImage(picture, 0, 0);
   window.dorvantiFirstFrame = performance.now();
   window.dorvantiFloor = true;
-  requestAnimationFrame(frame);
+  requestAnimationFrame((now) => { begin(now); frame(now); });
 };
 picture.src = D.url;
 </script></body></html>`;
-
-// What the moving floor is made of, read off the game's page as it stands: its canvas, its
-// visible layers with their pictures, and each layer's transforms over `frames` frames.
-async function movingParts(page, frames) {
-  return page.evaluate(async (frames) => {
-    const game = document.getElementById("game");
-    const shown = [...document.querySelectorAll("canvas.layer")].filter((e) => e.style.display !== "none");
-    const moves = shown.map(() => []);
-    const boxes = new Map();
-    let drawn = dorvantiTest.draws().game;
-    for (let f = 0; f < frames; f++) {
-      await new Promise((r) => requestAnimationFrame(r));
-      shown.forEach((e, i) => { if (moves[i].at(-1) !== e.style.transform) moves[i].push(e.style.transform); });
-      const d = dorvantiTest.draws();
-      if (d.game !== drawn) for (const b of d.boxes) boxes.set(b.join(","), b);
-      drawn = d.game;
-    }
-    return {
-      width: game.width, height: game.height, url: game.toDataURL(), rate: 30,
-      boxes: [...boxes.values()],
-      layers: shown.map((e, i) => ({ width: e.width, height: e.height, url: e.toDataURL(), moves: moves[i] })),
-    };
-  }, frames);
-}
 
 // User plus system CPU seconds of this browser's processes of a kind ("renderer",
 // "gpu-process"), found by the profile folder on their command lines.
@@ -155,8 +147,10 @@ function cpuOf(profile, type) {
 }
 
 // The CPU a standing page costs over `seconds`: renderer, GPU process and the main thread's
-// busy time, each in % of one core.
-async function standing(b, seconds) {
+// busy time, each in % of one core. With `record`, the game's page records meanwhile what its
+// frames moved and drew (the moving floor's making), kept in `record.of`.
+async function standing(b, seconds, record = null) {
+  if (record) await b.page.evaluate(() => dorvantiTest.record(true));
   const cdp = await b.context.newCDPSession(b.page);
   await cdp.send("Performance.enable");
   const busy = async () => (await cdp.send("Performance.getMetrics")).metrics
@@ -171,6 +165,7 @@ async function standing(b, seconds) {
     main: ((await busy()) - t0) / wall * 100,
   };
   await cdp.detach();
+  if (record) record.of = await b.page.evaluate(() => dorvantiTest.record(false));
   return out;
 }
 
@@ -292,8 +287,8 @@ try {
   }
 
   const cold = [], warm = [], menu = [], flat = [], moving = [], floor = [], floorFirst = [];
-  const inGame = [], inGameLater = [], gameFloor = [];
-  let traced = null, tracedFlat = null, tracedGame = null;
+  const inGame = [], inGameLater = [], gameFloor = [], laterFloor = [];
+  let traced = null, tracedFlat = null, tracedGame = null, tracedOpening = null, tracedOpeningFloor = null;
   for (let i = 0; i < runs; i++) {
     const b = await launch();
     if (reducedMotion) await b.page.emulateMedia({ reducedMotion: "reduce" });
@@ -303,6 +298,22 @@ try {
     const movingUrl = url.replace("127.0.0.1", "localhost") + "moving-floor.html";
     let parts = null;
     await b.page.route(movingUrl, (r) => r.fulfill({ contentType: "text/html", body: MOVING_FLOOR(parts) }));
+    // The moving floor of a window recorded, loaded and past its first 1.5 s.
+    const replay = async (record) => {
+      parts = record.of;
+      await firstFrame(b.page, movingUrl);
+      if (await b.page.evaluate(() => !window.dorvantiFloor)) throw new Error("the moving floor did not load");
+      await b.page.waitForTimeout(1500);
+    };
+    // A question on the clock: a normal game's first question, before DUR, 1 s after it showed.
+    const question = async () => {
+      await b.page.goto(url);
+      await b.page.waitForFunction(() => window.dorvantiTest && dorvantiTest.started(), null, { timeout: 20000 });
+      await b.page.waitForTimeout(1500);
+      await b.page.keyboard.press("1");
+      await b.page.waitForFunction(() => dorvantiTest.state().oyunDurumu === 10, null, { timeout: 10000, polling: 100 });
+      await b.page.waitForTimeout(1000);
+    };
     cold.push(await firstFrame(b.page, url));
     await b.page.evaluate(() => navigator.serviceWorker.ready);
     await b.page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 });
@@ -311,35 +322,36 @@ try {
     // frame, for about 2.5 s after the first picture), the page only keeps its clocks up.
     await b.page.waitForFunction(() => dorvantiTest.web().soundsMade, null, { timeout: 30000, polling: 100 });
     await b.page.waitForTimeout(1500);
-    menu.push(await standing(b, 5));
+    const menuMoved = {};
+    menu.push(await standing(b, 5, menuMoved));
     if (wantTrace && !traced) traced = await trace(b, 3);
-    parts = await movingParts(b.page, 120);
     await b.page.goto(flatUrl);
     await b.page.waitForFunction(() => window.dorvantiTest && dorvantiTest.started(), null, { timeout: 20000 });
     await b.page.waitForFunction(() => dorvantiTest.web().soundsMade, null, { timeout: 30000, polling: 100 });
     await b.page.waitForTimeout(1500);
     flat.push(await standing(b, 5));
     if (wantTrace && !tracedFlat) tracedFlat = await trace(b, 3);
-    await firstFrame(b.page, movingUrl);
-    if (await b.page.evaluate(() => !window.dorvantiFloor)) throw new Error("the moving floor did not load");
-    await b.page.waitForTimeout(1500);
+    await replay(menuMoved);
     moving.push(await standing(b, 5));
-    // A question on the clock: a normal game's first question, before DUR.
-    await b.page.goto(url);
-    await b.page.waitForFunction(() => window.dorvantiTest && dorvantiTest.started(), null, { timeout: 20000 });
-    await b.page.waitForTimeout(1500);
-    await b.page.keyboard.press("1");
-    await b.page.waitForFunction(() => dorvantiTest.state().oyunDurumu === 10, null, { timeout: 10000, polling: 100 });
-    await b.page.waitForTimeout(1000);
-    inGame.push(await standing(b, 5));
+    await question();
+    const opening = {};
+    inGame.push(await standing(b, 5, opening));
     if (wantTrace && !tracedGame) tracedGame = await trace(b, 3);
     // The same question once its opening motions are over (the cells pop in and the buttons
     // grow for about 3 s after the board shows): only the countdowns change, once a second.
-    inGameLater.push(await standing(b, 5));
-    parts = await movingParts(b.page, 120);
-    await firstFrame(b.page, movingUrl);
-    await b.page.waitForTimeout(1500);
+    const later = {};
+    inGameLater.push(await standing(b, 5, later));
+    await replay(opening);
     gameFloor.push(await standing(b, 5));
+    await replay(later);
+    laterFloor.push(await standing(b, 5));
+    if (wantTrace && !tracedOpening) {
+      // The opening itself, in a trace of the window measured, and its floor's.
+      await question();
+      tracedOpening = await trace(b, 5);
+      await replay(opening);
+      tracedOpeningFloor = await trace(b, 5);
+    }
     floorFirst.push(await firstFrame(b.page, floorUrl));
     if (await b.page.evaluate(() => !window.dorvantiFloor)) throw new Error("the floor page did not load");
     await b.page.waitForTimeout(1500);
@@ -386,25 +398,29 @@ try {
     console.log(`  renderer process: ${ratio(flat, "renderer")}`);
     console.log(`  GPU process:      ${ratio(flat, "gpu")}`);
     console.log(`  main thread busy: ${ratio(flat, "main")}`);
-    console.log(`a question on the clock (a normal game's first, before DUR), 5 s, against its moving floor:`);
+    console.log(`a question on the clock (a normal game's first, before DUR), 5 s from 1 s after it showed, ` +
+                `against its moving floor (what the game moved in that window, replayed):`);
     console.log(`  renderer process: ${ratio(inGame, "renderer", gameFloor)}`);
     console.log(`  GPU process:      ${ratio(inGame, "gpu", gameFloor)}`);
     console.log(`  main thread busy: ${ratio(inGame, "main", gameFloor)}`);
-    console.log(`the same question 6 s or more after it showed, its opening motions over, against the same floor:`);
-    console.log(`  renderer process: ${ratio(inGameLater, "renderer", gameFloor)}`);
-    console.log(`  GPU process:      ${ratio(inGameLater, "gpu", gameFloor)}`);
-    console.log(`  main thread busy: ${ratio(inGameLater, "main", gameFloor)}`);
+    console.log(`the same question 6 s or more after it showed, its opening motions over, against its own ` +
+                `moving floor (what the game moved in that later window):`);
+    console.log(`  renderer process: ${ratio(inGameLater, "renderer", laterFloor)}`);
+    console.log(`  GPU process:      ${ratio(inGameLater, "gpu", laterFloor)}`);
+    console.log(`  main thread busy: ${ratio(inGameLater, "main", laterFloor)}`);
     const row = (x) => `${x.renderer.toFixed(1)}/${x.gpu.toFixed(1)}/${x.main.toFixed(1)}`;
     console.log(`  menu runs (renderer/GPU/main): ${menu.map(row).join(" ")}`);
     console.log(`  menu on one canvas runs: ${flat.map(row).join(" ")}`);
     console.log(`  moving floor runs: ${moving.map(row).join(" ")}`);
     console.log(`  blank floor runs: ${floor.map(row).join(" ")}`);
     console.log(`  game runs: ${inGame.map(row).join(" ")}; later: ${inGameLater.map(row).join(" ")}; ` +
-                `its floor: ${gameFloor.map(row).join(" ")}`);
+                `their floors: ${gameFloor.map(row).join(" ")}; later: ${laterFloor.map(row).join(" ")}`);
   }
   if (traced) console.log("where the standing menu's time goes (self time, trace of 3 s):\n" + traced.join("\n"));
   if (tracedFlat) console.log("... and on one canvas (?layers=0):\n" + tracedFlat.join("\n"));
-  if (tracedGame) console.log("a question on the clock:\n" + tracedGame.join("\n"));
+  if (tracedGame) console.log("a question on the clock, 6 s to 9 s after it showed:\n" + tracedGame.join("\n"));
+  if (tracedOpening) console.log("... its opening, 1 s to 6 s after it showed (trace of 5 s):\n" + tracedOpening.join("\n"));
+  if (tracedOpeningFloor) console.log("... and the moving floor of that window:\n" + tracedOpeningFloor.join("\n"));
   if (scores) {
     console.log("Lighthouse (mobile preset): " + Object.entries(scores.categories)
       .map(([k, v]) => `${k} ${v}`).join(", ") + (scores.lcp ? `; LCP ${scores.lcp}` : ""));

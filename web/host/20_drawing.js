@@ -158,14 +158,57 @@
     if (!gameRect) gameRect = canvas.getBoundingClientRect();
     const k = gameRect.width / canvas.width;
     const a = ops[i], b = ops[i + 1], c = ops[i + 2], d = ops[i + 3], e = ops[i + 4], f = ops[i + 5];
-    l.canvas.style.transform = "matrix(" + k * a + "," + k * b + "," + k * c + "," + k * d + "," +
+    const m = "matrix(" + k * a + "," + k * b + "," + k * c + "," + k * d + "," +
       (k * (a * l.x + c * l.y + e) + gameRect.left) + "," + (k * (b * l.x + d * l.y + f) + gameRect.top) + ")";
+    l.canvas.style.transform = m;
     l.canvas.style.display = "block";
+    // <test-build>
+    if (record) record.placed.push([id, m]);
+    // </test-build>
   }
   function hideLayer(id) {
     const l = layers.get(id);
-    if (l) l.canvas.style.display = "none";
+    if (!l) return;
+    l.canvas.style.display = "none";
+    // <test-build>
+    if (record) record.hidden.push(id);
+    // </test-build>
   }
+
+  // <test-build>
+  // What the frames did while the benchmark records (web/bench/bench.mjs replays it on its
+  // floor page): each frame's time, the layers it placed (with their transforms) and hid, and
+  // the boxes of the game's canvas it drew again.
+  let record = null;
+  function recordStart() {
+    record = { from: performance.now(), frames: [], placed: [], hidden: [],
+               start: [...layers].map(([id, l]) => [id, l.canvas.style.display !== "none", l.canvas.style.transform]) };
+  }
+  function recordFrame(drewGame, boxes) {
+    if (!record || (!drewGame && !record.placed.length && !record.hidden.length)) return;
+    // A frame that drew on the game's canvas without putting back boxes drew the whole of it.
+    const drawn = !drewGame ? [] : boxes.length ? boxes : [[0, 0, canvas.width, canvas.height]];
+    record.frames.push({ t: performance.now() - record.from, placed: record.placed, hidden: record.hidden,
+                         boxes: drawn });
+    record.placed = [];
+    record.hidden = [];
+  }
+  function recordEnd() {
+    if (!record) return null;
+    const r = record;
+    record = null;
+    const used = new Set(r.start.filter((s) => s[1]).map((s) => s[0]));
+    for (const f of r.frames) for (const [id] of f.placed) used.add(id);
+    return {
+      length: performance.now() - r.from, width: canvas.width, height: canvas.height, url: canvas.toDataURL(),
+      start: r.start.filter((s) => used.has(s[0])), frames: r.frames,
+      layers: [...used].map((id) => {
+        const c = layers.get(id).canvas;
+        return { id, width: c.width, height: c.height, url: c.toDataURL() };
+      }),
+    };
+  }
+  // </test-build>
 
   // What the frames drew, for the tests: the frames that drew on the game's canvas and the
   // layers' contents drawn.
@@ -255,6 +298,9 @@
       gameDraws++;
       gameBoxes = boxes;
     }
+    // <test-build>
+    recordFrame(drewGame, boxes);
+    // </test-build>
     // A frame leaves no clip open: the next one starts from the whole canvas.
     while (saved.length) {
       Object.assign(state, saved.pop());

@@ -202,6 +202,8 @@
     },
     draws: () => ({ game: gameDraws, layers: layerDraws, boxes: gameBoxes,
                     shown: [...layers.values()].filter((l) => l.canvas.style.display !== "none").length }),
+    // The benchmark's record of the frames between the two calls (see recordStart).
+    record: (on) => (on ? (recordStart(), null) : recordEnd()),
     sound: () => ({ state: audio ? audio.state : "none", clips: clips.filter(Boolean).length,
                     started: voicesStarted }),
     centre: (path) => {
