@@ -209,8 +209,16 @@ async function trace(b, seconds) {
     }
   }
   await cdp.detach();
+  // And each process's whole, so that the events below the top ones are counted too.
+  const whole = new Map();
+  for (const [k, us] of sums) {
+    const p = k.slice(0, k.indexOf(": "));
+    whole.set(p, (whole.get(p) || 0) + us);
+  }
   return [...sums.entries()].sort((a, b) => b[1] - a[1]).slice(0, 15)
-    .map(([k, us]) => `  ${(us / 1000 / seconds).toFixed(1).padStart(7)} ms/s  ${k}`);
+    .map(([k, us]) => `  ${(us / 1000 / seconds).toFixed(1).padStart(7)} ms/s  ${k}`)
+    .concat("  all events: " + [...whole.entries()].sort((a, b) => b[1] - a[1])
+      .map(([p, us]) => `${p} ${(us / 1000 / seconds).toFixed(1)} ms/s`).join(", "));
 }
 
 // Lighthouse's default (mobile) audit of the page, from the npm package in
@@ -389,7 +397,7 @@ try {
                 `${median(floorFirst).toFixed(0)} ms; the game's return visit ` +
                 `${(median(warm) / Math.max(median(floorFirst), 1)).toFixed(2)} x that`);
     console.log(`the menu standing 5 s${reducedMotion ? " (reduced motion)" : ""} against the ` +
-                `moving floor (its moving parts moved as the game moves them) and the blank floor, ` +
+                `moving floor (what the game moved in that window, replayed) and the blank floor, ` +
                 `medians of ${runs}, % of one core:`);
     console.log(`  renderer process: ${ratio(menu, "renderer")}`);
     console.log(`  GPU process:      ${ratio(menu, "gpu")}`);
