@@ -45,6 +45,7 @@ void Segment(Canvas& canvas, Point a, Point b, float width, Color color) {
 }  // namespace
 
 void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
+  ++layer_;
   const float s = frame_.scale;
   auto at = [&](float x, float y) { return toPixels_.Apply({x, y}); };
   auto box = [&](float cx, float cy, float w, float h) {
@@ -327,8 +328,10 @@ void SceneRenderer::DrawKeyboardAids() {
                     {b.x - w * 0.3f, b.y - h * 0.3f, w, h},
                     {b.x + (b.w - w) / 2, b.y - h * 0.8f, w, h}};
     // The whole key inside the frame, also for a button at its edge.
-    for (Box& at : places)
+    for (Box& at : places) {
       at.x = std::clamp(at.x, frame_.box.x + 2 * s, frame_.box.Right() - w - 2 * s);
+      at.y = std::clamp(at.y, frame_.box.y + 2 * s, frame_.box.Bottom() - h - 2 * s);
+    }
     Box badge = places[0];
     bool placed = false;
     for (const Box& at : places)

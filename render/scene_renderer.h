@@ -111,9 +111,13 @@ class SceneRenderer {
 
   // Every text of the last picture with its size in pixels, and every shown button's tap area
   // in pixels: what a check of readable sizes and reachable targets reads.
+  // Where each was drawn and how, so that its box can be measured (Canvas::DrawText).
   struct DrawnText {
     std::u16string text;
     float size;
+    Point at;
+    TextStyle style;
+    int32_t layer;  // how many panels and overlays lie under it: 0 is the screen itself
   };
   std::span<const DrawnText> Texts() const { return {texts_.data(), textCount_}; }
   struct TapArea {
@@ -196,6 +200,7 @@ class SceneRenderer {
   std::vector<OverlayArea> overlays_;
   std::vector<DrawnText> texts_;  // the first `textCount_` are this picture's
   size_t textCount_ = 0;
+  int32_t layer_ = 0;
   std::vector<std::pair<const platform::GameObject*, Box>> hintBadges_;
   void Text(const std::u16string& text, Point at, const TextStyle& style);
   struct Outline {
