@@ -72,6 +72,7 @@ struct Assist {
   std::vector<const platform::GameObject*> waiting;
   bool highContrast = false;
   bool reducedMotion = false;
+  float textScale = 1;  // the player's text size: the overlays' texts grow by it
 };
 
 // The high-contrast palette: every colour of the game and of the overlays mapped to one that

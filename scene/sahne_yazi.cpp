@@ -2,12 +2,14 @@
 // box the renderer shrinks it into, never below the size it has at normal), so that a text
 // grows as far as its place allows and never into its neighbour. At normal every look and
 // place is put back exactly as built.
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "board/ayarlar.h"
+#include "engine/text.h"
 #include "scene/sahne_parca.h"
 
 namespace sahne {
@@ -17,6 +19,7 @@ namespace {
 struct Asil {
   Look look;
   platform::Vec3 yer;
+  bool acik;
 };
 
 class Yerlesim {
@@ -24,28 +27,45 @@ class Yerlesim {
   explicit Yerlesim(GameObject& root) : root_(root) {}
 
   void Uygula(float k) {
+    if (k != k_) sayfa_ = 0;
+    k_ = k;
     for (auto& [o, asil] : asil_) {
       *o->look = asil.look;
       o->localPosition = asil.yer;
+      o->SetActive(asil.acik);
     }
+    if (sayfaDugme_) sayfaDugme_->SetActive(false);
     if (k <= 1.0f) return;
-    k_ = k;
     OyunUstu();
     Menu();
     Bilgi();
     Paneller();
   }
 
+  // The info panel's page, at the sizes that need more than one.
+  void SonrakiSayfa() {
+    sayfa_ = sayfaSayisi_ > 0 ? (sayfa_ + 1) % sayfaSayisi_ : 0;
+    Uygula(k_);
+  }
+  // The button that turns the info panel's pages, shown only at the sizes that have them.
+  void SayfaDugmesi(GameObject& button, platform::Label* yazi) {
+    sayfaDugme_ = &button;
+    sayfaYazi_ = yazi;
+  }
+
  private:
   GameObject& root_;
   float k_ = 1;
+  int sayfa_ = 0, sayfaSayisi_ = 0;
+  GameObject* sayfaDugme_ = nullptr;
+  platform::Label* sayfaYazi_ = nullptr;
   std::map<GameObject*, Asil> asil_;
 
   // The object, its look and place kept as built before anything is changed.
   GameObject* Al(std::string_view path) {
     GameObject* o = root_.Find(path);
     if (!o || !o->look) return nullptr;
-    asil_.try_emplace(o, Asil{*o->look, o->localPosition});
+    asil_.try_emplace(o, Asil{*o->look, o->localPosition, o->ActiveSelf()});
     return o;
   }
   // A text grown by the size's factor into a box of w x h units (no limit where 0), never
@@ -113,7 +133,7 @@ class Yerlesim {
     }
     if (GameObject* o = Buyut(kutu + "/txAciklama", 0, 234)) {
       o->localPosition = {0, -17, 0};
-      o->look->textWidth = 488;
+      o->look->textWidth = 500;
       // The largest size's clue gives way to the large size's before it would leave its card.
       o->look->minFontSize = 24 * 1.3f;
     }
@@ -130,12 +150,52 @@ class Yerlesim {
       Buyut(std::string("goMenu/") + r + "/yazi", 0, 86);
   }
 
+  // The rules in headed sections, as many to a page as the page holds at this size; a
+  // section's lines are reckoned from its lines at normal (fewer letters to a line, taller
+  // lines), and its text is shrunk into that room should the reckoning fall short.
   void Bilgi() {
-    for (const char* p : {"goBilgiPanel/paylas", "goBilgiPanel/dorvanti",
-                          "goBilgiPanel/YuksekKontrast", "goBilgiPanel/HareketiAzalt",
-                          "goBilgiPanel/YaziBoyu", "goBilgiPanel/Kapat"})
-      Hap(p);
-    Buyut("goBilgiPanel/baslik", 460, 36);
+    const std::string p = "goBilgiPanel/";
+    for (const char* b : {"paylas", "dorvanti", "YuksekKontrast", "HareketiAzalt", "YaziBoyu",
+                          "Kapat", "Sayfa"})
+      Hap(p + b);
+    Tasi(p + "baslik", -62, 436);
+    Buyut(p + "baslik", 320, 38);
+    const struct {
+      const char* ad;
+      bool baslik;
+      int satir;
+    } bolumler[] = {{"metin", false, 3}, {"puan", true, 5}, {"jokerler", true, 4},
+                    {"sure", true, 5},   {"klavye", true, 5}};
+    constexpr float kUst = 410, kAlt = -176, kYazi = 17, kBaslik = 19;
+    const float baslikH = kBaslik * k_ * 1.2f + 2;
+    auto yukseklik = [&](int satir) {
+      return static_cast<float>(static_cast<int>(std::ceil(static_cast<float>(satir) * k_ * 1.05f))) *
+             kYazi * k_ * 1.2f;
+    };
+    int sayfa = 0;
+    float y = kUst;
+    for (const auto& b : bolumler) {
+      const float h = yukseklik(b.satir), hepsi = (b.baslik ? baslikH : 0) + h;
+      if (y != kUst && y - hepsi < kAlt) ++sayfa, y = kUst;
+      const bool gorunur = sayfa == sayfa_;
+      if (b.baslik) {
+        const std::string ad = p + b.ad + "_baslik";
+        Tasi(ad, -228, y - kBaslik * k_ * 0.6f);
+        Buyut(ad, 456, baslikH);
+        if (GameObject* o = root_.Find(ad)) o->SetActive(gorunur);
+        y -= baslikH;
+      }
+      Tasi(p + b.ad, -228, y - h / 2);
+      Buyut(p + b.ad, 456, h);
+      if (GameObject* o = root_.Find(p + b.ad)) o->SetActive(gorunur);
+      y -= h + 9;
+    }
+    sayfaSayisi_ = sayfa + 1;
+    if (sayfaDugme_ && sayfaSayisi_ > 1) {
+      sayfaDugme_->SetActive(true);
+      sayfaYazi_->text = u"Sayfa " + platform::Decimal(sayfa_ + 1) + u"/" +
+                         platform::Decimal(sayfaSayisi_) + u" ›";
+    }
   }
 
   void Paneller() {
@@ -146,6 +206,7 @@ class Yerlesim {
     Buyut("goOyunBitti/baslik", 440, 46);
     Buyut("goIstatistik/baslik", 440, 40);
     Buyut("goDestek/baslik", 440, 42);
+    if (GameObject* o = Buyut("goDestek/mesaj", 0, 118)) o->look->textWidth = 430;
   }
 };
 
@@ -153,6 +214,13 @@ class Yerlesim {
 
 void YaziBoyuKur(GameObject& root, Ayarlar& ayar) {
   auto yerlesim = std::make_shared<Yerlesim>(root);
+  if (GameObject* bilgi = root.Find("goBilgiPanel")) {
+    GameObject& sayfa = Pill(*bilgi, "Sayfa", 180, 436, 140, 48, kKart, u"", kEnAzYazi);
+    Edge(*sayfa.look, kBal, 2);
+    Bind(sayfa, "SayfaButon", [yerlesim](const std::u16string&) { yerlesim->SonrakiSayfa(); });
+    sayfa.SetActive(false);
+    yerlesim->SayfaDugmesi(sayfa, sayfa.Find("yazi")->label.get());
+  }
   ayar.boyaGore = [yerlesim](float k) { yerlesim->Uygula(k); };
 }
 

@@ -18,10 +18,20 @@ const out = resolve(process.env.DORVANTI_WEB_OUT || "build/web/test");
 const [WIDTH, HEIGHT] = (process.env.DORVANTI_TEXT_SIZE_WINDOW || "360x640").split("x").map(Number);
 const STEPS = ["normal", "büyük", "en büyük"];
 
-let page, pageErrors, close, url;
+let page, pageErrors = [], close, url, cdp;
+const errors = [];
 
-before(async () => {
-  mkdirSync(out, { recursive: true });
+before(() => mkdirSync(out, { recursive: true }));
+after(async () => {
+  await cdp?.detach().catch(() => {});
+  await close?.();
+});
+
+// A browser of its own for each step, so that each game's record (and the support offer after
+// it) is the first.
+async function openPage() {
+  await cdp?.detach().catch(() => {});
+  await close?.();
   ({ url, page, pageErrors, close } = await siteInBrowser(site, { width: WIDTH, height: HEIGHT, scale: 1 }));
   await page.addInitScript(() => {
     // One visit's seed for every run: the same words, and the simulated network fills the
@@ -36,17 +46,21 @@ before(async () => {
         .observe(live, { childList: true, characterData: true, subtree: true });
     });
   });
-});
-
-after(async () => {
-  await close?.();
-});
+  cdp = await page.context().newCDPSession(page);
+  await page.goto(url);
+  await until(() => window.dorvantiTest && dorvantiTest.started(), null, 15000);
+}
 
 const state = () => page.evaluate(() => dorvantiTest.state());
 const web = () => page.evaluate(() => dorvantiTest.web());
 async function key(name) {
   await page.keyboard.press(name);
   await page.waitForTimeout(60);
+}
+// A letter of a Turkish keyboard, which Playwright's US layout lacks.
+async function typeLetter(letter) {
+  await cdp.send("Input.dispatchKeyEvent", { type: "keyDown", key: letter, text: letter, unmodifiedText: letter });
+  await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", key: letter });
 }
 async function until(fn, arg, timeout = 10000) {
   await page.waitForFunction(fn, arg, { timeout, polling: 20 });
@@ -75,6 +89,8 @@ function faults(w) {
   // The word's points, on their pill under the thumb, lie over the answer slots' letters.
   const result = (t) => /Puan( yok)?$/.test(t.text);
   const letter = (t) => [...t.text].length === 1;
+  // A sign alone is a drawing (the trophy's star stands on the medal's).
+  const sign = (t) => letter(t) && !/[\p{L}\p{N}]/u.test(t.text);
   for (const t of texts)
     if (t.x < f.x - 1 || t.y < f.y - 1 || t.x + t.w > f.x + f.w + 1 || t.y + t.h > f.y + f.h + 1)
       bad.push(`"${t.text}" leaves the frame`);
@@ -82,7 +98,8 @@ function faults(w) {
   for (let i = 0; i < texts.length; i++)
     for (let j = i + 1; j < texts.length; j++) {
       const a = texts[i], b = texts[j];
-      if (a.layer !== b.layer || (result(a) && letter(b)) || (result(b) && letter(a))) continue;
+      if (a.layer !== b.layer || (result(a) && letter(b)) || (result(b) && letter(a)) ||
+          (sign(a) && sign(b))) continue;
       const dx = Math.min(a.x + a.w, b.x + b.w) - Math.max(a.x, b.x);
       const dy = Math.min(a.y + a.h, b.y + b.h) - Math.max(a.y, b.y);
       if (dx > 1 && dy > 1) bad.push(`"${a.text}" (${at(a)}) covers "${b.text}" (${at(b)})`);
@@ -117,7 +134,7 @@ async function setStep(step) {
     const next = (now + i) % 3;
     const from = await page.evaluate(() => window.spoken.length);
     await key("Enter");
-    await until(([n, want]) => window.spoken.slice(n).includes(want), [from, `Yazı boyu: ${STEPS[next]}`], 5000);
+    await until(([n, want]) => window.spoken.slice(n).some((t) => t.includes(want)), [from, `Yazı boyu: ${STEPS[next]}`], 5000);
     assert.equal((await state()).prefs.yaziBoyu, next);
   }
 }
@@ -126,12 +143,28 @@ const clues = {};
 
 for (const step of [0, 1, 2]) {
   test(`every screen at text size "${STEPS[step]}": no text covers another or leaves the frame`, async () => {
-    await page.goto(url);
-    await until(() => window.dorvantiTest && dorvantiTest.started(), null, 15000);
+    await openPage();
     await waitFor(1);
     await setStep(step);
     await settle(300);
     await look(step, "info");
+    // At the larger sizes the rules take pages of their own, turned by a button.
+    if ((await state()).shown.includes("goBilgiPanel/Sayfa")) {
+      await tabTo("Sayfa");
+      const pages = Number(/\/(\d+)/.exec((await state()).labels["Sayfa/yazi"])[1]);
+      assert.ok(pages >= 2 && pages <= 4, `${pages} pages`);
+      for (let i = 2; i <= pages; i++) {
+        const from = await page.evaluate(() => window.spoken.length);
+        await key("Enter");
+        assert.equal((await state()).labels["Sayfa/yazi"], `Sayfa ${i}/${pages} ›`);
+        await settle(200);
+        await look(step, `info-${i}`);
+        // The new page's rules are said.
+        await until((n) => window.spoken.length > n, from, 5000);
+      }
+      await key("Enter");
+      assert.equal((await state()).labels["Sayfa/yazi"], `Sayfa 1/${pages} ›`);
+    }
     await key("Escape");
     await until(() => !dorvantiTest.state().shown.includes("goBilgiPanel"));
     await settle();
@@ -166,8 +199,8 @@ for (const step of [0, 1, 2]) {
     await key("Enter");
     await until(() => dorvantiTest.web().overlays.length === 0);
 
-    // A normal game: the first question before and after DUR, a wrong check, the Esc question;
-    // the first answered right (a record, so the support offer comes), the rest passed.
+    // A fast game: the first question before and after DUR, a wrong check, the Esc question,
+    // then passed; the others answered right (a record, so the support offer comes).
     await key("2");
     await waitFor(10);
     await settle(1500);
@@ -184,26 +217,24 @@ for (const step of [0, 1, 2]) {
     await look(step, "answering");
     const word = [...(await state()).sKelime];
     const wrong = [...word].reverse().join("") === word.join("") ? word.slice(1).concat(word[0]) : [...word].reverse();
-    for (const l of wrong) await page.keyboard.type(l.toLocaleLowerCase("tr"));
+    for (const l of wrong) await typeLetter(l.toLocaleLowerCase("tr"));
     await until(() => [13, 15].includes(dorvantiTest.state().oyunDurumu), null, 5000).catch(() => {});
     await look(step, "checking");
     await waitFor(12, 5000);
     await key("F4");
-    // The next question answered right, the rest passed, each as it comes.
     let asked = (await state()).sAciklama, right = false;
     for (let q = 0; q < 400 && (await state()).oyunDurumu !== 21; q++) {
       const s = await state();
       if (s.oyunDurumu === 10 && s.sAciklama !== asked) {
+        // Every other question answered right: a score past the fast game's target, a record.
+        await key("Enter");
+        await waitFor(12);
+        for (const l of s.sKelime) await typeLetter(l.toLocaleLowerCase("tr"));
+        await waitFor([16, 21], 10000);
         if (!right) {
           right = true;
-          await key("Enter");
-          await waitFor(12);
-          for (const l of s.sKelime) await page.keyboard.type(l.toLocaleLowerCase("tr"));
-          await waitFor(16, 10000);
           await settle(300);
           await look(step, "right");
-        } else {
-          await key("F4");
         }
         asked = s.sAciklama;
       }
@@ -214,13 +245,15 @@ for (const step of [0, 1, 2]) {
     await look(step, "game-over");
     await key("Escape");
     await until(() => dorvantiTest.state().shown.includes("goDestek") || dorvantiTest.state().oyunDurumu === 1, null, 10000);
-    if ((await state()).shown.includes("goDestek")) {
-      await settle(300);
-      await look(step, "support");
-      await key("Escape");
-    }
+    assert.ok((await state()).shown.includes("goDestek"), "the support offer after a record");
+    await settle(300);
+    await look(step, "support");
+    await key("Escape");  // "later": back on the game-over panel, which Esc leaves
+    await until(() => !dorvantiTest.state().shown.includes("goDestek"));
+    await key("Escape");
     await waitFor(1, 10000);
     assert.ok(first.texts.length > 10);
+    errors.push(...pageErrors);
   });
 }
 
@@ -234,5 +267,5 @@ test("nothing covers or leaves the frame, and the clue grows with the step", () 
     assert.ok(clues[2] >= 26, `the clue at "en büyük" is ${clues[2]} px`);
   }
   console.log(`clue: ${clues[0].toFixed(1)} / ${clues[1].toFixed(1)} / ${clues[2].toFixed(1)} CSS px`);
-  assert.deepEqual(pageErrors, []);
+  assert.deepEqual(errors, []);
 });
