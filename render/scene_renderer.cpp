@@ -87,7 +87,7 @@ void SceneRenderer::Draw(platform::Engine& engine, Canvas& canvas, int windowWid
   if (const platform::Overlay* top = engine.overlays().Top())
     DrawOverlay(*top, engine.GetClock().RealTime());
   if (assist_.focusOnOverlayClose && !overlays_.empty()) DrawRing(OverlayStop(assist_.overlayStop));
-  ++layer_;  // the key badges and the Esc question lie over everything
+  layer_ = kAidsLayer;  // the key badges and the Esc question lie over everything
   DrawKeyboardAids();
   canvas.PopClip();
 }

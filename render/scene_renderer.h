@@ -120,6 +120,7 @@ class SceneRenderer {
     TextStyle style;
     int32_t layer;  // how many panels and overlays lie under it: 0 is the screen itself
   };
+  static constexpr int32_t kAidsLayer = 1 << 20;  // the key badges and the Esc question
   std::span<const DrawnText> Texts() const { return {texts_.data(), textCount_}; }
   struct TapArea {
     const platform::GameObject* button;

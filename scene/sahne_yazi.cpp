@@ -102,9 +102,11 @@ class Yerlesim {
       panel->look->pivotY = 0.5f + (351.0f / 2 - 51) / 351;
     }
     constexpr float kSira = 13;  // the chips' row
+    // The menu button a little nearer the frame's edge: its key badge then stays clear of the
+    // score's caption beside it.
     for (const char* b : {"MenuButon", "SesButon", "MuzikButon"}) {
       GameObject* o = root_.Find(ust + "/" + b);
-      if (o) Tasi(ust + "/" + b, o->localPosition.x, kSira);
+      if (o) Tasi(ust + "/" + b, o->localPosition.x - (b[0] == 'M' && b[1] == 'e' ? 12 : 0), kSira);
     }
     const char* chips[][3] = {{"kutu0", "puanEtiket", "txPuan"},
                               {"kutu1", "kelimeEtiket", "txKelimePuan"},
@@ -204,7 +206,28 @@ class Yerlesim {
                           "goDestek/DestekOlma", "goIstatistik/Kapat"})
       Hap(p);
     Buyut("goOyunBitti/baslik", 440, 46);
+    // The two cards under the score: their captions and figures.
+    Buyut("goOyunBitti/sureEtiket", 190, 26);
+    Buyut("goOyunBitti/rekorEtiket", 190, 26);
+    Buyut("goOyunBitti/tmObSure", 190, 56);
+    Buyut("goOyunBitti/tmObRekorSure", 190, 60);
     Buyut("goIstatistik/baslik", 440, 40);
+    // The table's heads, rows and figures within their columns' pitch and the rows' 36 units.
+    const std::string tablo = "goIstatistik/tablo/";
+    for (const char* m : {"normal", "hizli", "gunluk"}) {
+      Buyut(tablo + "sutun_" + m, 96, 30);
+      for (const char* r : {"oyun", "eniyi", "ort", "dogru"})
+        Buyut(tablo + "is_" + m + "_" + r, 96, 34);
+    }
+    for (const char* r : {"oyun", "eniyi", "ort", "dogru"}) Buyut(tablo + "satir_" + r, 130, 34);
+    for (const char* k : {"is_gun", "is_seri", "is_eniyiseri"}) {
+      const std::string kutu = std::string("goIstatistik/") + k + "_kutu/";
+      Buyut(kutu + k, 130, 44);
+      Buyut(kutu + "etiket", 130, 22);
+    }
+    Buyut("goIstatistik/gunlukBaslik", 460, 30);
+    Buyut("goIstatistik/dagilimBaslik", 460, 30);
+    for (int i = 0; i < 8; ++i) Buyut("goIstatistik/barNo" + std::to_string(i), 40, 32);
     Buyut("goDestek/baslik", 440, 42);
     if (GameObject* o = Buyut("goDestek/mesaj", 0, 118)) o->look->textWidth = 430;
   }

@@ -251,6 +251,7 @@ struct App {
     const render::Box frame = renderer.frame().box;
     j += "],\"frame\":{\"x\":" + std::to_string(frame.x) + ",\"y\":" + std::to_string(frame.y) +
          ",\"w\":" + std::to_string(frame.w) + ",\"h\":" + std::to_string(frame.h) + "}";
+    j += ",\"aidsLayer\":" + std::to_string(render::SceneRenderer::kAidsLayer);
     j += ",\"texts\":[";
     first = true;
     for (const auto& t : renderer.Texts()) {

@@ -94,11 +94,16 @@ function faults(w) {
   for (const t of texts)
     if (t.x < f.x - 1 || t.y < f.y - 1 || t.x + t.w > f.x + f.w + 1 || t.y + t.h > f.y + f.h + 1)
       bad.push(`"${t.text}" leaves the frame`);
+  // The key badges and the Esc question, drawn over everything, cover no text of what is on top.
+  const aids = w.aidsLayer;
+  const below = Math.max(-1, ...texts.filter((t) => t.layer !== aids).map((t) => t.layer));
   const at = (t) => `${t.x.toFixed(0)},${t.y.toFixed(0)} ${t.w.toFixed(0)}x${t.h.toFixed(0)}`;
   for (let i = 0; i < texts.length; i++)
     for (let j = i + 1; j < texts.length; j++) {
       const a = texts[i], b = texts[j];
-      if (a.layer !== b.layer || (result(a) && letter(b)) || (result(b) && letter(a)) ||
+      const together = a.layer === b.layer ||
+        (Math.max(a.layer, b.layer) === aids && Math.min(a.layer, b.layer) === below);
+      if (!together || (result(a) && letter(b)) || (result(b) && letter(a)) ||
           (sign(a) && sign(b))) continue;
       const dx = Math.min(a.x + a.w, b.x + b.w) - Math.max(a.x, b.x);
       const dy = Math.min(a.y + a.h, b.y + b.h) - Math.max(a.y, b.y);
@@ -149,7 +154,9 @@ for (const step of [0, 1, 2]) {
     await settle(300);
     await look(step, "info");
     // At the larger sizes the rules take pages of their own, turned by a button.
-    if ((await state()).shown.includes("goBilgiPanel/Sayfa")) {
+    const paged = (await state()).shown.some((k) => k.split("/").pop() === "Sayfa");
+    assert.equal(paged, step > 0, "the rules are in pages at the larger sizes only");
+    if (paged) {
       await tabTo("Sayfa");
       const pages = Number(/\/(\d+)/.exec((await state()).labels["Sayfa/yazi"])[1]);
       assert.ok(pages >= 2 && pages <= 4, `${pages} pages`);
