@@ -414,15 +414,17 @@ std::u16string IsaretKutulari(const std::string& isaretler, size_t adet) {
 
 const IsaretGorunumu& Gorunum(char isaret) {
   static constexpr platform::Color kKoyu{0.12f, 0.11f, 0.17f, 1}, kBeyaz{1, 1, 1, 1},
-      kAcik{0.70f, 0.75f, 0.90f, 1};
-  // Signs in white on green and red, as the game's buttons of those colours have their words
-  // (the high-contrast palette darkens both under white), dark on honey.
+      kAcik{0.70f, 0.75f, 0.90f, 1}, kYesilYazi{0.0f, 0.20f, 0.08f, 1},
+      kKirmiziYazi{0.20f, 0.0f, 0.03f, 1};
+  // Signs dark on green, red and honey, as the game's buttons of those colours have their words
+  // (white read at 2.4:1 and 3.7:1; the high-contrast palette turns them white on its darker
+  // green and red), white on the dark pass.
   // Every mark has a light edge: the high-contrast palette's green and red stand at 2.7:1
   // against its black panel, and to a deuteranope right and wrong are one khaki; the edge keeps
   // each mark at 3:1 or more against the panel in both palettes, and the sign tells them apart.
-  static const IsaretGorunumu dogru{{0.20f, 0.74f, 0.45f, 1}, kAcik, u"✓", kBeyaz, u"doğru"},
+  static const IsaretGorunumu dogru{{0.20f, 0.74f, 0.45f, 1}, kAcik, u"✓", kYesilYazi, u"doğru"},
       yardimli{{1.0f, 0.77f, 0.22f, 1}, kAcik, u"?", kKoyu, u"yardımla"},
-      yanlis{{0.91f, 0.31f, 0.35f, 1}, kAcik, u"✕", kBeyaz, u"yanlış"},
+      yanlis{{0.91f, 0.31f, 0.35f, 1}, kAcik, u"✕", kKirmiziYazi, u"yanlış"},
       pas{{0.05f, 0.06f, 0.10f, 1}, kAcik, u"»", kBeyaz, u"pas"},
       yok{{0.85f, 0.87f, 0.93f, 1}, kAcik, u"", kKoyu, u""};
   switch (static_cast<Isaret>(isaret)) {

@@ -238,7 +238,7 @@ void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
     }
     Box close = box(0, -top + 60, 260, 68);
     canvas_->FillRoundRect(close, 32 * s, Ink(closable ? kAccent : kWaiting));
-    text(closeText, 0, -top + 60, 22, closable ? kInk : kMuted, true, 0, 240, 60);
+    text(closeText, 0, -top + 60, 22, closable ? kInk : kText, true, 0, 240, 60);
     overlays_.push_back(
         {ov.id, window_, close, closable, std::move(tabs), field, std::move(actions)});
     return;
@@ -248,7 +248,7 @@ void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
   }
   Box close = box(0, -top + 60, 260, 68);
   canvas_->FillRoundRect(close, 32 * s, Ink(closable ? kAccent : kWaiting));
-  text(closeText, 0, -top + 60, 22, closable ? kInk : kMuted, true, 0, 240, 60);
+  text(closeText, 0, -top + 60, 22, closable ? kInk : kText, true, 0, 240, 60);
   overlays_.push_back({ov.id, window_, close, closable});
 }
 

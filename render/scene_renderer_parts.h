@@ -71,6 +71,9 @@ constexpr InkPair kInks[] = {
     // Black on the darker orange stays above 4.5:1 to a deuteranope's eye too, white does not.
     {{0.25f, 0.07f, 0.0f, 1}, {0, 0, 0, 1}},                        // text on the orange button
     {{0.0f, 0.0f, 0.35f, 1}, {1, 1, 1, 1}},                         // ... and on the blue one
+    {{0.0f, 0.20f, 0.08f, 1}, {1, 1, 1, 1}},                        // ... on the green ones
+    {{0.20f, 0.0f, 0.03f, 1}, {1, 1, 1, 1}},                        // ... on red, signs on orange
+    {{0.46f, 0.26f, 0.0f, 1}, {0, 0, 0, 1}},                        // the trophy's star
     {{125 / 255.0f, 1, 125 / 255.0f, 1}, {0.45f, 0.75f, 1.0f, 1}},  // a right slot
     {{1, 125 / 255.0f, 125 / 255.0f, 1}, {1.0f, 0.60f, 0.15f, 1}},  // a wrong slot
     {{kBand.r, kBand.g, kBand.b, 1}, {0, 0, 0, 1}},

@@ -49,7 +49,7 @@ GameObject& MenuKur(GameObject& root, Oyun& oyun, Sahne& s, bool cikis) {
       Edge(Shape(p, Look::Shape::RoundRect, 470, 92, kKart, 22), kKartKenar, 2);
       GameObject& ikon = Obj(p, "ikon", -190, 0);
       Shape(ikon, Look::Shape::Circle, 54, 54, panels[i].color, 27);
-      Text(ikon, panels[i].icon, 26, kBeyaz);
+      Text(ikon, panels[i].icon, 26, YaziRengi(panels[i].color));
       ikon.look->bold = true;
       GameObject& t = Caption(p, "yazi", 32, 0, panels[i].text, 18, kBeyaz, false, 370);
       t.look->height = 80;
@@ -77,7 +77,7 @@ GameObject& MenuKur(GameObject& root, Oyun& oyun, Sahne& s, bool cikis) {
     GameObject& hIkon = Obj(hizli, "ikon", -160, 0);
     Shape(hIkon, Look::Shape::Circle, 54, 54, Koyu(kTuruncu, 0.78f), 27);
     GameObject& hPlay = Obj(hIkon, "ok", 0, 0);
-    Text(hPlay, u"⚡", 28, kBeyaz);
+    Text(hPlay, u"⚡", 28, kKirmiziYazi);
     Bind(hizli, "HizliOyunaBasla", [&oyun](const std::u16string&) { oyun.HizliOyunaBasla(); });
 
     // The daily puzzle: its number and shape, or once played its result and the time to the
@@ -120,7 +120,7 @@ GameObject& MenuKur(GameObject& root, Oyun& oyun, Sahne& s, bool cikis) {
     GameObject& oynRek = Obj(rekorlar, "goOynRek", 146, 50);
     Shape(oynRek, Look::Shape::RoundRect, 168, 32, kYesil, 16);
     Shadow(oynRek, 3);
-    Caption(oynRek, "yazi", 0, 0, u"★ REKOR SENİN", kEnAzYazi, kBeyaz, true);
+    Caption(oynRek, "yazi", 0, 0, u"★ REKOR SENİN", kEnAzYazi, kYesilYazi, true);
     oyun.goOynRek = &oynRek;
 
     // Jokers and their production while online.
@@ -128,7 +128,7 @@ GameObject& MenuKur(GameObject& root, Oyun& oyun, Sahne& s, bool cikis) {
     Edge(Shape(jokerler, Look::Shape::RoundRect, 470, 122, kPanel, 22), kKartKenar, 2);
     GameObject& yIkon = Obj(jokerler, "yardimIkon", -196, 14);
     Shape(yIkon, Look::Shape::Circle, 40, 40, kYesil, 20);
-    Text(yIkon, u"?", 22, kBeyaz);
+    Text(yIkon, u"?", 22, kYesilYazi);
     yIkon.look->bold = true;
     GameObject& ySay = Obj(jokerler, "txMenuYardimSay", -150, 14);
     oyun.txMenuYardimSay = Text(ySay, u"0", 30, kBal);
@@ -136,7 +136,7 @@ GameObject& MenuKur(GameObject& root, Oyun& oyun, Sahne& s, bool cikis) {
     Caption(jokerler, "yardim", -172, -30, u"Yardım", kEnAzYazi, kSoluk);
     GameObject& dIkon = Obj(jokerler, "degistirIkon", -86, 14);
     Shape(dIkon, Look::Shape::Circle, 40, 40, kTuruncu, 20);
-    Text(dIkon, u"⇄", 22, kBeyaz);
+    Text(dIkon, u"⇄", 22, kKirmiziYazi);
     dIkon.look->bold = true;
     GameObject& dSay = Obj(jokerler, "txMenuDegistirSay", -40, 14);
     oyun.txMenuDegistirSay = Text(dSay, u"0", 30, kBal);
@@ -168,7 +168,7 @@ GameObject& MenuKur(GameObject& root, Oyun& oyun, Sahne& s, bool cikis) {
     uretim.look->bold = true;
 
     GameObject& kazan = Pill(menu, "goDegistirKazanBtn", 0, -322, 340, 54, kYesil,
-                             u"▶  5 saniye izle, +1 Değiştir", 18);
+                             u"▶  5 saniye izle, +1 Değiştir", 18, kYesilYazi);
     Bind(kazan, "RewardedReklamGoster",
          [](const std::u16string&) { ReklamYonetici::RewardedReklamGoster(false); });
     kazan.SetActive(false);

@@ -17,7 +17,7 @@ void OyunBittiKur(GameObject& root, Oyun& oyun, Paylas* paylas) {
     // The trophy stands in a honeycomb cell that is there with or without it.
     GameObject& madalya = Obj(bitti, "madalya", 0, 200);
     Edge(Shape(madalya, Look::Shape::Hexagon, 196, 226, kKart, 22), kKartKenar, 3);
-    Caption(madalya, "yildiz", 0, 36, u"★", 64, kKartKenar);
+    Caption(madalya, "yildiz", 0, 36, u"★", 64, kSoluk);
     // A daily's result says which puzzle it was and how it went, in place of the empty star.
     GameObject& rozet = Obj(madalya, "gunlukRozet", 0, 0);
     Caption(rozet, "no", 0, 18, u"", 44, kBal, true);
@@ -30,14 +30,14 @@ void OyunBittiKur(GameObject& root, Oyun& oyun, Paylas* paylas) {
                  {-8, -24}, {-8, -4},  {-12, 3},  {-30, 13}, {-44, 30},  {-52, 50}};
     GameObject& kupaT = Obj(kupa, "yazi", 0, -84);
     Shape(kupaT, Look::Shape::RoundRect, 176, 34, kYesil, 17);
-    Text(kupaT, u"YENİ REKOR!", 18, kBeyaz);
+    Text(kupaT, u"YENİ REKOR!", 18, kYesilYazi);
     kupaT.look->bold = true;
     for (float side : {-1.0f, 1.0f}) {
       GameObject& kulp = Obj(kupa, side < 0 ? "kulpSol" : "kulpSag", side * 52, 46);
       Look& k = Edge(Shape(kulp, Look::Shape::Circle, 40, 44, {0, 0, 0, 0}, 20), kBal, 9);
       k.order = -1;
     }
-    Caption(kupa, "yildiz", 0, 40, u"★", 34, kBalKoyu);
+    Caption(kupa, "yildiz", 0, 40, u"★", 34, kBalYildiz);
     kupa.SetActive(false);
     oyun.goKupa = &kupa;
     Caption(bitti, "puanEtiket", 0, 66, u"PUAN", 18, kSoluk, true);
@@ -73,7 +73,7 @@ void OyunBittiKur(GameObject& root, Oyun& oyun, Paylas* paylas) {
         Pill(bitti, "TekrarOyna", -62, -254, 246, 74, kBal, u"TEKRAR OYNA", 25, kKoyu);
     Bind(tekrar, "OyunaBasla", [&oyun](const std::u16string&) { oyun.OyunaBasla(); });
     // The result card: the score, the time left and the marks, never an answer.
-    GameObject& paylasB = Pill(bitti, "SonucPaylas", 124, -254, 122, 74, kMavi, u"PAYLAŞ", 20);
+    GameObject& paylasB = Pill(bitti, "SonucPaylas", 124, -254, 122, 74, kMavi, u"PAYLAŞ", 20, kMaviYazi);
     Bind(paylasB, "SonucPaylas",
          [&oyun, paylas](const std::u16string&) { paylas->PaylasButon(oyun.SonucKarti()); });
     GameObject& menuB = Pill(bitti, "MenuButon", 0, -340, 370, 64, kKart, u"ANA MENÜ", 22);
@@ -97,7 +97,7 @@ void DestekKur(GameObject& root, Oyun& oyun, Paylas* paylas) {
             u"paylaşır; teşekkür olarak 2 yardım jokeri senin!",
             19, kBeyaz, false, 410);
     GameObject& ol =
-        Pill(destek, "DestekOl", 0, -60, 390, 70, kYesil, u"DESTEK OL (+2 Yardım)", 22);
+        Pill(destek, "DestekOl", 0, -60, 390, 70, kYesil, u"DESTEK OL (+2 Yardım)", 22, kYesilYazi);
     // A computer has no store to rate the game in: the support is telling a friend, through the
     // same share as the menu's (the text with the game's address, or the text alone).
     Bind(

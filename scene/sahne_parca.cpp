@@ -11,6 +11,14 @@ Color Koyu(Color c, float k) {
   return {c.r * k, c.g * k, c.b * k, c.a};
 }
 
+Color YaziRengi(Color fill) {
+  auto is = [&](const Color& c) { return fill.r == c.r && fill.g == c.g && fill.b == c.b; };
+  if (is(kYesil)) return kYesilYazi;
+  if (is(kKirmizi) || is(kTuruncu)) return kKirmiziYazi;
+  if (is(kMavi)) return kMaviYazi;
+  return kBeyaz;
+}
+
 GameObject& Obj(GameObject& parent, const std::string& name, float x, float y) {
   GameObject& o = parent.AddChild(name);
   o.localPosition = {x, y, 0};
@@ -93,7 +101,7 @@ GameObject& Round(GameObject& parent, const std::string& name, float x, float y,
   l.hitWidth = l.hitHeight = std::max(r * 2, kEnAzDokunma);
   Shadow(o, 4);
   GameObject& t = Obj(o, "yazi", 0, 0);
-  Text(t, glyph, size, kBeyaz);
+  Text(t, glyph, size, YaziRengi(fill));
   t.look->bold = true;
   if (!caption.empty()) Caption(o, "etiket", 0, -r - 18, caption, kEnAzYazi, kSoluk, true);
   return o;
@@ -103,7 +111,7 @@ GameObject& Round(GameObject& parent, const std::string& name, float x, float y,
 platform::Label* Badge(GameObject& button, const std::string& name, float r) {
   GameObject& o = Obj(button, name, r * 0.74f, r * 0.74f);
   Edge(Shape(o, Look::Shape::Circle, 30, 30, kKirmizi, 15), kPanel, 2.5f).order = 3;
-  platform::Label* l = Text(o, u"0", kEnAzYazi, kBeyaz);
+  platform::Label* l = Text(o, u"0", kEnAzYazi, kKirmiziYazi);
   o.look->bold = true;
   return l;
 }

@@ -50,11 +50,21 @@ inline constexpr Color kTuruncuYazi{0.25f, 0.07f, 0.0f, 1};
 // which carries white signs elsewhere, fails one of them).
 inline constexpr Color kTuruncuDugme{0.98f, 0.53f, 0.196f, 1};
 inline constexpr Color kMaviYazi{0.0f, 0.0f, 0.35f, 1};
+// Text on the green and the red buttons, and signs on orange: white on them read at 2.4:1 and
+// 3.7:1, these at 5.8:1 and 5.0:1 (7.5:1 on orange); the high-contrast palette turns them white
+// on its darker green, red and orange.
+inline constexpr Color kYesilYazi{0.0f, 0.20f, 0.08f, 1};
+inline constexpr Color kKirmiziYazi{0.20f, 0.0f, 0.03f, 1};
+// The trophy's star, a shape on honey: 5.2:1 where honey's edges stood at 2.0:1.
+inline constexpr Color kBalYildiz{0.46f, 0.26f, 0.0f, 1};
 inline constexpr Color kSoluk{0.70f, 0.75f, 0.90f, 1};         // quiet text
 inline constexpr Color kKarartma{0.03f, 0.04f, 0.09f, 0.80f};  // dims what lies under a panel
 inline constexpr Color kHucreKenar{0.80f, 0.82f, 0.90f, 1};    // edge of an answer slot
 
 Color Koyu(Color c, float k);
+// The colour of a text or a sign on a button of the given fill: dark on the green, red, orange
+// and blue ones, white on any other.
+Color YaziRengi(Color fill);
 GameObject& Obj(GameObject& parent, const std::string& name, float x, float y);
 // Sets the object's shape; a text look set before is kept.
 Look& Shape(GameObject& o, Look::Shape s, float w, float h, Color fill, float radius = 0);

@@ -1,4 +1,4 @@
-// Seeing: the slots' marks, the high-contrast palette measured on every screen, reduced motion
+// Seeing: the slots' marks, every text of every screen measured in both palettes, reduced motion
 // that moves nothing on screen and changes nothing in the game, the saved switches, and the
 // pictures of the focus ring, both palettes and Esc's question at phone and landscape sizes.
 #ifdef DORVANTI_DESKTOP_APP
@@ -69,6 +69,7 @@ class RecordingCanvas : public render::Canvas {
   struct Text {
     std::u16string text;
     render::Point at;
+    float size;
     platform::Color color, under;
   };
   std::vector<Fill> fills;
@@ -104,7 +105,7 @@ class RecordingCanvas : public render::Canvas {
   void StrokeCircle(render::Point, float, float, platform::Color) override {}
   void DrawText(std::u16string_view text, render::Point at,
                 const render::TextStyle& style) override {
-    texts.push_back({std::u16string(text), at, style.color, Under(at)});
+    texts.push_back({std::u16string(text), at, style.size, style.color, Under(at)});
   }
   render::Point MeasureText(std::u16string_view text, const render::TextStyle& style) override {
     return {static_cast<float>(text.size()) * style.size * 0.55f, style.size * 1.2f};
@@ -295,7 +296,16 @@ struct Screen {
   std::function<void(AccessTest&)> go;
 };
 
-TEST_F(AccessTest, EveryTextOfEveryScreenPassesAaInHighContrast) {
+// WCAG's AA for text on what is drawn under it: 4.5:1, or 3:1 for text of 24 CSS pixels and up
+// (36 units, a phone's 360 pixels being the frame's 540). A star alone is a shape, held to 3:1
+// against what it stands on. The high-contrast palette holds every text to 4.5:1.
+double Needed(const RecordingCanvas::Text& t, bool highContrast) {
+  if (highContrast) return 4.5;
+  if (t.text == u"\u2605" || t.size >= 36) return 3.0;
+  return 4.5;
+}
+
+TEST_F(AccessTest, EveryTextOfEveryScreenPassesAaInBothPalettes) {
   Run({"seed 5", "set-int destek 0", "start", "tick 40"});
   std::map<std::string, std::pair<double, std::string>> worst[2];  // palette -> screen -> ratio
   auto measure = [&](const std::string& screen) {
@@ -307,9 +317,8 @@ TEST_F(AccessTest, EveryTextOfEveryScreenPassesAaInHighContrast) {
         // A button that cannot be pressed now is drawn faded, and WCAG asks nothing of it.
         if (t.color.a < 0.99f) continue;
         const double r = Contrast(t.color, t.under);
-        if (hc == 1) {
-          EXPECT_GE(r, 4.5) << screen << ": \"" << platform::ToUtf8(t.text) << "\"";
-        }
+        EXPECT_GE(r, Needed(t, hc == 1)) << screen << (hc ? ", high contrast" : ", normal palette")
+                                         << ": \"" << platform::ToUtf8(t.text) << "\"";
         if (r < low) low = r, which = platform::ToUtf8(t.text);
       }
       worst[hc][screen] = {low, which};
@@ -340,6 +349,30 @@ TEST_F(AccessTest, EveryTextOfEveryScreenPassesAaInHighContrast) {
   Run({"press goOyunBitti/MenuButon", "tick 2"});
   measure("support");
   Run({"press SonraHatirlat", "tick 200"});
+  // The menu after a record ("REKOR SENİN"), through its four tips, with the button that offers
+  // a swap for watching an advert; the statistics; the free swap on the board.
+  Run({"press goOyunBitti/MenuButon"});
+  ASSERT_TRUE(TickUntil(1));
+  Ticks(60);
+  for (int tip = 0; tip < 4; ++tip) {
+    measure("menu, tip " + std::to_string(tip));
+    Ticks(7 * 30);
+  }
+  Oyun& oyun = *driver.sahne().oyun;
+  oyun.goDegistirKazanBtn->SetActive(true);
+  oyun.goOynRek->SetActive(true);
+  measure("menu, a swap for an advert");
+  oyun.goDegistirKazanBtn->SetActive(false);
+  Run({"press @IstatistikGoster", "tick 10"});
+  measure("statistics");
+  Run({"press @IstatistikKapat", "press @OyunaBasla"});
+  ASSERT_TRUE(TickUntil(10));
+  Ticks(40);
+  oyun.goDegistir->SetActive(false);
+  oyun.goBedavaDegistir->SetActive(true);
+  measure("thinking, the free swap");
+  oyun.goBedavaDegistir->SetActive(false);
+  oyun.goDegistir->SetActive(true);
   for (platform::Overlay::Kind kind :
        {platform::Overlay::Kind::Rewarded, platform::Overlay::Kind::Leaderboard,
         platform::Overlay::Kind::Notice}) {
