@@ -2,10 +2,12 @@
 // box the renderer shrinks it into, never below the size it has at normal), so that a text
 // grows as far as its place allows and never into its neighbour. At normal every look and
 // place is put back exactly as built.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/ayarlar.h"
@@ -16,10 +18,12 @@ namespace sahne {
 
 namespace {
 
+// What the layout changes of an object, as built; the rest of its look (its colours, which the
+// game sets) is never touched.
 struct Asil {
-  Look look;
+  float fontSize, minFontSize, width, height, textWidth, pivotY;
   platform::Vec3 yer;
-  bool acik;
+  bool tasindi = false;  // moved here: a panel that slides keeps the place the game gave it
 };
 
 class Yerlesim {
@@ -29,11 +33,14 @@ class Yerlesim {
   void Uygula(float k) {
     if (k != k_) sayfa_ = 0;
     k_ = k;
-    for (auto& [o, asil] : asil_) {
-      *o->look = asil.look;
-      o->localPosition = asil.yer;
-      o->SetActive(asil.acik);
+    for (auto& [o, a] : asil_) {
+      Look& l = *o->look;
+      l.fontSize = a.fontSize, l.minFontSize = a.minFontSize, l.width = a.width;
+      l.height = a.height, l.textWidth = a.textWidth, l.pivotY = a.pivotY;
+      if (a.tasindi) o->localPosition = a.yer;
     }
+    // Only the rules' sections are hidden here (the game shows and hides other objects itself).
+    for (GameObject* o : bolumler_) o->SetActive(true);
     if (sayfaDugme_) sayfaDugme_->SetActive(false);
     if (k <= 1.0f) return;
     OyunUstu();
@@ -60,12 +67,15 @@ class Yerlesim {
   GameObject* sayfaDugme_ = nullptr;
   platform::Label* sayfaYazi_ = nullptr;
   std::map<GameObject*, Asil> asil_;
+  std::vector<GameObject*> bolumler_;
 
   // The object, its look and place kept as built before anything is changed.
   GameObject* Al(std::string_view path) {
     GameObject* o = root_.Find(path);
     if (!o || !o->look) return nullptr;
-    asil_.try_emplace(o, Asil{*o->look, o->localPosition, o->ActiveSelf()});
+    const Look& l = *o->look;
+    asil_.try_emplace(o, Asil{l.fontSize, l.minFontSize, l.width, l.height, l.textWidth, l.pivotY,
+                              o->localPosition});
     return o;
   }
   // A text grown by the size's factor into a box of w x h units (no limit where 0), never
@@ -73,15 +83,23 @@ class Yerlesim {
   GameObject* Buyut(std::string_view path, float w, float h) {
     GameObject* o = Al(path);
     if (!o || o->look->shape != Look::Shape::None) return nullptr;
-    const Look& asil = asil_.at(o).look;
-    o->look->fontSize = asil.fontSize * k_;
-    o->look->minFontSize = asil.fontSize;
+    const float normal = asil_.at(o).fontSize;
+    o->look->fontSize = normal * k_;
+    o->look->minFontSize = normal;
     o->look->width = w;
     o->look->height = h;
     return o;
   }
   void Tasi(std::string_view path, float x, float y) {
-    if (GameObject* o = Al(path)) o->localPosition = {x, y, 0};
+    if (GameObject* o = Al(path)) {
+      asil_.at(o).tasindi = true;
+      o->localPosition = {x, y, 0};
+    }
+  }
+  void Goster(GameObject* o, bool gorunur) {
+    if (!o) return;
+    if (std::find(bolumler_.begin(), bolumler_.end(), o) == bolumler_.end()) bolumler_.push_back(o);
+    o->SetActive(gorunur);
   }
   // A pill's caption, alone on it, in the pill less its rounded ends.
   void Hap(std::string_view path) {
@@ -104,10 +122,10 @@ class Yerlesim {
     constexpr float kSira = 13;  // the chips' row
     // The menu button a little nearer the frame's edge: its key badge then stays clear of the
     // score's caption beside it.
-    for (const char* b : {"MenuButon", "SesButon", "MuzikButon"}) {
-      GameObject* o = root_.Find(ust + "/" + b);
-      if (o) Tasi(ust + "/" + b, o->localPosition.x - (b[0] == 'M' && b[1] == 'e' ? 12 : 0), kSira);
-    }
+    const std::pair<const char*, float> buttons[] = {
+        {"MenuButon", -12}, {"SesButon", 0}, {"MuzikButon", 0}};
+    for (const auto& [b, dx] : buttons)
+      if (GameObject* o = root_.Find(ust + "/" + b)) Tasi(ust + "/" + b, o->localPosition.x + dx, kSira);
     const char* chips[][3] = {{"kutu0", "puanEtiket", "txPuan"},
                               {"kutu1", "kelimeEtiket", "txKelimePuan"},
                               {"kutu2", "saatEtiket", "txGeriSay"}};
@@ -115,7 +133,7 @@ class Yerlesim {
       GameObject* kutu = Al(ust + "/" + c[0]);
       if (!kutu) continue;
       const float x = kutu->localPosition.x;
-      kutu->localPosition = {x, kSira, 0};
+      Tasi(ust + "/" + c[0], x, kSira);
       kutu->look->height = 70;
       Tasi(ust + "/" + c[1], x, kSira + 19);
       Buyut(ust + "/" + c[1], 104, 26);
@@ -124,7 +142,7 @@ class Yerlesim {
     }
     const std::string kutu = ust + "/ipucuKutusu";
     if (GameObject* o = Al(kutu)) {
-      o->localPosition = {0, -164.5f, 0};
+      Tasi(kutu, 0, -164.5f);
       o->look->width = 520;
       o->look->height = 273;
     }
@@ -134,10 +152,11 @@ class Yerlesim {
       if (o) Tasi(kutu + "/" + t, o->localPosition.x * 188.0f / 176.0f, 117);
     }
     if (GameObject* o = Buyut(kutu + "/txAciklama", 0, 234)) {
-      o->localPosition = {0, -17, 0};
+      Tasi(kutu + "/txAciklama", 0, -17);
       o->look->textWidth = 500;
-      // The largest size's clue gives way to the large size's before it would leave its card.
-      o->look->minFontSize = 24 * 1.3f;
+      // The largest size's longest clues give way, down to the large size's, before they
+      // would leave the card.
+      o->look->minFontSize = 25 * Ayarlar::kBoylar[1];
     }
   }
 
@@ -184,12 +203,12 @@ class Yerlesim {
         const std::string ad = p + b.ad + "_baslik";
         Tasi(ad, -228, y - kBaslik * k_ * 0.6f);
         Buyut(ad, 456, baslikH);
-        if (GameObject* o = root_.Find(ad)) o->SetActive(gorunur);
+        Goster(root_.Find(ad), gorunur);
         y -= baslikH;
       }
       Tasi(p + b.ad, -228, y - h / 2);
       Buyut(p + b.ad, 456, h);
-      if (GameObject* o = root_.Find(p + b.ad)) o->SetActive(gorunur);
+      Goster(root_.Find(p + b.ad), gorunur);
       y -= h + 9;
     }
     sayfaSayisi_ = sayfa + 1;
