@@ -106,6 +106,28 @@ TEST_F(TextSizeTest, ADamagedSavedSizeStartsAtNormal) {
   }
 }
 
+// A size changed on the menu after a game lays the screens out again without moving a panel
+// the game has slid away, nor a colour the game has set.
+TEST_F(TextSizeTest, ChangingTheSizeLeavesWhatTheGameMovedWhereItIs) {
+  Run({"seed 5", "set-int destek 2", "set-int yaziBoyu 1", "start", "tick 2",
+       "press @OyunaBasla"});
+  ASSERT_TRUE(TickUntil(10));
+  Run({"press goOyun_Ust/MenuButon"});
+  ASSERT_TRUE(TickUntil(1));
+  Ticks(60);
+  const platform::Vec3 ust = Obj("goOyun/goOyun_Ust").localPosition;
+  platform::Look& saat = *Obj("goOyun/goOyun_Ust/txGeriSay").look;
+  saat.textColor = {1, 0, 0, 1};
+  Run({"press BilgiButon", "tick 2", "press YaziBoyu", "tick 2", "press YaziBoyu", "tick 2"});
+  EXPECT_EQ(Ayarlar::Bul(driver.engine())->yaziBoyu, 0);
+  EXPECT_EQ(Obj("goOyun/goOyun_Ust").localPosition.y, ust.y);
+  EXPECT_EQ(saat.textColor.r, 1);
+  EXPECT_EQ(saat.textColor.g, 0);
+  // Back at normal: the clue's card as built.
+  EXPECT_EQ(Obj("goOyun/goOyun_Ust/ipucuKutusu").look->height, 194);
+  EXPECT_EQ(Obj("goOyun/goOyun_Ust/ipucuKutusu").localPosition.y, -174);
+}
+
 // The clue drawn at its step's size by the desktop's own renderer, at a phone's 360 x 640, and
 // the menu, a question and the info panel saved at the largest size for the eye.
 TEST_F(TextSizeTest, TheClueIsDrawnAtItsStepsSize) {
