@@ -12,18 +12,23 @@
 
 namespace platform {
 
+// Compared whole by the renderer, which draws a picture again only when what it is drawn from
+// changed: a field added to any of these is compared with the rest.
 struct Vec3 {
   float x = 0, y = 0, z = 0;
+  bool operator==(const Vec3&) const = default;
 };
 
 // Image colours are RGBA floats 0..1, as the engine reports them.
 struct Color {
   float r = 1, g = 1, b = 1, a = 1;
+  bool operator==(const Color&) const = default;
 };
 
 // Normalised screen rectangle (0..1), origin bottom-left.
 struct Rect {
   float x = 0, y = 0, width = 1, height = 1;
+  bool operator==(const Rect&) const = default;
 };
 
 struct Button {
@@ -115,6 +120,7 @@ struct Look {
   float hitWidth = 0, hitHeight = 0;
   // A text that must shrink to fit its box never gets smaller than this (local units).
   float minFontSize = 17;
+  bool operator==(const Look&) const = default;
 };
 
 class GameObject {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -19,6 +20,33 @@ namespace prefs_sqlite {
 
 bool IsBusy(int rc) {
   return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+}
+
+namespace {
+
+// SQLite's own busy timeout sleeps longer and longer between tries (up to 100 ms), so a
+// quarter second is a dozen tries. Another copy of the game holds the lock for a few
+// milliseconds per commit, but commits often; on a loaded machine a dozen tries can all fall on
+// its commits, and a refused update then counts on the values in memory and, when it lands,
+// undoes the other copy's counts. Tried every millisecond, a wait finds the first gap between
+// two commits and is refused only by a file held the whole time.
+thread_local std::chrono::steady_clock::time_point waitingSince;
+
+int TryAgain(void* ms, int tries) {
+  const auto now = std::chrono::steady_clock::now();
+  if (tries == 0) waitingSince = now;
+  if (now - waitingSince >= std::chrono::milliseconds(reinterpret_cast<intptr_t>(ms))) return 0;
+  sqlite3_sleep(1);
+  return 1;
+}
+
+}  // namespace
+
+void WaitFor(sqlite3* db, int ms) {
+  if (ms <= 0)
+    sqlite3_busy_handler(db, nullptr, nullptr);
+  else
+    sqlite3_busy_handler(db, TryAgain, reinterpret_cast<void*>(static_cast<intptr_t>(ms)));
 }
 
 int Exec(sqlite3* db, const char* sql) {
@@ -156,19 +184,19 @@ SqlitePreferenceStore::~SqlitePreferenceStore() {
   group_ = 0;
   // The game is closing: a last chance for waiting saves, a few waits long.
   locked_ = false;
-  if (db_) sqlite3_busy_timeout(db_, kWaitMs);
+  if (db_) WaitFor(db_, kWaitMs);
   for (int attempt = 0; attempt < 8 && (!dirty_.empty() || !work_.empty()) && writable_;
        ++attempt) {
     Flush();
     locked_ = false;
-    if (db_) sqlite3_busy_timeout(db_, kWaitMs);
+    if (db_) WaitFor(db_, kWaitMs);
   }
   CloseWriter();
 }
 
 void SqlitePreferenceStore::Wait(bool wait) {
   locked_ = !wait;
-  if (db_) sqlite3_busy_timeout(db_, wait ? kWaitMs : 0);
+  if (db_) WaitFor(db_, wait ? kWaitMs : 0);
 }
 
 void SqlitePreferenceStore::MendJournals() {
@@ -231,7 +259,7 @@ int SqlitePreferenceStore::Load(bool immutable) {
                                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
                      : sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   if (rc == SQLITE_OK) {
-    sqlite3_busy_timeout(db, kWaitMs);
+    WaitFor(db, kWaitMs);
     sqlite3_stmt* s = nullptr;
     if (!immutable) {
       rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &s, nullptr);
@@ -269,7 +297,7 @@ int SqlitePreferenceStore::OpenWriter() {
   if (rc != SQLITE_OK) return rc & 0xff;
   // Two copies of the game may share the file: wait for each other's writes, briefly, unless
   // a save has already found it locked.
-  sqlite3_busy_timeout(db_, locked_ ? 0 : kWaitMs);
+  WaitFor(db_, locked_ ? 0 : kWaitMs);
   // Switching the journal can be refused at once where waiting could deadlock with another
   // copy doing the same; so retry, within the same bound.
   const auto until =

@@ -24,6 +24,7 @@ class DisplayList : public Canvas {
   std::vector<Box> Flush(Canvas& target);
   // The next Flush redraws the whole picture.
   void Invalidate() { full_ = true; }
+  bool Invalidated() const { return full_; }
 
   void FillPolygon(std::span<const Point> points, Color color) override;
   void StrokePolygon(std::span<const Point> points, float width, Color color) override;

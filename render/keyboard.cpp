@@ -72,6 +72,21 @@ constexpr KeyButton kKeyButtons[] = {
     {KeyCode::Backspace, 0, "goSil", u"⌫"},
 };
 
+// The buttons of kKeyButtons in the scene, found again only after its tree changed: the hints
+// are looked for in every picture.
+const std::vector<GameObject*>& KeyButtonsOf(GameObject& root) {
+  thread_local const GameObject* from = nullptr;
+  thread_local uint64_t version = 0;
+  thread_local std::vector<GameObject*> found;
+  if (from != &root || version != GameObject::TreeVersion()) {
+    from = &root;
+    version = GameObject::TreeVersion();
+    found.clear();
+    for (const KeyButton& k : kKeyButtons) found.push_back(platform::FindByPath(root, k.path));
+  }
+  return found;
+}
+
 // Presses the first button of the key (or letter) a tap would reach now.
 bool PressFirst(platform::Engine& engine, const SceneRenderer& picture, KeyCode key,
                 char16_t letter) {
@@ -455,12 +470,13 @@ void Keyboard::Describe(platform::Engine& engine, const SceneRenderer& picture, 
       out.focus = Focused(engine, picture);
   }
   if (!used_ || blocking) return;
-  for (const KeyButton& k : kKeyButtons) {
-    GameObject* o = platform::FindByPath(engine.Root(), k.path);
+  const std::vector<GameObject*>& buttons = KeyButtonsOf(engine.Root());
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    GameObject* o = buttons[i];
     if (!o || !Reachable(picture, *o)) continue;
     bool shown = false;
     for (auto& [object, hint] : out.keyHints) shown = shown || object == o;
-    if (!shown) out.keyHints.push_back({o, k.hint});
+    if (!shown) out.keyHints.push_back({o, kKeyButtons[i].hint});
   }
 }
 

@@ -28,10 +28,10 @@ Color HighContrast(Color c) {
 void SceneRenderer::Draw(platform::Engine& engine, Canvas& canvas, int windowWidth,
                          int windowHeight) {
   canvas_ = &canvas;
-  ++picture_;
+  drawnPicture_ = ++picture_;
+  ++walks_;
+  drawsSinceRecord_ = std::min(drawsSinceRecord_ + 1, 2);
   movingLayers_ = canvas.MovingLayers();
-  if (picture_ % 256 == 0)
-    std::erase_if(movers_, [&](const auto& kv) { return picture_ - kv.second.seen > 256; });
   shapeCount_ = 0;
   textCount_ = 0;
   layer_ = 0;
@@ -90,6 +90,11 @@ void SceneRenderer::Draw(platform::Engine& engine, Canvas& canvas, int windowWid
   layer_ = kAidsLayer;  // the key badges and the Esc question lie over everything
   DrawKeyboardAids();
   canvas.PopClip();
+  // The parts followed but no longer drawn are forgotten now and then.
+  if (picture_ >= nextSweep_) {
+    std::erase_if(movers_, [&](const auto& kv) { return picture_ - kv.second.seen > 256; });
+    nextSweep_ = picture_ + 256;
+  }
 }
 
 const std::vector<GameObject*>& SceneRenderer::InDrawingOrder(const GameObject& o) {

@@ -73,6 +73,7 @@ struct Assist {
   bool highContrast = false;
   bool reducedMotion = false;
   float textScale = 1;  // the player's text size: the overlays' texts grow by it
+  bool operator==(const Assist&) const = default;
 };
 
 // The high-contrast palette: every colour of the game and of the overlays mapped to one that
@@ -88,6 +89,17 @@ class SceneRenderer {
 
   // Draws the scene and the top overlay into a window of the given size.
   void Draw(platform::Engine& engine, Canvas& canvas, int windowWidth, int windowHeight);
+
+  // True when a picture drawn now, with `next` as its assist, would be the last one drawn
+  // again, so that it need not be drawn, nor the scene walked to draw it. It compares what
+  // every picture is drawn from with what the last one was: each shown object's place, scale,
+  // turn, look, text, colour, press state and visibility, the objects themselves (one added,
+  // removed or put in another's place), the assist and the window's size. Never true while an
+  // overlay is up (its drawing follows the clock), nor after a picture drawn without asking
+  // first. It keeps what it saw for the next question: after a false, draw.
+  bool Unchanged(platform::Engine& engine, const Assist& next, int windowWidth, int windowHeight);
+  // How many pictures were drawn (the scene walked for them).
+  uint64_t Pictures() const { return walks_; }
 
   // The button a tap at `p` reaches in the last drawn picture: the topmost shape under the
   // point decides, and the tap goes to the nearest button on its object or above it. Null
@@ -168,7 +180,26 @@ class SceneRenderer {
     float maxX = 0, maxY = 0;
   };
   std::unordered_map<const platform::GameObject*, Mover> movers_;
-  uint64_t picture_ = 0;
+  // Pictures shown, drawn or repeated (Unchanged), which the moving parts are followed by.
+  uint64_t picture_ = 0, drawnPicture_ = 0, walks_ = 0, nextSweep_ = 256;
+  // What the last picture was drawn from, in the order of a walk through the scene
+  // (render/scene_record.cpp).
+  struct Seen {
+    const platform::GameObject* object = nullptr;
+    bool active = false, hasLook = false, hasText = false, hasImage = false, hasButton = false;
+    bool interactable = false, flipped = false, hasCamera = false;
+    platform::Vec3 position, scale;
+    float rotation = 0;
+    platform::Look look;
+    std::u16string text;
+    platform::Color image;
+    platform::Rect viewport;
+  };
+  std::vector<Seen> seen_;
+  bool Record(const platform::GameObject& parent, size_t& at);
+  int seenWidth_ = -1, seenHeight_ = -1;
+  int drawsSinceRecord_ = 0;
+  bool overlayDrawn_ = false;
   bool movingLayers_ = false, moving_ = false, atRest_ = false;
   std::vector<Point> restShape_;
   void DrawOwnShape(platform::GameObject& o, const Affine& m, float opacity);

@@ -448,7 +448,9 @@ TEST(DisplayListTest, APartThatOnlyMovesIsMovedOnItsLayerAndNothingElseIsDrawn) 
       EXPECT_EQ(shown.contentDraws, draws) << "step " << step;
       EXPECT_EQ(shown.places, places + 1) << "step " << step;
     }
-    if (step == 20) EXPECT_EQ(shown.contentDraws, draws + 1) << "a new look is drawn once";
+    if (step == 20) {
+      EXPECT_EQ(shown.contentDraws, draws + 1) << "a new look is drawn once";
+    }
     if (step >= 30) {
       // Covered by the bar: drawn on the canvas among the rest, its layer taken away.
       EXPECT_FALSE(shown.parts[7].shown) << "step " << step;

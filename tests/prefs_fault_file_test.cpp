@@ -109,7 +109,9 @@ TEST_P(ShapeTest, IsBroughtToTodaysShapeKeepingEveryValueAndSavesLand) {
   EXPECT_EQ(Pragma(db, "SELECT count(*) FROM pragma_table_info('prefs')"), 4);
   EXPECT_EQ(Pragma(db, "SELECT pk FROM pragma_table_info('prefs') WHERE name = 'key'"), 1);
   EXPECT_EQ(Pragma(db, "PRAGMA user_version"), 1);
-  if (GetParam().keepsCopy) EXPECT_EQ(Pragma(db, GetParam().copy), 1);
+  if (GetParam().keepsCopy) {
+    EXPECT_EQ(Pragma(db, GetParam().copy), 1);
+  }
   EXPECT_TRUE(Aside(dir).empty());
   ASSERT_TRUE(r.Steps({"play perfect normal 1"}));
   SqlitePreferenceStore s(path);

@@ -69,10 +69,11 @@ TEST_P(LockTest, NoLoadOrSaveWaitsLongAndTheSavesLandWhenItGoes) {
   // Each wait is bounded by a quarter second; the margin is for a loaded machine. Start-up
   // waits once at most: a second wait would add another quarter second.
   EXPECT_LT(started, std::chrono::seconds(3));
-  if (!GetParam().midRun)
+  if (!GetParam().midRun) {
     EXPECT_LT(started, floor + std::chrono::milliseconds(SqlitePreferenceStore::kWaitMs * 3 / 2))
         << std::chrono::duration<double>(started).count() << " s, floor "
         << std::chrono::duration<double>(floor).count() << " s";
+  }
   EXPECT_LT(pressed, std::chrono::seconds(3));
   EXPECT_EQ(run->store().GetInt("sss", 0), 1);
   EXPECT_EQ(run->Count("damaged"), 0);
@@ -241,17 +242,25 @@ TEST_F(FaultTest, TwoCopiesOnOneFileKeepEveryGamesFiguresStocksAndRecords) {
       (void)!::read(go[0], &c, 1);
       // Offline, so that no production award comes between; each record's prize is counted.
       GameRun r;
-      if (!r.Steps({"store " + path, "online 0", "start"})) ::_exit(3);
+      // What the copy's store said, and the step it stopped at, for the parent's failure.
+      auto end = [&](int code) {
+        for (auto& [level, text] : r.driver.device().logLines)
+          if (level == platform::LogLevel::Error)
+            std::fprintf(stderr, "%s copy: %s\n", mode, text.c_str());
+        if (code < 100) std::fprintf(stderr, "%s copy stopped: %s\n", mode, r.err.str().c_str());
+        ::_exit(code);
+      };
+      if (!r.Steps({"store " + path, "online 0", "start"})) end(3);
       int records = 0;
       for (int i = 0; i < kGames; ++i) {
-        if (!r.Steps({"play perfect " + std::string(mode) + " 1"})) ::_exit(4);
+        if (!r.Steps({"play perfect " + std::string(mode) + " 1"})) end(4);
         records += r.driver.engine().Find("goKupa")->ActiveSelf();
-        if (!r.Steps({"press goOyunBitti/MenuButon"})) ::_exit(5);
+        if (!r.Steps({"press goOyunBitti/MenuButon"})) end(5);
         if (r.driver.engine().Find("goDestek")->ActiveSelf() &&
             !r.Steps({"press @DestekButon destek olma"}))
-          ::_exit(6);
+          end(6);
       }
-      ::_exit(100 + records);
+      end(100 + records);
     }
     copies.push_back(pid);
   }

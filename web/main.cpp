@@ -160,13 +160,16 @@ struct App {
   }
 
   void Draw() {
-    picture.Begin(width, height);
     render::Assist assist;
     render::DescribeAssist(engine, renderer, keyboard, systemReducedMotion, assist);
-    renderer.SetAssist(std::move(assist));
-    renderer.Draw(engine, picture, width, height);
-    picture.Flush(canvas);
-    canvas.Flush();
+    // A picture in which nothing drawn changed would draw nothing new: it is not drawn at all.
+    if (picture.Invalidated() || !renderer.Unchanged(engine, assist, width, height)) {
+      picture.Begin(width, height);
+      renderer.SetAssist(std::move(assist));
+      renderer.Draw(engine, picture, width, height);
+      picture.Flush(canvas);
+      canvas.Flush();
+    }
     ++pictures;
     // A panel or an overlay is read out whole when it opens and whenever its text changes (a
     // board's tab or lines), since a screen reader sees nothing of the canvas.
@@ -207,6 +210,7 @@ struct App {
     j += ",\"keyHints\":" + std::to_string(renderer.assist().keyHints.size());
     j += ",\"highContrast\":" + std::string(renderer.assist().highContrast ? "true" : "false");
     j += ",\"reducedMotion\":" + std::string(renderer.assist().reducedMotion ? "true" : "false");
+    j += ",\"walks\":" + std::to_string(renderer.Pictures());
     j += ",\"layers\":" + std::to_string(picture.LayersShown());
     j += ",\"layerDraws\":" + std::to_string(picture.LayerContentDraws());
     j += ",\"sheetText\":" + Quote(services.bridge().lastSheetText);

@@ -10,7 +10,7 @@
 //   MOVING_FLOOR) and the blank floor (a blank canvas of the same size with the same
 //   animation-frame loop and nothing drawn); as ratios against both; the same for the menu
 //   with every part on the game's canvas (?layers=0), and for a question on the clock against
-//   its own moving floor;
+//   its own moving floor, from 1 s after it showed and again once its opening motions are over;
 // - with --trace, where the standing menu's time goes: a Chromium performance trace of 3 s,
 //   summed by event name and process, with its layers and on one canvas;
 // - with --reduced-motion, all of it with the system asking for reduced motion, where the
@@ -292,7 +292,7 @@ try {
   }
 
   const cold = [], warm = [], menu = [], flat = [], moving = [], floor = [], floorFirst = [];
-  const inGame = [], gameFloor = [];
+  const inGame = [], inGameLater = [], gameFloor = [];
   let traced = null, tracedFlat = null, tracedGame = null;
   for (let i = 0; i < runs; i++) {
     const b = await launch();
@@ -333,6 +333,9 @@ try {
     await b.page.waitForTimeout(1000);
     inGame.push(await standing(b, 5));
     if (wantTrace && !tracedGame) tracedGame = await trace(b, 3);
+    // The same question once its opening motions are over (the cells pop in and the buttons
+    // grow for about 3 s after the board shows): only the countdowns change, once a second.
+    inGameLater.push(await standing(b, 5));
     parts = await movingParts(b.page, 120);
     await firstFrame(b.page, movingUrl);
     await b.page.waitForTimeout(1500);
@@ -387,12 +390,17 @@ try {
     console.log(`  renderer process: ${ratio(inGame, "renderer", gameFloor)}`);
     console.log(`  GPU process:      ${ratio(inGame, "gpu", gameFloor)}`);
     console.log(`  main thread busy: ${ratio(inGame, "main", gameFloor)}`);
+    console.log(`the same question 6 s or more after it showed, its opening motions over, against the same floor:`);
+    console.log(`  renderer process: ${ratio(inGameLater, "renderer", gameFloor)}`);
+    console.log(`  GPU process:      ${ratio(inGameLater, "gpu", gameFloor)}`);
+    console.log(`  main thread busy: ${ratio(inGameLater, "main", gameFloor)}`);
     const row = (x) => `${x.renderer.toFixed(1)}/${x.gpu.toFixed(1)}/${x.main.toFixed(1)}`;
     console.log(`  menu runs (renderer/GPU/main): ${menu.map(row).join(" ")}`);
     console.log(`  menu on one canvas runs: ${flat.map(row).join(" ")}`);
     console.log(`  moving floor runs: ${moving.map(row).join(" ")}`);
     console.log(`  blank floor runs: ${floor.map(row).join(" ")}`);
-    console.log(`  game runs: ${inGame.map(row).join(" ")}; its floor: ${gameFloor.map(row).join(" ")}`);
+    console.log(`  game runs: ${inGame.map(row).join(" ")}; later: ${inGameLater.map(row).join(" ")}; ` +
+                `its floor: ${gameFloor.map(row).join(" ")}`);
   }
   if (traced) console.log("where the standing menu's time goes (self time, trace of 3 s):\n" + traced.join("\n"));
   if (tracedFlat) console.log("... and on one canvas (?layers=0):\n" + tracedFlat.join("\n"));

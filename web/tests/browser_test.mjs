@@ -166,6 +166,49 @@ test("a game started by a click takes a word tapped on the cells and scores it",
   assert.deepEqual(pageErrors, []);
 });
 
+test("a question on the clock is drawn again only when something on it changes, and then at once", async () => {
+  await waitFor(10, 15000);
+  // The cells pop in and the buttons grow for a few seconds; then only the countdowns change.
+  const still = await page.evaluate(async () => {
+    const t0 = performance.now();
+    while (performance.now() - t0 < 8000) {
+      const w0 = dorvantiTest.web().walks;
+      await new Promise((r) => setTimeout(r, 1000));
+      if (dorvantiTest.web().walks - w0 <= 3) return true;
+    }
+    return false;
+  });
+  assert.ok(still, "the question never stood still: " + JSON.stringify(await web()));
+  // Over a second and a half of pictures the scene is walked only for the countdowns' seconds,
+  // and each walk finds the change and draws it.
+  const seen = await page.evaluate(async () => {
+    const w0 = dorvantiTest.web(), g0 = dorvantiTest.draws().game;
+    for (let f = 0; f < 90; f++) await new Promise((r) => requestAnimationFrame(r));
+    const w1 = dorvantiTest.web();
+    return { pictures: w1.pictures - w0.pictures, walks: w1.walks - w0.walks, game: dorvantiTest.draws().game - g0 };
+  });
+  assert.ok(seen.pictures >= 30 && seen.walks >= 1 && seen.walks <= 5, JSON.stringify(seen));
+  assert.ok(seen.game >= 1 && seen.game <= seen.walks, JSON.stringify(seen));
+  // A change of colours (the system asks for more contrast, and then no longer) is drawn in the
+  // next picture, whole.
+  for (const contrast of ["more", "no-preference"]) {
+    const before = await page.evaluate(() => ({ walks: dorvantiTest.web().walks, game: dorvantiTest.draws().game }));
+    await page.emulateMedia({ contrast });
+    await page.waitForFunction((c) => dorvantiTest.web().highContrast === (c === "more"), contrast, { timeout: 3000 });
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(r)))));
+    const after = await page.evaluate(() => ({ walks: dorvantiTest.web().walks, game: dorvantiTest.draws().game }));
+    assert.ok(after.walks > before.walks && after.game > before.game, JSON.stringify({ contrast, before, after }));
+  }
+  // What stands on the canvas is the picture drawn whole, within the few antialiased corners a
+  // question's partial redraw is known to leave (README); a picture left standing after a change
+  // differs by thousands of pixels.
+  for (let k = 0; k < 30; k++) {
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 25))));
+    const r = await page.evaluate(() => dorvantiTest.redrawCheck());
+    assert.ok(r.differ <= 4 * 300, `picture ${k}: ${r.differ} bytes differ from the whole picture, first at ${r.first}`);
+  }
+});
+
 test("keys of a Turkish keyboard type letters, delete them and stop the clock", async (t) => {
   cdp = await browser.context.newCDPSession(page);
   t.after(() => cdp.detach());
