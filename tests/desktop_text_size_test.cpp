@@ -57,7 +57,7 @@ TEST_F(TextSizeTest, TheSwitchStepsRoundIsSavedAndReadBackAtStart) {
   {
     Driver d(o, e);
     d.device().logToStderr = false;
-    for (const std::string s : {"store " + file, std::string("start"), std::string("tick 2")})
+    for (const std::string& s : {"store " + file, std::string("start"), std::string("tick 2")})
       ASSERT_TRUE(d.Step(s, 1)) << s << e.str();
     // An old save has no text size: normal.
     EXPECT_EQ(Ayarlar::Bul(d.engine())->yaziBoyu, 0);
@@ -84,7 +84,7 @@ TEST_F(TextSizeTest, TheSwitchStepsRoundIsSavedAndReadBackAtStart) {
   }
   Driver d(o, e);
   d.device().logToStderr = false;
-  for (const std::string s : {"store " + file, std::string("start"), std::string("tick 2")})
+  for (const std::string& s : {"store " + file, std::string("start"), std::string("tick 2")})
     ASSERT_TRUE(d.Step(s, 1)) << s << e.str();
   EXPECT_EQ(Ayarlar::Bul(d.engine())->yaziBoyu, 2);
   EXPECT_EQ(Caption(d), kAdlar[2]);
@@ -97,7 +97,7 @@ TEST_F(TextSizeTest, ADamagedSavedSizeStartsAtNormal) {
     std::stringstream o, e;
     Driver d(o, e);
     d.device().logToStderr = false;
-    for (const std::string s : {"store " + file, "set-int yaziBoyu " + std::string(value),
+    for (const std::string& s : {"store " + file, "set-int yaziBoyu " + std::string(value),
                                 std::string("start"), std::string("tick 2")})
       ASSERT_TRUE(d.Step(s, 1)) << s << e.str();
     EXPECT_EQ(Ayarlar::Bul(d.engine())->yaziBoyu, 0) << value;
