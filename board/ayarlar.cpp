@@ -1,5 +1,7 @@
 #include "board/ayarlar.h"
 
+#include <string>
+
 #include "engine/engine.h"
 #include "platform/prefs.h"
 
@@ -14,7 +16,10 @@ bool Oku(const char* key) {
 void Ayarlar::Start() {
   yuksekKontrast = Oku(kYuksekKontrast);
   hareketiAzalt = Oku(kHareketiAzalt);
+  const int32_t boy = platform::Engine::Current().prefs().GetInt(kYaziBoyu, 0);
+  yaziBoyu = boy >= 0 && boy <= 2 ? boy : 0;
   Yaz();
+  if (boyaGore) boyaGore(Boy());
 }
 
 void Ayarlar::KontrastButon() {
@@ -29,6 +34,13 @@ void Ayarlar::HareketButon() {
   Yaz();
 }
 
+void Ayarlar::BoyButon() {
+  yaziBoyu = (yaziBoyu + 1) % 3;
+  platform::Engine::Current().prefs().SetInt(kYaziBoyu, yaziBoyu);
+  Yaz();
+  if (boyaGore) boyaGore(Boy());
+}
+
 void Ayarlar::Sistem(bool dahaKontrast) {
   if (platform::Engine::Current().prefs().GetInt(kYuksekKontrast, -1) != -1) return;
   yuksekKontrast = dahaKontrast;
@@ -39,6 +51,8 @@ void Ayarlar::Yaz() {
   if (kontrastYazi)
     kontrastYazi->text = yuksekKontrast ? u"☑ Yüksek kontrast" : u"☐ Yüksek kontrast";
   if (hareketYazi) hareketYazi->text = hareketiAzalt ? u"☑ Hareketi azalt" : u"☐ Hareketi azalt";
+  static constexpr const char16_t* kAdlar[3] = {u"normal", u"büyük", u"en büyük"};
+  if (boyYazi) boyYazi->text = std::u16string(u"Yazı boyu: ") + kAdlar[yaziBoyu];
 }
 
 Ayarlar* Ayarlar::Bul(platform::Engine& engine) {

@@ -37,6 +37,7 @@ void DescribeAssist(platform::Engine& engine, const SceneRenderer& picture,
   const Ayarlar* ayar = o ? o->GetComponent<Ayarlar>() : nullptr;
   out.highContrast = ayar && ayar->yuksekKontrast;
   out.reducedMotion = systemReducedMotion || (ayar && ayar->hareketiAzalt);
+  out.textScale = ayar ? ayar->Boy() : 1;
   WaitingCells(engine, out);
 }
 

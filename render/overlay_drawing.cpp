@@ -45,19 +45,32 @@ void Segment(Canvas& canvas, Point a, Point b, float width, Color color) {
 }  // namespace
 
 void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
+  ++layer_;
   const float s = frame_.scale;
   auto at = [&](float x, float y) { return toPixels_.Apply({x, y}); };
   auto box = [&](float cx, float cy, float w, float h) {
     Point c = at(cx, cy);
     return Box{c.x - w * s / 2, c.y - h * s / 2, w * s, h * s};
   };
+  // At a larger text size a text grows by its factor into the room given it (w x h units),
+  // never below its size at normal; with no room it keeps its size.
+  const float k = assist_.textScale;
   auto text = [&](const std::u16string& t, float x, float y, float size, Color color, bool bold,
-                  float wrap = 0) {
+                  float wrap = 0, float roomW = 0, float roomH = 0) {
     TextStyle st;
     st.size = size * s;
     st.color = Ink(color);
     st.bold = bold;
     st.wrapWidth = wrap * s;
+    if (k > 1 && roomW > 0 && roomH > 0) {
+      const float floor = st.size;
+      st.size *= k;
+      for (int i = 0; i < 14 && st.size > floor; ++i) {
+        const Point m = canvas_->MeasureText(t, st);
+        if (m.x <= roomW * s && m.y <= roomH * s) break;
+        st.size = std::max(floor, st.size * 0.92f);
+      }
+    }
     Text(t, at(x, y), st);
   };
   const bool closable = now >= ov.closableAt;
@@ -71,25 +84,31 @@ void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
     // A notice: a toast near the bottom that a tap dismisses.
     // It grows upward from a fixed bottom edge with its text, so a long notice (a shared link)
     // stays inside it.
+    // A line of 44 letters fills a row at normal; fewer at a larger text size.
+    const size_t perRow = static_cast<size_t>(44 / k);
+    auto rowsOf = [&](const std::u16string& line) {
+      return 1.0f + static_cast<float>(line.size() / perRow);
+    };
     float rows = 0;
-    for (auto& line : ov.lines) rows += 1.0f + static_cast<float>(line.size() / 44);
-    const float bodyH = rows * 18 * 1.2f, bottom = -390;
+    for (auto& line : ov.lines) rows += rowsOf(line);
+    const float lineUnit = 18 * 1.2f * (k > 1 ? k : 1);
+    const float bodyH = rows * lineUnit, bottom = -390;
     const float h = ov.lines.empty() ? 120 : 84 + bodyH;
     Box area = box(0, bottom + h / 2, 480, h);
     canvas_->FillRoundRect(area, 22 * s, Ink({0.06f, 0.07f, 0.12f, 0.94f}));
     canvas_->StrokeRoundRect(area, 22 * s, 2 * s, Ink(kCardEdge));
-    text(ov.title, 0, ov.lines.empty() ? bottom + h / 2 : bottom + h - 32, 22, kAccent, true, 440);
+    text(ov.title, 0, ov.lines.empty() ? bottom + h / 2 : bottom + h - 32, 22, kAccent, true, 440,
+         440, 42);
     // Line by line, top down; a line of a shared card's mark squares is drawn as the result
     // row's own marks, which need no emoji font.
     float y = bottom + 22 + bodyH;
     for (const std::u16string& line : ov.lines) {
-      const float lineRows = 1.0f + static_cast<float>(line.size() / 44);
-      const float lineH = lineRows * 18 * 1.2f;
+      const float lineH = rowsOf(line) * lineUnit;
       const std::string marks = MarksOf(line);
       if (!marks.empty())
         DrawMarkRow(marks, at(0, y - lineH / 2), 18 * 1.2f * s);
       else if (!line.empty())
-        text(line, 0, y - lineH / 2, 18, kText, false, 440);
+        text(line, 0, y - lineH / 2, 18, kText, false, 440, 440, lineH);
       y -= lineH;
     }
     overlays_.push_back({ov.id, area, area, closable});
@@ -123,8 +142,8 @@ void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
     float y = top - 46;
     Box tag = box(0, y, rewarded ? 120 : 150, 34);
     canvas_->FillRoundRect(tag, 17 * s, Ink(kAccent));
-    text(rewarded ? u"ÖDÜL" : u"DORVANTİ", 0, y, 17, kInk, true);
-    text(ov.title, 0, top - 104, 28, kText, true, 430);
+    text(rewarded ? u"ÖDÜL" : u"DORVANTİ", 0, y, 17, kInk, true, 0, rewarded ? 104 : 134, 30);
+    text(ov.title, 0, top - 104, 28, kText, true, 430, 430, 66);
     // The game's honeycomb, seven cells of it, where a card of ours has its picture.
     const float r = 46, w = r * std::sqrt(3.0f);
     const Point centres[] = {{0, 0},
@@ -145,9 +164,9 @@ void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
       canvas_->FillPolygon(hex, Ink(i == 0 ? kAccent : kRow));
       text(letters[i], centres[i].x, top - 262 + centres[i].y, 30, i == 0 ? kInk : kText, true);
     }
-    if (!body.empty()) text(body, 0, top - 420, 20, kMuted, false, 420);
+    if (!body.empty()) text(body, 0, top - 420, 20, kMuted, false, 420, 420, 80);
   } else if (board) {
-    text(ov.title, 0, top - 56, 30, kAccent, true, 430);
+    text(ov.title, 0, top - 56, 30, kAccent, true, 430, 430, 56);
     float y = top - 124;
     std::vector<Box> tabs;
     Box field;
@@ -158,19 +177,19 @@ void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
         const bool shown = static_cast<int32_t>(i) == ov.tab;
         tabs.push_back(box(x, y, w - 12, 56));
         canvas_->FillRoundRect(tabs.back(), 26 * s, Ink(shown ? kAccent : kRow));
-        text(ov.tabs[i], x, y, 21, shown ? kInk : kText, true);
+        text(ov.tabs[i], x, y, 21, shown ? kInk : kText, true, 0, w - 24, 50);
       }
       y -= 74;
     }
     if (!ov.fieldLabel.empty()) {
-      text(ov.fieldLabel, -180, y, 20, kMuted, true);
+      text(ov.fieldLabel, -180, y, 20, kMuted, true, 0, 100, 48);
       field = box(40, y, 330, 54);
       canvas_->FillRoundRect(field, 12 * s, Ink(kInk));
       canvas_->StrokeRoundRect(field, 12 * s, (ov.fieldEditing ? 3 : 1.5f) * s,
                                Ink(ov.fieldEditing ? kAccent : kMuted));
-      text(ov.fieldText + (ov.fieldEditing ? u"_" : u""), 40, y, 21, kText, false, 310);
+      text(ov.fieldText + (ov.fieldEditing ? u"_" : u""), 40, y, 21, kText, false, 310, 310, 48);
       y -= 50;
-      if (!ov.fieldNote.empty()) text(ov.fieldNote, 0, y, 16, kMuted, false, 430);
+      if (!ov.fieldNote.empty()) text(ov.fieldNote, 0, y, 16, kMuted, false, 430, 430, 30);
       y -= 36;
     }
     // Rows close up when there are many, down to a height that still reads at 18 units.
@@ -197,12 +216,12 @@ void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
       const bool header = (i == 0 || ov.lines[i - 1].empty()) && !ranked(line) &&
                           i + 1 < ov.lines.size() && !ov.lines[i + 1].empty();
       if (header) {
-        text(line, 0, y, step < 50 ? 19 : 21, kAccent, true, 410);
+        text(line, 0, y, step < 50 ? 19 : 21, kAccent, true, 410, 410, step - 6);
         band = 0;
       } else {
         Box row = box(0, y, 430, step - 6);
         canvas_->FillRoundRect(row, 14 * s, Ink(band++ % 2 ? kRowAlt : kRow));
-        text(line, 0, y, step < 50 ? 18 : 20, kText, false, 410);
+        text(line, 0, y, step < 50 ? 18 : 20, kText, false, 410, 410, step - 8);
       }
       y -= step;
     }
@@ -215,21 +234,21 @@ void SceneRenderer::DrawOverlay(const platform::Overlay& ov, double now) {
       actions.push_back(box(x, ay, w - 10, 54));
       canvas_->FillRoundRect(actions.back(), 24 * s, Ink(kRow));
       canvas_->StrokeRoundRect(actions.back(), 24 * s, 1.5f * s, Ink(kAccent));
-      text(ov.actions[i], x, ay, 18, kText, true, w - 22);
+      text(ov.actions[i], x, ay, 18, kText, true, w - 22, w - 22, 48);
     }
     Box close = box(0, -top + 60, 260, 68);
     canvas_->FillRoundRect(close, 32 * s, Ink(closable ? kAccent : kWaiting));
-    text(closeText, 0, -top + 60, 22, closable ? kInk : kText, true);
+    text(closeText, 0, -top + 60, 22, closable ? kInk : kText, true, 0, 240, 60);
     overlays_.push_back(
         {ov.id, window_, close, closable, std::move(tabs), field, std::move(actions)});
     return;
   } else {
-    text(ov.title, 0, top - 70, 26, kText, true, 430);
-    if (!body.empty()) text(body, 0, top - 150, 20, kMuted, false, 420);
+    text(ov.title, 0, top - 70, 26, kText, true, 430, 430, 50);
+    if (!body.empty()) text(body, 0, top - 150, 20, kMuted, false, 420, 420, 112);
   }
   Box close = box(0, -top + 60, 260, 68);
   canvas_->FillRoundRect(close, 32 * s, Ink(closable ? kAccent : kWaiting));
-  text(closeText, 0, -top + 60, 22, closable ? kInk : kText, true);
+  text(closeText, 0, -top + 60, 22, closable ? kInk : kText, true, 0, 240, 60);
   overlays_.push_back({ov.id, window_, close, closable});
 }
 
@@ -327,8 +346,10 @@ void SceneRenderer::DrawKeyboardAids() {
                     {b.x - w * 0.3f, b.y - h * 0.3f, w, h},
                     {b.x + (b.w - w) / 2, b.y - h * 0.8f, w, h}};
     // The whole key inside the frame, also for a button at its edge.
-    for (Box& at : places)
+    for (Box& at : places) {
       at.x = std::clamp(at.x, frame_.box.x + 2 * s, frame_.box.Right() - w - 2 * s);
+      at.y = std::clamp(at.y, frame_.box.y + 2 * s, frame_.box.Bottom() - h - 2 * s);
+    }
     Box badge = places[0];
     bool placed = false;
     for (const Box& at : places)

@@ -34,6 +34,7 @@ void SceneRenderer::Draw(platform::Engine& engine, Canvas& canvas, int windowWid
   movingLayers_ = canvas.MovingLayers();
   shapeCount_ = 0;
   textCount_ = 0;
+  layer_ = 0;
   outlineCall_ = 0;
   depth_ = 0;
   overlays_.clear();
@@ -86,6 +87,7 @@ void SceneRenderer::Draw(platform::Engine& engine, Canvas& canvas, int windowWid
   if (const platform::Overlay* top = engine.overlays().Top())
     DrawOverlay(*top, engine.GetClock().RealTime());
   if (assist_.focusOnOverlayClose && !overlays_.empty()) DrawRing(OverlayStop(assist_.overlayStop));
+  layer_ = kAidsLayer;  // the key badges and the Esc question lie over everything
   DrawKeyboardAids();
   canvas.PopClip();
   // The parts followed but no longer drawn are forgotten now and then.
@@ -224,7 +226,7 @@ void SceneRenderer::DrawOwnShape(GameObject& o, const Affine& m, float opacity) 
   Color fill = Ink(l.fill);
   if (l.useImageColor && o.image) fill = Times(fill, Ink(o.image->color));
   fill = Faded(fill, opacity);
-  if (l.dimsWindow) DimPastFrame(fill);
+  if (l.dimsWindow) DimPastFrame(fill), ++layer_;
   if (l.tileX > 0 && l.tileY > 0) {
     DrawPattern(o, m, fill);
     return;
@@ -285,6 +287,9 @@ void SceneRenderer::Text(const std::u16string& text, Point at, const TextStyle& 
   DrawnText& t = texts_[textCount_++];
   t.text.assign(text);
   t.size = style.size;
+  t.at = at;
+  t.style = style;
+  t.layer = layer_;
 }
 
 void SceneRenderer::DrawOwnText(GameObject& o, const Affine& m, float opacity) {

@@ -72,6 +72,7 @@ struct Assist {
   std::vector<const platform::GameObject*> waiting;
   bool highContrast = false;
   bool reducedMotion = false;
+  float textScale = 1;  // the player's text size: the overlays' texts grow by it
   bool operator==(const Assist&) const = default;
 };
 
@@ -123,10 +124,15 @@ class SceneRenderer {
 
   // Every text of the last picture with its size in pixels, and every shown button's tap area
   // in pixels: what a check of readable sizes and reachable targets reads.
+  // Where each was drawn and how, so that its box can be measured (Canvas::DrawText).
   struct DrawnText {
     std::u16string text;
     float size;
+    Point at;
+    TextStyle style;
+    int32_t layer;  // how many panels and overlays lie under it: 0 is the screen itself
   };
+  static constexpr int32_t kAidsLayer = 1 << 20;  // the key badges and the Esc question
   std::span<const DrawnText> Texts() const { return {texts_.data(), textCount_}; }
   struct TapArea {
     const platform::GameObject* button;
@@ -227,6 +233,7 @@ class SceneRenderer {
   std::vector<OverlayArea> overlays_;
   std::vector<DrawnText> texts_;  // the first `textCount_` are this picture's
   size_t textCount_ = 0;
+  int32_t layer_ = 0;
   std::vector<std::pair<const platform::GameObject*, Box>> hintBadges_;
   void Text(const std::u16string& text, Point at, const TextStyle& style);
   struct Outline {

@@ -132,8 +132,10 @@ Sahne SahneKur(platform::Engine& e) {
       {&paylasObj, nullptr, nullptr, nullptr, [pay = s.paylas](bool f) { pay->OnFocus(f); }});
   e.AddBehaviour({&hatirlatObj, [h = s.hatirlat] { h->Start(); }, nullptr, nullptr, nullptr});
   if (GameObject* ayarObj = root.Find("goAyarlar"))
-    if (Ayarlar* ayar = ayarObj->GetComponent<Ayarlar>())
+    if (Ayarlar* ayar = ayarObj->GetComponent<Ayarlar>()) {
+      YaziBoyuKur(root, *ayar);
       e.AddBehaviour({ayarObj, [ayar] { ayar->Start(); }, nullptr, nullptr, nullptr});
+    }
 
   // The pulse on the menu's first call to play and on the trophy: one thing breathing on a
   // screen draws the eye, two would compete (and each costs a redraw on every frame).

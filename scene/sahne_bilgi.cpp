@@ -11,10 +11,10 @@ void BilgiPaneliKur(GameObject& root, Oyun& oyun, Paylas* paylas, bool webAdresi
   // ---- info panel with the links ----
   // The whole height of the frame but a margin: the rules and the keys are read at a phone's
   // readable size, so the panel takes the room they need.
-  GameObject& bilgi = ModalPanel(root, "goBilgiPanel", 504, 900, 40);
+  GameObject& bilgi = ModalPanel(root, "goBilgiPanel", 504, 940, 40);
   oyun.goBilgiPanel = &bilgi;
   {
-    Caption(bilgi, "baslik", 0, 416, u"NASIL OYNANIR?", 28, kBal, true);
+    Caption(bilgi, "baslik", 0, 436, u"NASIL OYNANIR?", 28, kBal, true);
     // Headed sections, left-aligned, read top to bottom: a wall of centred text read badly at
     // a phone's size. Each body's line count at its wrap width places the next section.
     const struct {
@@ -49,7 +49,7 @@ void BilgiPaneliKur(GameObject& root, Oyun& oyun, Paylas* paylas, bool webAdresi
          5},
     };
     constexpr float kSol = -228, kGenislik = 456, kYazi = 17, kBaslik = 19;
-    float y = 394;
+    float y = 414;
     for (const auto& sec : sections) {
       if (sec.heading) {
         GameObject& h = Caption(bilgi, std::string(sec.name) + "_baslik", kSol,
@@ -65,7 +65,7 @@ void BilgiPaneliKur(GameObject& root, Oyun& oyun, Paylas* paylas, bool webAdresi
     }
     // A computer has no other games of ours and no store to rate in: the game is shared (with
     // its address, or the name alone), and its own page is linked where the build knows it.
-    const float linklerY = -232;
+    const float linklerY = -168;
     GameObject& paylasB =
         Pill(bilgi, "paylas", -114, linklerY - 38, 214, 54, kKart, u"Dorvanti'yi paylaş ↗", 17);
     Edge(*paylasB.look, kKartKenar, 2);
@@ -91,15 +91,18 @@ void BilgiPaneliKur(GameObject& root, Oyun& oyun, Paylas* paylas, bool webAdresi
       platform::Label** label;
     } switches[] = {
         {"YuksekKontrast", "KontrastButon", -114, &Ayarlar::KontrastButon, &ayar.kontrastYazi},
-        {"HareketiAzalt", "HareketButon", 114, &Ayarlar::HareketButon, &ayar.hareketYazi}};
-    const float ayarY = linklerY - 38 - 66.0f;
+        {"HareketiAzalt", "HareketButon", 114, &Ayarlar::HareketButon, &ayar.hareketYazi},
+        {"YaziBoyu", "BoyButon", 0, &Ayarlar::BoyButon, &ayar.boyYazi}};
     for (const auto& sw : switches) {
-      GameObject& b = Pill(bilgi, sw.name, sw.x, ayarY, 214, 54, kKart, u"", 17);
+      // The text size takes a row of its own: its caption grows with the size it names.
+      const bool boy = sw.label == &ayar.boyYazi;
+      const float ayarY = linklerY - 38 - (boy ? 132.0f : 66.0f);
+      GameObject& b = Pill(bilgi, sw.name, sw.x, ayarY, boy ? 442 : 214, 54, kKart, u"", 17);
       Edge(*b.look, kBal, 2);
       *sw.label = b.Find("yazi")->label.get();
       Bind(b, sw.operation, [&ayar, press = sw.press](const std::u16string&) { (ayar.*press)(); });
     }
-    GameObject& kapat = Pill(bilgi, "Kapat", 0, -404, 240, 62, kBal, u"TAMAM", 22, kKoyu);
+    GameObject& kapat = Pill(bilgi, "Kapat", 0, -410, 240, 62, kBal, u"TAMAM", 22, kKoyu);
     Bind(kapat, "BilgiButon", [&oyun](const std::u16string&) { oyun.BilgiButon(); });
   }
   bilgi.SetActive(false);

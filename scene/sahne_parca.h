@@ -9,6 +9,7 @@
 
 #include "engine/scene.h"
 
+class Ayarlar;
 class Oyun;
 class Paylas;
 struct Sahne;
@@ -120,5 +121,7 @@ void DestekKur(GameObject& root, Oyun& oyun, Paylas* paylas);
 GameObject& ModalPanel(GameObject& root, const std::string& name, float w, float h, int order);
 
 void BilgiPaneliKur(GameObject& root, Oyun& oyun, Paylas* paylas, bool webAdresiVar);
+// Lays the screens out again whenever the player's text size is read or changed.
+void YaziBoyuKur(GameObject& root, Ayarlar& ayar);
 
 }  // namespace sahne

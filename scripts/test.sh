@@ -58,6 +58,9 @@ done_part "keyboard-only and axe-core tests in Chromium"
 DORVANTI_WEB_SITE="$build/web/site-test" DORVANTI_WEB_OUT="$build/web/test" \
   DORVANTI_NODE_MODULES="$build/web/node" node web/tests/contrast_test.mjs
 done_part "contrast measured from screenshots, also with colour-vision deficiencies simulated"
+DORVANTI_WEB_SITE="$build/web/site-test" DORVANTI_WEB_OUT="$build/web/test" \
+  DORVANTI_NODE_MODULES="$build/web/node" node web/tests/text_size_test.mjs
+done_part "every screen at the three text sizes in Chromium"
 # The saved data through whole-browser kills, an older page's data, two tabs, no IndexedDB.
 DORVANTI_WEB_SITE="$build/web/site-test" DORVANTI_NODE_MODULES="$build/web/node" \
   node web/tests/store_test.mjs

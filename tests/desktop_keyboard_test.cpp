@@ -218,7 +218,8 @@ const OrderCase kOrders[] = {
       "goDegistir", "goPas"}},
     {"InfoPanel",
      kInfo,
-     {"paylas", "dorvanti", "YuksekKontrast", "HareketiAzalt", "goBilgiPanel/Kapat"}},
+     {"paylas", "dorvanti", "YuksekKontrast", "HareketiAzalt", "YaziBoyu",
+      "goBilgiPanel/Kapat"}},
 };
 
 TEST_P(FocusOrderTable, TabFollowsReadingOrder) {

@@ -106,13 +106,19 @@ std::u16string LiveRegion::Untypable(platform::Engine& engine, const Oyun& oyun,
 void LiveRegion::Switches(platform::Engine& engine, const Oyun& oyun,
                           std::vector<std::u16string>& out) {
   const Ayarlar* ayar = Ayarlar::Bul(engine);
-  const int now[4] = {oyun.sesKapaliMi ? 0 : 1, oyun.muzikKapaliMi ? 0 : 1,
-                      ayar && ayar->yuksekKontrast ? 1 : 0, ayar && ayar->hareketiAzalt ? 1 : 0};
+  const int now[5] = {oyun.sesKapaliMi ? 0 : 1, oyun.muzikKapaliMi ? 0 : 1,
+                      ayar && ayar->yuksekKontrast ? 1 : 0, ayar && ayar->hareketiAzalt ? 1 : 0,
+                      ayar ? ayar->yaziBoyu : 0};
   static constexpr const char16_t* kNames[4] = {u"Ses", u"Müzik", u"Yüksek kontrast",
                                                 u"Hareketi azalt"};
-  for (int i = 0; i < 4; ++i) {
-    if (switches_[i] >= 0 && switches_[i] != now[i])
-      out.push_back(std::u16string(kNames[i]) + (now[i] ? u" açık" : u" kapalı"));
+  for (int i = 0; i < 5; ++i) {
+    if (switches_[i] >= 0 && switches_[i] != now[i]) {
+      // The text size says its step as its caption does ("Yazı boyu: büyük").
+      if (i == 4)
+        out.push_back(ayar && ayar->boyYazi ? ayar->boyYazi->text : u"");
+      else
+        out.push_back(std::u16string(kNames[i]) + (now[i] ? u" açık" : u" kapalı"));
+    }
     switches_[i] = now[i];
   }
 }

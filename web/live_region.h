@@ -44,7 +44,7 @@ class LiveRegion {
   uint32_t hinted_ = 0;  // slots a letter hint filled, as said
   int32_t yardim_ = -1, degistir_ = -1;
   // The switches as last said: sound, music, high contrast, less motion; -1 before the first look.
-  int switches_[4] = {-1, -1, -1, -1};
+  int switches_[5] = {-1, -1, -1, -1, -1};
 };
 
 }  // namespace web

@@ -252,11 +252,22 @@ struct App {
       j += "],\"fieldLabel\":" + Quote(o.fieldLabel) + ",\"close\":" + Quote(o.closeLabel) + "}";
     }
     // What the last picture drew, in canvas pixels: each text's size and each button's tap area.
-    j += "],\"texts\":[";
+    const render::Box frame = renderer.frame().box;
+    j += "],\"frame\":{\"x\":" + std::to_string(frame.x) + ",\"y\":" + std::to_string(frame.y) +
+         ",\"w\":" + std::to_string(frame.w) + ",\"h\":" + std::to_string(frame.h) + "}";
+    j += ",\"aidsLayer\":" + std::to_string(render::SceneRenderer::kAidsLayer);
+    j += ",\"texts\":[";
     first = true;
     for (const auto& t : renderer.Texts()) {
+      // Its box as drawn (Canvas::DrawText), for a check that no text covers another.
+      const render::Point size = canvas.MeasureText(t.text, t.style);
+      const float x = t.style.align == render::Align::Left    ? t.at.x
+                      : t.style.align == render::Align::Right ? t.at.x - size.x
+                                                              : t.at.x - size.x / 2;
       j += (first ? "" : ",") + std::string("{\"text\":") + Quote(t.text) +
-           ",\"px\":" + std::to_string(t.size) + "}";
+           ",\"px\":" + std::to_string(t.size) + ",\"x\":" + std::to_string(x) +
+           ",\"y\":" + std::to_string(t.at.y - size.y / 2) + ",\"w\":" + std::to_string(size.x) +
+           ",\"h\":" + std::to_string(size.y) + ",\"layer\":" + std::to_string(t.layer) + "}";
       first = false;
     }
     j += "],\"taps\":[";

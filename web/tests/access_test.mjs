@@ -146,6 +146,8 @@ async function heard(re, from = 0, timeout = 5000) {
   }
   return (await saidSince(from)).find((t) => re.test(t));
 }
+// DUR's sentence, alone or after what the same frame said before it.
+const durSaid = /(?:^| )Süre durdu, cevap süren (\d+) saniye$/;
 const escape = (s) => s.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
 
 // ---- tests ----------------------------------------------------------------------------------
@@ -463,8 +465,8 @@ test("a normal game heard word by word: panels, switches, jokers, a wrong check,
   // DUR says the needle's time.
   await key("Enter");
   await waitFor(12);
-  const stopped = await heard(/^Süre durdu, cevap süren (\d+) saniye$/, k);
-  const needle = Number(/(\d+) saniye/.exec(stopped)[1]);
+  const stopped = await heard(durSaid, k);
+  const needle = Number(durSaid.exec(stopped)[1]);
   assert.ok(needle >= word.length + 30 && needle <= word.length + 33, stopped);
   // A wrong check: the open slots filled with their letters turned by one.
   const empty = word.map((_, i) => i).filter((i) => i !== hint);
@@ -509,7 +511,8 @@ test("a normal game heard word by word: panels, switches, jokers, a wrong check,
   s = await state();
   k = (await spoken()).length;
   await key("Enter");
-  const start = Number(/(\d+) saniye/.exec(await heard(/^Süre durdu, cevap süren \d+ saniye$/, k))[1]);
+  // DUR pressed in the question's first frame is said in one message with the question.
+  const start = Number(durSaid.exec(await heard(durSaid, k))[1]);
   await waitFor(12);
   const lost = (await state()).iKelimePuan;
   const end = await heard(/^Cevap süresi doldu: /, k, 60000);
