@@ -146,13 +146,12 @@ TEST_F(BankTest, RowCountsPerLengthAndTheFixedRows) {
        u"Bir kasnağın iki yanına deri geçirilerek yapılan, tokmak ve değnekle çalınan çalgı "
        u"anlamına gelen kelime"},
       {6, u"TAHSİLAT",
-       u"Alacakların toplanması veya süresi içinde ödenmeyenlerin yasal yollarla alınması "
-       u"anlamında Arapça kökenli kelime"},
+       u"Alacakların toplanması ya da ödenmeyenlerin yasal yollarla alınması; Arapça kökenli "
+       u"kelime"},
       {9, u"BANK", u"Çoğunlukla parklarda bahçelerde bulunan oturulacak sıra"},
       {2656, u"DERTLENMEK", u"Efkârla dolmak, üzüntüye kapılmak, kaygılanmak"},
       {2660, u"HIÇKIRIK",
-       u"Diyaframın kasılmasıyla hava akciğerlere geçerken boğazdan çıkan ve düzgün aralıklarla "
-       u"tekrarlanan ses"},
+       u"Diyaframın kasılmasıyla boğazdan çıkan, düzgün aralıklarla tekrarlanan istemsiz ses"},
   };
   for (const Fixed& f : fixed) {
     EXPECT_EQ(rows()[f.row][0], f.word) << f.row;

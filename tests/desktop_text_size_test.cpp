@@ -1,18 +1,24 @@
 // The text-size switch on the desktop: pressed by its name in the info panel it steps normal,
 // large, larger and round again, is saved in a real SQLite file and read back at the next start,
 // and a damaged saved value starts at normal. At each step the clue is drawn at its size, and at
-// normal the screens are exactly as built.
+// normal the screens are exactly as built. Every clue of the bank holds in its card at the
+// largest size, reckoned by the page's own layout with the font's widths.
+#include <SDL2/SDL_ttf.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "bank/soru.h"
 #include "board/ayarlar.h"
 #include "desktop/png_file.h"
 #include "desktop_fixture.h"
+#include "engine/text.h"
 #include "game/oyun.h"
 #include "render/keyboard.h"
+#include "web/canvas_2d.h"
 
 namespace {
 
@@ -154,6 +160,70 @@ TEST_F(TextSizeTest, TheClueIsDrawnAtItsStepsSize) {
   EXPECT_GE(drawn[2], 26);
   Run({"press BilgiButon", "tick 2"});
   Shot("info");
+}
+
+// The page's font at its own size (2048 px to the em, as many as its units): advances exact,
+// unhinted, as the browser measures them.
+float PageAdvance(char16_t unit, bool bold) {
+  static TTF_Font* fonts[2] = {};
+  TTF_Font*& f = fonts[bold ? 1 : 0];
+  if (!f) {
+    desktop::FontFiles files;
+    std::string error;
+    if (!desktop::FindFonts("", files, error)) ADD_FAILURE() << error;
+    f = TTF_OpenFont((bold ? files.bold : files.regular).c_str(), 2048);
+    if (!f) ADD_FAILURE() << TTF_GetError();
+    TTF_SetFontHinting(f, TTF_HINTING_NONE);
+  }
+  int advance = 0;
+  if (!f || TTF_GlyphMetrics32(f, unit, nullptr, nullptr, nullptr, nullptr, &advance) != 0)
+    ADD_FAILURE() << "no advance for U+" << std::hex << static_cast<int>(unit);
+  return static_cast<float>(advance) * 100 / 2048;
+}
+
+}  // namespace
+
+// The page asks the browser for a letter's width at 100 px; nothing is drawn on a page here.
+extern "C" float dorvanti_advance(int unit, int bold) {
+  return PageAdvance(static_cast<char16_t>(unit), bold != 0);
+}
+extern "C" void dorvanti_flush(const float*, int, const uint16_t*, int) {
+  ADD_FAILURE() << "a page drawn in the desktop's tests";
+}
+
+namespace {
+
+// Every clue a question can show, the old clues of published rows included, holds in its card
+// at the largest size without being shrunk: laid out by the page's own line breaking with the
+// font's widths, at a phone's 360 x 640 CSS px.
+TEST_F(TextSizeTest, EveryClueFitsAtTheLargestSizeUnshrunk) {
+  Soru::Yenile();
+  Run({"set-int yaziBoyu 2", "start", "tick 2"});
+  const platform::Look& l = ClueLook(driver);
+  ASSERT_FLOAT_EQ(l.fontSize, 25 * 1.6f);
+  const float s = 360.0f / kWidth;
+  render::TextStyle style;
+  style.size = l.fontSize * s;
+  style.wrapWidth = l.textWidth * s;
+  style.bold = l.bold;
+  web::Canvas2D page;
+  std::vector<std::u16string> clues;
+  for (int32_t k = 0; k < Soru::SatirSayisi(); ++k) {
+    clues.push_back(Soru::bank()[static_cast<size_t>(k)][1]);
+    if (k < Soru::kYayimlananSatir && Soru::YayimlananIpucu(k) != clues.back())
+      clues.push_back(Soru::YayimlananIpucu(k));
+  }
+  int tooLong = 0;
+  for (const std::u16string& clue : clues) {
+    const render::Point size = page.MeasureText(clue + u".", style);
+    if ((l.width > 0 && size.x > l.width * s) || size.y > l.height * s) {
+      ++tooLong;
+      ADD_FAILURE() << platform::ToUtf8(clue) << ": "
+                    << std::lround(size.y / (style.size * web::Canvas2D::kLineHeight))
+                    << " lines";
+    }
+  }
+  EXPECT_EQ(tooLong, 0) << "of " << clues.size();
 }
 
 }  // namespace
